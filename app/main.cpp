@@ -1,0 +1,9 @@
+#include "core/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return kr::runConsole(app);
+}

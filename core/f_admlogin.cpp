@@ -1,0 +1,321 @@
+#include "core/f_admlogin.h"
+
+#include "core/datasource.h"
+#include "core/f_dsn.h"
+#include "core/f_stdadmin.h"
+#include "core/globals.h"
+#include "core/password.h"
+#include "core/schema.h"
+#include "platform/apperror.h"
+#include "platform/configstore.h"
+#include "platform/db.h"
+#include "platform/messagebox.h"
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace kr
+{
+
+namespace
+{
+
+const QString LoginTitle = QStringLiteral("KRAdmin Login");
+
+void loginMessage(const QString& text, MsgIcon icon, QWidget* parent, MsgButtons buttons = MsgOk)
+{
+    messageBox(text, icon, LoginTitle, buttons, MsgOk, parent);
+}
+
+} // namespace
+
+UpperCaseLineEdit::UpperCaseLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // Pasted or dropped text is turned into upper case as well.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int cursor = cursorPosition();
+            setText(upper);
+            setCursorPosition(cursor);
+        }
+    });
+}
+
+void UpperCaseLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString upper = event->text().toUpper();
+    if (!event->text().isEmpty() && upper != event->text()) {
+        QKeyEvent converted(event->type(), event->key(), event->modifiers(), upper, event->isAutoRepeat(),
+                            static_cast<ushort>(event->count()));
+        QLineEdit::keyPressEvent(&converted);
+        event->setAccepted(converted.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+FAdmLogin::FAdmLogin(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("f_admlogin"));
+    // The design caption; the load sequence sets the real one after the single-instance check.
+    setWindowTitle(QStringLiteral("Login"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    tx_login = new UpperCaseLineEdit(this);
+    tx_login->setObjectName(QStringLiteral("tx_login"));
+    tx_login->setAccessibleName(QStringLiteral("Login"));
+    tx_passwd = new QLineEdit(this);
+    tx_passwd->setObjectName(QStringLiteral("tx_passwd"));
+    tx_passwd->setAccessibleName(QStringLiteral("Password"));
+    tx_passwd->setEchoMode(QLineEdit::Password);
+    // Every character shows as "*".
+    tx_passwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    cb_ok = new QPushButton(QStringLiteral("&OK"), this);
+    cb_ok->setObjectName(QStringLiteral("cb_ok"));
+    cb_ok->setDefault(true);
+    cb_ok->setAutoDefault(true);
+    cb_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Login"), tx_login);
+    form->addRow(QStringLiteral("Password"), tx_passwd);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cb_ok);
+    buttons->addWidget(cb_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setFixedWidth(320);
+
+    connect(cb_ok, &QPushButton::clicked, this, &FAdmLogin::cb_ok_click);
+    connect(cb_cancel, &QPushButton::clicked, this, &FAdmLogin::cb_cancel_click);
+    // Enter in either box is OK, as the default button of a dialog.
+    connect(tx_login, &QLineEdit::returnPressed, cb_ok, &QPushButton::click);
+    connect(tx_passwd, &QLineEdit::returnPressed, cb_ok, &QPushButton::click);
+}
+
+FAdmLogin::~FAdmLogin() = default;
+
+bool FAdmLogin::load()
+{
+    // 1. Another copy of the console: its login window comes back, or it is left alone.
+    const QString other = SingleInstance::askRunningCopy();
+    if (!other.isEmpty())
+        return false;
+    auto* instance = qApp->findChild<SingleInstance*>();
+    if (!instance) {
+        instance = new SingleInstance(SingleInstance::defaultChannelName(), qApp);
+        if (!instance->listen()) {
+            delete instance;
+            return false;
+        }
+    }
+    instance->setState(SingleInstance::LoginState);
+    connect(instance, &SingleInstance::restoreRequested, this, &FAdmLogin::restoreFromOtherCopy);
+
+    // 2.
+    setWindowTitle(LoginTitle);
+    try {
+        // 3. and 4.
+        g_dsn = GetString(config::KeyPath, config::DsnValue);
+        if (g_dsn.isEmpty()) {
+            const MsgButton answer =
+                messageBox(QStringLiteral("Data Source Name Belum Ada.\r\nBuat DSN Sekarang ?"),
+                           MsgIcon::Exclamation, LoginTitle, MsgOk | MsgCancel, MsgOk, this);
+            if (answer != MsgOk)
+                return false;
+            FDsn dsn(this);
+            dsn.exec();
+            if (g_dsn.isEmpty())
+                return false;
+        }
+        // 5.
+        const QString path = GetString(config::KeyPath, config::DatabaseValue);
+        if (path.contains(QChar(0))) {
+            loginMessage(QStringLiteral("Gagal Akses File Database"), MsgIcon::Exclamation, this);
+            return false;
+        }
+        if (!QFileInfo(path).isFile()) {
+            loginMessage(QStringLiteral("File Database Tidak Ada, Cek Register"), MsgIcon::Exclamation, this);
+            return false;
+        }
+        // 6. and 7.
+        if (!connect_g_cn())
+            return false;
+        if (!checkTables()) {
+            Db::close();
+            return false;
+        }
+    } catch (const AppError& e) {
+        messageBox(QString::number(e.number()) + QStringLiteral(" : \r") + e.description(), MsgIcon::None,
+                   QString(), MsgOk, MsgOk, this);
+        Db::close();
+        return false;
+    }
+    tx_login->setFocus();
+    return true;
+}
+
+bool FAdmLogin::connect_g_cn()
+{
+    try {
+        Db::open(g_dsn);
+        return true;
+    } catch (const AppError& e) {
+        if (e.description().contains(QLatin1String("Couldn't find file"))) {
+            loginMessage(QStringLiteral("Gagal Akses ke Database"), MsgIcon::Exclamation, this);
+            return false;
+        }
+        // The data source has gone: make it again from the stored path and try once more.
+        const QString path = GetString(config::KeyPath, config::DatabaseValue);
+        if (path.isEmpty()) {
+            loginMessage(QStringLiteral("Nama Database Tidak Ada Dalam Register"), MsgIcon::Exclamation,
+                         this);
+            return false;
+        }
+        if (!CreateDSN(g_dsn, path, DsnCaller::LoginWindow, this)) {
+            loginMessage(QStringLiteral("Gagal Create DSN ") + g_dsn, MsgIcon::Information, this);
+            return false;
+        }
+    }
+    // A second failure is not a missing data source: it goes to the general report.
+    Db::open(g_dsn);
+    return true;
+}
+
+bool FAdmLogin::checkTables()
+{
+    int counter = 0;
+    const QStringList names = Db::tables();
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1String("MSys")) || name.startsWith(QLatin1String("sqlite_")))
+            continue;
+        if (schema::Tables.contains(name)) {
+            ++counter;
+        } else {
+            counter = 9;
+            break;
+        }
+    }
+    if (counter == 9) {
+        loginMessage(QStringLiteral("Bukan Database Karcisa"), MsgIcon::Critical, this);
+        return false;
+    }
+    if (counter < 7) {
+        loginMessage(QStringLiteral("Database Corrupted"), MsgIcon::Critical, this);
+        return false;
+    }
+    return true;
+}
+
+void FAdmLogin::restoreFromOtherCopy()
+{
+    if (!isVisible())
+        return;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void FAdmLogin::cb_cancel_click()
+{
+    close();
+}
+
+void FAdmLogin::cb_ok_click()
+{
+    // 1. to 4.
+    if (tx_login->text().isEmpty() && tx_passwd->text().isEmpty()) {
+        close();
+        return;
+    }
+    if (tx_login->text().isEmpty()) {
+        loginMessage(QStringLiteral("     Login Harus Diisi !     "), MsgIcon::Exclamation, this);
+        tx_login->setFocus();
+        return;
+    }
+    if (tx_login->text().trimmed().toUpper() != QLatin1String("ADMIN")) {
+        loginMessage(QStringLiteral("     Login Anda Salah     "), MsgIcon::Exclamation, this);
+        tx_login->selectAll();
+        tx_login->setFocus();
+        return;
+    }
+    const auto wrongPassword = [this]() {
+        loginMessage(QStringLiteral("     Password Anda Salah     "), MsgIcon::Exclamation, this);
+        tx_passwd->selectAll();
+        tx_passwd->setFocus();
+    };
+    if (tx_passwd->text().isEmpty()) {
+        wrongPassword();
+        return;
+    }
+    try {
+        // 5. The last row read wins.
+        QString stored;
+        QString logon;
+        QString ip;
+        bool rowFound = false;
+        QSqlQuery q = Db::query(QStringLiteral("Select passwd,logon,ip From t_user where name = ?"),
+                                {schema::SuperName});
+        while (q.next()) {
+            rowFound = true;
+            stored = q.value(0).toString().trimmed();
+            logon = q.value(1).toString().trimmed();
+            ip = q.value(2).toString().trimmed();
+        }
+        q.finish();
+        // 6. and 7.
+        const bool useDefault = stored.isEmpty();
+        const QString typed = tx_passwd->text().trimmed();
+        const bool matches =
+            useDefault ? typed == config::adminDefaultPassword().trimmed() : passwordMatches(stored, typed);
+        if (!matches) {
+            wrongPassword();
+            return;
+        }
+        // 8.
+        if (logon == QLatin1String("1")) {
+            loginMessage(QStringLiteral("User Administrator Sudah Login di ") + ip, MsgIcon::Exclamation,
+                         this);
+            return;
+        }
+        // 9. The row is created with the default password, stored as a hash; a row whose password is
+        // still plain text gets its hash now.
+        if (useDefault && !rowFound) {
+            Db::insert(QStringLiteral("t_user"), {{QStringLiteral("uid"), schema::SuperUid},
+                                                  {QStringLiteral("name"), schema::SuperName},
+                                                  {QStringLiteral("passwd"), hashPassword(typed)},
+                                                  {QStringLiteral("prive"), QStringLiteral("2")},
+                                                  {QStringLiteral("chg_dt"), changeStamp()},
+                                                  {QStringLiteral("status"), QStringLiteral("1")},
+                                                  {QStringLiteral("logon"), QStringLiteral("0")}});
+        } else if (!isPasswordHash(stored)) {
+            Db::update(QStringLiteral("t_user"), {{QStringLiteral("passwd"), hashPassword(typed)}},
+                       QStringLiteral("name = ?"), {schema::SuperName});
+        }
+    } catch (const AppError& e) {
+        showError(e, this);
+        return;
+    }
+    // 10.
+    g_login = QStringLiteral("1");
+    auto* main = new FStdAdmin;
+    m_mainWindow = main;
+    main->load();
+    main->show();
+    close();
+    Q_EMIT loggedIn();
+}
+
+} // namespace kr

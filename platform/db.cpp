@@ -1,0 +1,182 @@
+#include "platform/db.h"
+
+#include "platform/apperror.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace kr
+{
+
+namespace
+{
+
+const QString ConnectionName = QStringLiteral("g_cn");
+
+QSqlQuery prepared(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(Db::connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw dbError(q.lastError());
+    for (const QVariant& value : binds)
+        q.addBindValue(value);
+    if (!q.exec())
+        throw dbError(q.lastError());
+    return q;
+}
+
+void openWith(const QString& databaseName)
+{
+    Db::close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), ConnectionName);
+    db.setDatabaseName(databaseName);
+    if (!db.open()) {
+        const AppError error = dbError(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(ConnectionName);
+        throw error;
+    }
+}
+
+} // namespace
+
+AppError dbError(const QSqlError& error)
+{
+    QString description = error.databaseText().trimmed();
+    if (description.isEmpty())
+        description = error.driverText().trimmed();
+    else if (!error.driverText().isEmpty() && !description.contains(error.driverText()))
+        description = error.driverText().trimmed() + QStringLiteral(": ") + description;
+    return AppError(AppError::GeneralFailure, description, QStringLiteral("ODBC"));
+}
+
+void Db::open(const QString& dataSourceName)
+{
+    openWith(dataSourceName);
+}
+
+void Db::openConnectionString(const QString& connectionString)
+{
+    openWith(connectionString);
+}
+
+void Db::close()
+{
+    if (!QSqlDatabase::contains(ConnectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(ConnectionName);
+}
+
+bool Db::isOpen()
+{
+    return QSqlDatabase::contains(ConnectionName) && QSqlDatabase::database(ConnectionName, false).isOpen();
+}
+
+QSqlDatabase Db::connection()
+{
+    if (!QSqlDatabase::contains(ConnectionName))
+        throw AppError(AppError::GeneralFailure, QStringLiteral("Koneksi database belum dibuka"),
+                       QStringLiteral("ODBC"));
+    return QSqlDatabase::database(ConnectionName, false);
+}
+
+QSqlQuery Db::query(const QString& sql, const QVariantList& binds)
+{
+    return prepared(sql, binds);
+}
+
+int Db::statement(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = prepared(sql, binds);
+    return q.numRowsAffected();
+}
+
+void Db::insert(const QString& table, const Fields& fields)
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (const auto& field : fields) {
+        names << field.first;
+        marks << QStringLiteral("?");
+        values << field.second;
+    }
+    prepared(QStringLiteral("Insert into %1 (%2) values (%3)")
+                 .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+             values);
+}
+
+int Db::update(const QString& table, const Fields& fields, const QString& where,
+               const QVariantList& whereBinds)
+{
+    QStringList sets;
+    QVariantList values;
+    for (const auto& field : fields) {
+        sets << field.first + QStringLiteral(" = ?");
+        values << field.second;
+    }
+    values << whereBinds;
+    QString sql = QStringLiteral("Update %1 set %2").arg(table, sets.join(QStringLiteral(", ")));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    return statement(sql, values);
+}
+
+QStringList Db::tables()
+{
+    QSqlDatabase db = connection();
+    QStringList names = db.tables(QSql::AllTables);
+    if (db.lastError().isValid() && names.isEmpty())
+        throw dbError(db.lastError());
+    return names;
+}
+
+void* Db::odbcHandle()
+{
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid())
+        return nullptr;
+    return *static_cast<void* const*>(handle.constData());
+}
+
+QString Db::engine()
+{
+    switch (connection().driver()->dbmsType()) {
+    case QSqlDriver::PostgreSQL:
+        return QStringLiteral("postgresql");
+    case QSqlDriver::SQLite:
+        return QStringLiteral("sqlite");
+    default:
+        return QStringLiteral("other");
+    }
+}
+
+Transaction::Transaction()
+{
+    QSqlDatabase db = Db::connection();
+    if (!db.transaction())
+        throw dbError(db.lastError());
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        Db::connection().rollback();
+}
+
+void Transaction::commit()
+{
+    QSqlDatabase db = Db::connection();
+    if (!db.commit())
+        throw dbError(db.lastError());
+    m_open = false;
+}
+
+} // namespace kr

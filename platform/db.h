@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace kr
+{
+
+// Column name and value pairs, in the order they are written.
+using Fields = QList<QPair<QString, QVariant>>;
+
+// The one connection shared by every window, and the three ways of running statements on it.
+// Every value reaches the database as a bound parameter ("?" in the statement text).
+// Failures throw AppError (the database layer's general failure with the driver's description).
+class Db
+{
+public:
+    // Opens the connection to the named ODBC data source (name alone, no user or password).
+    static void open(const QString& dataSourceName);
+    // Opens an ODBC connection string such as "DRIVER=SQLite3;Database=/path" (tools and tests).
+    static void openConnectionString(const QString& connectionString);
+    static void close();
+    static bool isOpen();
+    static QSqlDatabase connection();
+
+    // Query way: runs a reading statement and hands back its result, positioned before the first row.
+    static QSqlQuery query(const QString& sql, const QVariantList& binds = {});
+    // Statement way: runs a statement that reads nothing (delete, update). Answers the rows affected.
+    static int statement(const QString& sql, const QVariantList& binds = {});
+    // Edit way: adds one row of the named columns.
+    static void insert(const QString& table, const Fields& fields);
+    // Edit way: changes the named columns of the rows the condition finds. Answers the rows changed.
+    static int update(const QString& table, const Fields& fields, const QString& where,
+                      const QVariantList& whereBinds = {});
+
+    // The catalogue: every table-like object the connection reports, whatever its type.
+    static QStringList tables();
+
+    // The ODBC connection handle (SQLHDBC) of the shared connection, for bulk reading and writing.
+    static void* odbcHandle();
+    // The driver's product name in lower case ("sqlite", "postgresql", ...).
+    static QString engine();
+
+    // Typed null values, so that the driver knows the column's kind.
+    static QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
+    static QVariant nullDateTime() { return QVariant(QMetaType::fromType<QDateTime>()); }
+    static QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
+};
+
+// A transaction on the shared connection: committed by commit(), rolled back when it goes out of
+// scope without a commit (also on an exception).
+class Transaction
+{
+public:
+    Transaction();
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    bool m_open = false;
+};
+
+class AppError;
+// The error the database layer reports, as the user is told about it.
+AppError dbError(const QSqlError& error);
+
+} // namespace kr

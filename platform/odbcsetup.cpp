@@ -1,0 +1,159 @@
+#include "platform/odbcsetup.h"
+
+#include "platform/configstore.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+#include <odbcinst.h>
+#include <sql.h>
+
+namespace kr
+{
+
+namespace
+{
+
+const char* const OdbcIni = "odbc.ini";
+
+QString systemIniFolder()
+{
+    const QByteArray env = qgetenv("ODBCSYSINI");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    char path[1024] = {};
+    // unixODBC answers its compiled-in system folder here.
+    if (SQLGetPrivateProfileString("ODBC", "SYSINI", "", path, sizeof(path), "odbcinst.ini") > 0 && path[0])
+        return QString::fromLocal8Bit(path);
+    return QStringLiteral("/etc");
+}
+
+bool systemIniWritable()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    const QFileInfo ini(QDir(systemIniFolder()).filePath(QString::fromLatin1(OdbcIni)));
+    if (ini.exists())
+        return ini.isWritable();
+    return QFileInfo(ini.absolutePath()).isWritable();
+#endif
+}
+
+QString installerError()
+{
+    QString text;
+    for (WORD i = 1; i <= 8; ++i) {
+        DWORD code = 0;
+        char message[SQL_MAX_MESSAGE_LENGTH] = {};
+        WORD length = 0;
+        if (SQLInstallerError(i, &code, message, sizeof(message), &length) != SQL_SUCCESS)
+            break;
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QString::fromLocal8Bit(message);
+    }
+    return text;
+}
+
+// The driver's key for the database file and the options that make it stream results and wait for
+// locks instead of failing at once.
+QList<QPair<QString, QString>> driverAttributes(const QString& driver, const QString& databasePath)
+{
+    const QString lower = driver.toLower();
+    if (lower.contains(QLatin1String("sqlite")))
+        return {{QStringLiteral("Database"), databasePath},
+                {QStringLiteral("StepAPI"), QStringLiteral("1")},
+                {QStringLiteral("NoTXN"), QStringLiteral("0")},
+                {QStringLiteral("Timeout"), QStringLiteral("10000")},
+                {QStringLiteral("SyncPragma"), QStringLiteral("NORMAL")}};
+    if (lower.contains(QLatin1String("postgres")))
+        return {{QStringLiteral("Servername"), config::pgServer()},
+                {QStringLiteral("Database"), databasePath},
+                {QStringLiteral("UseDeclareFetch"), QStringLiteral("1")},
+                {QStringLiteral("CommLog"), QStringLiteral("0")}};
+    // Drivers with a file key of their own (Access) also take the login of the database file.
+    return {{QStringLiteral("DBQ"), databasePath},
+            {QStringLiteral("UID"), QStringLiteral("admin")},
+            {QStringLiteral("PWD"), config::dsnPassword()}};
+}
+
+class ConfigModeScope
+{
+public:
+    explicit ConfigModeScope(UWORD mode) { SQLSetConfigMode(mode); }
+    ~ConfigModeScope() { SQLSetConfigMode(ODBC_BOTH_DSN); }
+    ConfigModeScope(const ConfigModeScope&) = delete;
+    ConfigModeScope& operator=(const ConfigModeScope&) = delete;
+};
+
+} // namespace
+
+bool registerDataSource(const QString& name, const QString& databasePath, QString* error)
+{
+    const QString driver = config::odbcDriver();
+    if (name.trimmed().isEmpty() || name.contains(QLatin1Char('[')) || name.contains(QLatin1Char(']'))) {
+        if (error)
+            *error = QStringLiteral("Nama DSN tidak sah");
+        return false;
+    }
+    ConfigModeScope mode(systemIniWritable() ? ODBC_SYSTEM_DSN : ODBC_USER_DSN);
+    const QByteArray dsn = name.toLocal8Bit();
+    if (!SQLWriteDSNToIni(dsn.constData(), driver.toLocal8Bit().constData())) {
+        if (error)
+            *error = installerError();
+        return false;
+    }
+    for (const auto& attribute : driverAttributes(driver, databasePath)) {
+        if (!SQLWritePrivateProfileString(dsn.constData(), attribute.first.toLocal8Bit().constData(),
+                                          attribute.second.toLocal8Bit().constData(), OdbcIni)) {
+            if (error)
+                *error = installerError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool dataSourceExists(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    ConfigModeScope mode(ODBC_BOTH_DSN);
+    QByteArray sections(64 * 1024, '\0');
+    const int length =
+        SQLGetPrivateProfileString(nullptr, nullptr, "", sections.data(), sections.size(), OdbcIni);
+    if (length <= 0)
+        return false;
+    for (const QByteArray& section : sections.left(length).split('\0')) {
+        if (!section.isEmpty() && QString::fromLocal8Bit(section).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void removeDataSource(const QString& name)
+{
+    const QByteArray dsn = name.toLocal8Bit();
+    {
+        ConfigModeScope mode(ODBC_SYSTEM_DSN);
+        SQLRemoveDSNFromIni(dsn.constData());
+    }
+    ConfigModeScope mode(ODBC_USER_DSN);
+    SQLRemoveDSNFromIni(dsn.constData());
+}
+
+QString dataSourceValue(const QString& name, const QString& key)
+{
+    ConfigModeScope mode(ODBC_BOTH_DSN);
+    char value[4096] = {};
+    SQLGetPrivateProfileString(name.toLocal8Bit().constData(), key.toLocal8Bit().constData(), "", value,
+                               sizeof(value), OdbcIni);
+    return QString::fromLocal8Bit(value);
+}
+
+} // namespace kr

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace kr
+{
+
+// Registers a named ODBC data source for a database through the driver manager's installer API.
+// The data source is system-wide where the system odbc.ini is writable, else the user's own.
+// The driver is the store's "OdbcDriver" setting. Returns false when the installer refuses.
+bool registerDataSource(const QString& name, const QString& databasePath, QString* error = nullptr);
+
+// True when a data source of that name is known (system or user).
+bool dataSourceExists(const QString& name);
+
+// Removes a data source of that name (both scopes); used by tests and the set-up tool.
+void removeDataSource(const QString& name);
+
+// The value of one key of a registered data source, or an empty text.
+QString dataSourceValue(const QString& name, const QString& key);
+
+} // namespace kr

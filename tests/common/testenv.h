@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/startup.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+namespace kr
+{
+class FStdAdmin;
+}
+
+namespace krtest
+{
+
+// A private world for one test program: ODBC driver and data source lists, configuration store and
+// application data folder in a temporary folder. It must exist before anything talks to ODBC.
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    static TestEnvironment& instance();
+
+    QString root() const { return m_dir.path(); }
+    // A new empty database file with the seven tables, under a fresh name.
+    QString newDatabase(const QString& stem = QStringLiteral("karcisa"));
+    // Registers a data source for the file and names both in the configuration store.
+    void useDatabase(const QString& dsn, const QString& path);
+    // Forgets the configuration store's values and every registered data source.
+    void clearStore();
+    // Opens the shared connection on a fresh database registered as dsn; answers the file's path.
+    QString openFreshDatabase(const QString& dsn = QStringLiteral("KarcisaTest"));
+    // Runs one SQL text on the shared connection (fixtures only); binds are positional.
+    static void exec(const QString& sql, const QVariantList& binds = {});
+    static QVariant scalar(const QString& sql, const QVariantList& binds = {});
+
+private:
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+};
+
+struct ShownBox {
+    kr::MsgIcon icon;
+    QString title;
+    QString text;
+    kr::MsgButtons buttons;
+    kr::MsgButton defaultButton;
+};
+
+// Answers message boxes from a script. A box that nobody expected, or one that differs from the
+// next expected box, fails the running test. Every box is recorded.
+class ScriptedMessageBox : public kr::MessageBoxService
+{
+public:
+    ScriptedMessageBox();
+    ~ScriptedMessageBox() override;
+
+    // The next box must show this text, title and icon; it is answered with answer.
+    ScriptedMessageBox& expect(const QString& text, const QString& title, kr::MsgIcon icon,
+                               kr::MsgButton answer = kr::MsgOk);
+    // Runs when the next expected box is shown (before it is answered), e.g. to look at focus.
+    ScriptedMessageBox& then(std::function<void()> check);
+    kr::MsgButton show(QWidget* parent, kr::MsgIcon icon, const QString& title, const QString& text,
+                       kr::MsgButtons buttons, kr::MsgButton defaultButton) override;
+
+    bool allShown() const { return m_expected.isEmpty(); }
+    int pending() const { return static_cast<int>(m_expected.size()); }
+    const QList<ShownBox>& shown() const { return m_shown; }
+    void clear();
+
+private:
+    struct Expected {
+        QString text;
+        QString title;
+        kr::MsgIcon icon;
+        kr::MsgButton answer;
+        std::function<void()> check;
+    };
+    QList<Expected> m_expected;
+    QList<ShownBox> m_shown;
+};
+
+// Answers file dialogs from a script; records what each dialog was asked.
+class ScriptedFileDialog : public kr::FileDialogService
+{
+public:
+    ScriptedFileDialog();
+    ~ScriptedFileDialog() override;
+    void answer(const QString& path) { m_answers.append(path); }
+    QString openFile(QWidget* parent, const QString& title, const QString& filter, int selectedFilter,
+                     const QString& initialPath) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& filter, int selectedFilter,
+                     const QString& initialPath) override;
+    struct Asked {
+        QString title;
+        QString filter;
+        int selectedFilter;
+        bool save;
+    };
+    QList<Asked> asked;
+
+private:
+    QStringList m_answers;
+};
+
+// Calls action with the modal window as soon as one is shown (from inside its exec()).
+void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
+
+// Logs the Administrator in through the login window and answers the main window.
+kr::FStdAdmin* loginAsAdministrator(const QString& password = QStringLiteral("vqzrt"));
+
+// Names of a widget for assistive technology, as a screen reader reads it.
+QString accessibleName(QWidget* widget);
+
+template <class T> T* child(QObject* parent, const QString& name)
+{
+    T* found = parent->findChild<T*>(name);
+    if (!found)
+        qWarning("no child named %s", qPrintable(name));
+    return found;
+}
+
+} // namespace krtest
+
+// main() for a test program: the private environment first, then the application.
+#define KR_TEST_MAIN(TestClass)                                                                              \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        krtest::TestEnvironment environment;                                                                 \
+        QApplication app(argc, argv);                                                                        \
+        kr::setUpApplication();                                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestClass tc;                                                                                        \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }

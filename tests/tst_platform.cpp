@@ -1,0 +1,138 @@
+// Configuration store, data source registration, the shared connection and its three ways.
+#include "testenv.h"
+
+#include "core/schema.h"
+#include "platform/apperror.h"
+#include "platform/configstore.h"
+#include "platform/db.h"
+#include "platform/odbcsetup.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QSqlQuery>
+
+using namespace kr;
+using krtest::TestEnvironment;
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { TestEnvironment::instance().clearStore(); }
+
+    void storeValueForms_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("string") << QVariant(QStringLiteral("Karcisa")) << QStringLiteral("Karcisa");
+        QTest::newRow("string cut at zero")
+            << QVariant(QStringLiteral("abc") + QChar(0) + QStringLiteral("def")) << QStringLiteral("abc");
+        QTest::newRow("binary 16 bit") << QVariant(QByteArray("\x39\x30", 2)) << QStringLiteral("12345");
+        QTest::newRow("binary negative") << QVariant(QByteArray("\xff\xff\x01", 3)) << QStringLiteral("-1");
+        QTest::newRow("number type") << QVariant(42) << QString();
+        QTest::newRow("list type") << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")})
+                                   << QString();
+    }
+    void storeValueForms()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, expected);
+        {
+            QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Karcisa"));
+            store.setValue(QStringLiteral("DSN"), stored);
+        }
+        QCOMPARE(GetString(config::KeyPath, QStringLiteral("DSN")), expected);
+    }
+
+    void saveStringOverwritesAndMissingIsEmpty()
+    {
+        QCOMPARE(GetString(config::KeyPath, QStringLiteral("Database")), QString());
+        SaveString(config::KeyPath, QStringLiteral("Database"), QStringLiteral("/a/one.db"));
+        SaveString(config::KeyPath, QStringLiteral("Database"), QStringLiteral("/a/two.db"));
+        QCOMPARE(GetString(config::KeyPath, QStringLiteral("Database")), QStringLiteral("/a/two.db"));
+    }
+
+    void builtInSecretsAreSettingsWithDefaults()
+    {
+        QCOMPARE(config::adminDefaultPassword(), QStringLiteral("vqzrt"));
+        QCOMPARE(config::dsnPassword(), QStringLiteral("7356rvm"));
+        SaveString(config::KeyPath, QStringLiteral("AdminDefaultPassword"), QStringLiteral("other"));
+        QCOMPARE(config::adminDefaultPassword(), QStringLiteral("other"));
+    }
+
+    void dataSourceSeenByUnixOdbcTools()
+    {
+        const QString path = TestEnvironment::instance().newDatabase();
+        QVERIFY(registerDataSource(QStringLiteral("ToolCheck"), path));
+        QVERIFY(dataSourceExists(QStringLiteral("ToolCheck")));
+        QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("Database")), path);
+        QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("StepAPI")),
+                 QStringLiteral("1"));
+        QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("NoTXN")), QStringLiteral("0"));
+
+        QProcess odbcinst;
+        odbcinst.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-s")});
+        QVERIFY(odbcinst.waitForFinished());
+        QVERIFY2(odbcinst.readAllStandardOutput().contains("[ToolCheck]"), "odbcinst -q -s lists it");
+
+        QProcess isql;
+        isql.start(QStringLiteral("isql"), {QStringLiteral("-b"), QStringLiteral("ToolCheck")});
+        QVERIFY(isql.waitForStarted());
+        isql.write("SELECT count(*) FROM t_user\n");
+        isql.closeWriteChannel();
+        QVERIFY(isql.waitForFinished());
+        QCOMPARE(isql.exitCode(), 0);
+
+        QVERIFY(!registerDataSource(QStringLiteral("   "), path));
+    }
+
+    void quotedValuesAreStoredAndFound()
+    {
+        TestEnvironment::instance().openFreshDatabase();
+        const QString uid = QStringLiteral("o'k");
+        Db::insert(QStringLiteral("t_user"),
+                   {{QStringLiteral("uid"), uid},
+                    {QStringLiteral("name"), QStringLiteral("D'Arcy \"X\"")},
+                    {QStringLiteral("chg_dt"), QDateTime(QDate(2026, 12, 1), QTime(8, 5, 9))},
+                    {QStringLiteral("std"), 5}});
+        QSqlQuery q = Db::query(QStringLiteral("Select name, chg_dt, std from t_user where uid = ?"), {uid});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("D'Arcy \"X\""));
+        QCOMPARE(toDateTime(q.value(1)), QDateTime(QDate(2026, 12, 1), QTime(8, 5, 9)));
+        QCOMPARE(q.value(2).toInt(), 5);
+        QCOMPARE(Db::update(QStringLiteral("t_user"), {{QStringLiteral("ip"), Db::nullText()}},
+                            QStringLiteral("uid = ?"), {uid}),
+                 1);
+        QCOMPARE(Db::statement(QStringLiteral("Delete from t_user where uid = ?"), {uid}), 1);
+    }
+
+    void transactionRollsBackOnError()
+    {
+        TestEnvironment::instance().openFreshDatabase();
+        try {
+            Transaction t;
+            Db::insert(QStringLiteral("t_seat"), {{QStringLiteral("std"), 1}, {QStringLiteral("idx"), 1}});
+            Db::statement(QStringLiteral("Insert into no_such_table values (1)"));
+            t.commit();
+            QFAIL("the statement should have failed");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), AppError::GeneralFailure);
+            QVERIFY(!e.description().isEmpty());
+        }
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select count(*) from t_seat")).toInt(), 0);
+    }
+
+    void createDatabaseRefusesExistingFile()
+    {
+        const QString path = TestEnvironment::instance().newDatabase();
+        QVERIFY_THROWS_EXCEPTION(AppError, schema::createSqliteDatabase(path));
+        TestEnvironment::instance().useDatabase(QStringLiteral("Fresh"), path);
+        Db::open(QStringLiteral("Fresh"));
+        QStringList tables = Db::tables();
+        tables.sort();
+        QCOMPARE(tables, schema::Tables);
+    }
+};
+
+KR_TEST_MAIN(TestPlatform)
+#include "tst_platform.moc"

@@ -1,0 +1,26 @@
+// kradmin-createdb FILE: creates an empty Karcisa database (SQLite) with its seven tables.
+#include "core/schema.h"
+#include "platform/apperror.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 2 || args.at(1).startsWith(QLatin1Char('-'))) {
+        err << "Usage: kradmin-createdb FILE\n"
+               "Creates an empty Karcisa database (SQLite) with its seven tables. An existing file is "
+               "never touched.\n";
+        return 2;
+    }
+    try {
+        kr::schema::createSqliteDatabase(args.at(1));
+    } catch (const kr::AppError& e) {
+        err << "kradmin-createdb: " << e.description() << "\n";
+        return 1;
+    }
+    return 0;
+}
