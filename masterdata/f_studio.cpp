@@ -1,0 +1,438 @@
+#include "masterdata/f_studio.h"
+
+#include "core/schema.h"
+#include "masterdata/tesjam.h"
+#include "masterdata/typinglimit.h"
+#include "platform/apperror.h"
+#include "platform/db.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace kr
+{
+
+namespace
+{
+
+// The error number of a picture file that cannot be opened or read.
+constexpr int FileAccessError = 75;
+// The picture is copied in pieces of this size.
+constexpr qint64 PieceSize = 501;
+
+const QString DatePrefix = QStringLiteral("Diubah Terakhir : ");
+const QString TimeFormatHint = QStringLiteral("\rFormat(HH:MM)");
+
+// The hourglass for as long as the object lives.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The exact bytes of the picture file.
+QByteArray readPicture(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(FileAccessError, file.errorString() + QStringLiteral(": ") + path);
+    QByteArray bytes;
+    const qint64 size = file.size();
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        const QByteArray piece = file.read(qMin(PieceSize, size - bytes.size()));
+        if (piece.isEmpty())
+            throw AppError(FileAccessError, file.errorString() + QStringLiteral(": ") + path);
+        bytes += piece;
+    }
+    return bytes;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, const QString& label, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setAccessibleName(label);
+    limitTyping(edit, maxLength);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+FStudio::FStudio(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_studio"));
+    setWindowTitle(QStringLiteral("Administrasi Theater"));
+    setModal(true);
+
+    cbx_std = new QComboBox(this);
+    cbx_std->setObjectName(QStringLiteral("cbx_std"));
+    cbx_std->setAccessibleName(QStringLiteral("Theater"));
+    cbx_std->setEditable(false);
+    tx_layout = box(this, "tx_layout", QStringLiteral("File Layout"), 50);
+    tx_layout->setMinimumWidth(320);
+    cb_select = button(this, "cb_select", QStringLiteral("Bro&wse"));
+
+    fr_jam = new QGroupBox(QStringLiteral("Jam pertunjukan [hh:mm]"), this);
+    fr_jam->setObjectName(QStringLiteral("fr_jam"));
+    auto* times = new QGridLayout(fr_jam);
+    for (int i = 0; i < 8; ++i) {
+        const QString caption = QStringLiteral("Jam %1").arg(i + 1);
+        QLineEdit* edit = box(fr_jam, "", caption, 5);
+        edit->setObjectName(QStringLiteral("tx_jam%1").arg(i + 1));
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, QColor(219, 255, 226));
+        edit->setPalette(palette);
+        edit->setMaximumWidth(70);
+        QLabel* l = label(fr_jam, "", caption, edit);
+        l->setObjectName(QStringLiteral("lb_jam%1").arg(i + 1));
+        times->addWidget(l, i / 4, (i % 4) * 2);
+        times->addWidget(edit, i / 4, (i % 4) * 2 + 1);
+        tx_jam[static_cast<size_t>(i)] = edit;
+    }
+
+    lb_date = new QLabel(DatePrefix, this);
+    lb_date->setObjectName(QStringLiteral("lb_date"));
+    cb_save = button(this, "cb_save", QStringLiteral("&Edit"));
+    cb_close = button(this, "cb_close", QStringLiteral("&Close"));
+    cb_del = button(this, "cb_del", QStringLiteral("&Delete"));
+
+    auto* top = new QGridLayout;
+    top->addWidget(label(this, "lb_std", QStringLiteral("Theater"), cbx_std), 0, 0);
+    top->addWidget(cbx_std, 0, 1, Qt::AlignLeft);
+    top->addWidget(label(this, "lb_layout", QStringLiteral("File Layout"), tx_layout), 1, 0);
+    top->addWidget(tx_layout, 1, 1);
+    top->addWidget(cb_select, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lb_date, 1);
+    buttons->addWidget(cb_save);
+    buttons->addWidget(cb_close);
+    buttons->addWidget(cb_del);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(fr_jam);
+    layout->addLayout(buttons);
+
+    connect(cbx_std, &QComboBox::currentIndexChanged, this, [this]() { cbx_std_click(); });
+    connect(cb_save, &QPushButton::clicked, this, &FStudio::cb_save_click);
+    connect(cb_close, &QPushButton::clicked, this, &FStudio::cb_close_click);
+    connect(cb_select, &QPushButton::clicked, this, &FStudio::cb_select_click);
+    connect(cb_del, &QPushButton::clicked, this, &FStudio::cb_del_click);
+
+    form_load();
+}
+
+QString FStudio::layoutDialogTitle()
+{
+    return QStringLiteral("Pilih File Layout");
+}
+
+QString FStudio::layoutDialogFilter()
+{
+    return QStringLiteral("All Files (*.*)|*.*|BMP Files ") +
+           QStringLiteral("(*.bmp)|*.bmp|JPG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif");
+}
+
+void FStudio::form_load()
+{
+    {
+        const QSignalBlocker quiet(cbx_std);
+        cbx_std->addItems(
+            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    }
+    setEditing(false);
+    clearState();
+    QString first;
+    try {
+        QSqlQuery q = Db::query(QStringLiteral("SELECT std FROM t_studio order by std"));
+        if (q.next())
+            first = q.value(0).toString().trimmed();
+    } catch (const AppError& e) {
+        showError(e, this);
+    }
+    // Only the four theaters can be shown; anything else opens on theater 1.
+    int index = cbx_std->findText(first);
+    if (index < 0)
+        index = 0;
+    {
+        const QSignalBlocker quiet(cbx_std);
+        cbx_std->setCurrentIndex(index);
+    }
+    cbx_std_click();
+}
+
+int FStudio::theater() const
+{
+    bool ok = false;
+    const int n = cbx_std->currentText().trimmed().toInt(&ok);
+    return ok && schema::isTheater(n) ? n : 0;
+}
+
+void FStudio::clearState()
+{
+    m_saved = QStringList(9, QString());
+    m_changed.clear();
+    m_showdate = QVariant();
+    m_showtime = QVariant();
+    m_nofilm = QVariant();
+}
+
+void FStudio::showState()
+{
+    tx_layout->setText(m_saved.at(0));
+    for (size_t i = 0; i < tx_jam.size(); ++i)
+        tx_jam[i]->setText(m_saved.at(static_cast<qsizetype>(i) + 1));
+    lb_date->setText(DatePrefix + m_changed);
+}
+
+void FStudio::cbx_std_click()
+{
+    clearState();
+    m_stored = false;
+    const int n = theater();
+    if (n) {
+        try {
+            QSqlQuery q = Db::query(QStringLiteral("Select layout,jam1,jam2,jam3,jam4,jam5,") +
+                                        QStringLiteral("jam6,jam7,jam8,chg_dt,showdate,showtime,nofilm From "
+                                                       "t_studio where std = ?"),
+                                    {n});
+            qint16 count = 0;
+            while (q.next()) {
+                ++count;
+                for (int c = 0; c < 9; ++c)
+                    m_saved[c] = q.value(c).isNull() ? QString() : q.value(c).toString().trimmed();
+                const QDateTime changed = toDateTime(q.value(9));
+                m_changed = changed.isValid() ? stampText(changed) : QString();
+                m_showdate = q.value(10);
+                m_showtime = q.value(11);
+                m_nofilm = q.value(12);
+            }
+            m_stored = count > 0;
+        } catch (const AppError& e) {
+            // Nothing is known about the stored row: a save then replaces whatever is there.
+            m_stored = true;
+            showError(e, this);
+        }
+    }
+    showState();
+}
+
+void FStudio::setEditing(bool editing)
+{
+    cbx_std->setEnabled(!editing);
+    cb_select->setEnabled(editing);
+    cb_save->setText(editing ? QStringLiteral("&Save") : QStringLiteral("&Edit"));
+    cb_close->setText(editing ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
+    cb_del->setEnabled(!editing);
+    tx_layout->setReadOnly(!editing);
+    for (QLineEdit* edit : tx_jam)
+        edit->setReadOnly(!editing);
+}
+
+bool FStudio::allEmpty() const
+{
+    if (!tx_layout->text().trimmed().isEmpty())
+        return false;
+    for (const QLineEdit* edit : tx_jam) {
+        if (!edit->text().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void FStudio::cb_save_click()
+{
+    if (cb_save->text() == QLatin1String("&Edit")) {
+        setEditing(true);
+        return;
+    }
+    if (allEmpty())
+        return;
+    if (!checkInput())
+        return;
+    if (!write())
+        return;
+    cb_close_click();
+}
+
+bool FStudio::checkInput()
+{
+    const auto refuse = [this](const QString& text, QLineEdit* edit, bool select) {
+        warn(text, this);
+        edit->setFocus();
+        if (select)
+            edit->selectAll();
+        return false;
+    };
+
+    const QString path = tx_layout->text().trimmed();
+    if (path.isEmpty())
+        return refuse(QStringLiteral("File Layout Harus Diisi"), tx_layout, false);
+    const QString extension = path.right(4).toUpper();
+    if (extension != QLatin1String(".BMP") && extension != QLatin1String(".JPG") &&
+        extension != QLatin1String(".GIF"))
+        return refuse(QStringLiteral("File Layout Harus Dengan Format BMP, JPG atau GIF !"), tx_layout, true);
+    if (!QFileInfo(path).isFile())
+        return refuse(QStringLiteral("         File Layout : ") + path + QStringLiteral(" Tidak Ada !"),
+                      tx_layout, true);
+
+    QLineEdit* first = tx_jam[0];
+    if (first->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Jam Pertunjukan 1 Harus Diisi") + TimeFormatHint, first, true);
+    const QString wrongFormat = QStringLiteral("Format Jam Pertunjukan Salah") + TimeFormatHint;
+    QString normal = tesjam(first->text());
+    if (normal == WrongShowTime)
+        return refuse(wrongFormat, first, true);
+    first->setText(normal);
+
+    for (size_t i = 1; i < tx_jam.size(); ++i) {
+        QLineEdit* current = tx_jam[i];
+        QLineEdit* previous = tx_jam[i - 1];
+        if (current->text().trimmed().isEmpty())
+            continue;
+        const int n = static_cast<int>(i) + 1;
+        if (previous->text().trimmed().isEmpty())
+            return refuse(QStringLiteral("Jam Pertunjukan %1 Harus Diisi !").arg(n - 1), previous, false);
+        normal = tesjam(current->text());
+        if (normal == WrongShowTime)
+            return refuse(wrongFormat, current, true);
+        current->setText(normal);
+        if (showTimeMinutes(current->text()) - showTimeMinutes(previous->text()) <= 0)
+            return refuse(QStringLiteral("Jam Pertunjukan %1 Harus Lebih Besar Dari Jam Pertunjukan %2")
+                              .arg(n)
+                              .arg(n - 1),
+                          current, true);
+    }
+    return true;
+}
+
+bool FStudio::write()
+{
+    const int n = theater();
+    if (!n)
+        return false;
+    const QString path = tx_layout->text().trimmed();
+    try {
+        WaitCursor wait;
+        const QByteArray picture = readPicture(path);
+        const QDateTime now = changeStamp();
+        Fields fields{{QStringLiteral("std"), n},
+                      {QStringLiteral("layout"), path},
+                      {QStringLiteral("jam1"), tx_jam[0]->text().trimmed()}};
+        for (size_t i = 1; i < tx_jam.size(); ++i) {
+            const QString time = tx_jam[i]->text().trimmed();
+            if (!time.isEmpty())
+                fields.append({QStringLiteral("jam%1").arg(i + 1), time});
+        }
+        const QDateTime showdate = toDateTime(m_showdate);
+        fields.append({QStringLiteral("chg_dt"), now});
+        fields.append(
+            {QStringLiteral("showdate"), showdate.isValid() ? QVariant(showdate) : Db::nullDateTime()});
+        fields.append({QStringLiteral("showtime"),
+                       m_showtime.isNull() ? Db::nullText() : QVariant(m_showtime.toString())});
+        fields.append(
+            {QStringLiteral("nofilm"), m_nofilm.isNull() ? Db::nullInt() : QVariant(m_nofilm.toInt())});
+        fields.append({QStringLiteral("gambar"), picture});
+
+        // The old row goes only together with the new one taking its place.
+        Transaction transaction;
+        if (m_stored)
+            Db::statement(QStringLiteral("Delete from t_studio where ") + QStringLiteral("std = ?"), {n});
+        Db::insert(QStringLiteral("t_studio"), fields);
+        transaction.commit();
+
+        m_changed = stampText(now);
+        lb_date->setText(DatePrefix + m_changed);
+    } catch (const AppError& e) {
+        showError(e, this);
+        return false;
+    }
+    m_saved = QStringList{tx_layout->text()};
+    for (const QLineEdit* edit : tx_jam)
+        m_saved.append(edit->text());
+    m_stored = true;
+    return true;
+}
+
+void FStudio::cb_close_click()
+{
+    if (cb_close->text() == QLatin1String("&Close")) {
+        reject();
+        return;
+    }
+    setEditing(false);
+    showState();
+}
+
+void FStudio::cb_select_click()
+{
+    const QString chosen =
+        fileDialogService().openFile(this, layoutDialogTitle(), layoutDialogFilter(), 2, QString());
+    // A cancelled dialog leaves the box as it was.
+    if (!chosen.isEmpty())
+        tx_layout->setText(chosen);
+}
+
+void FStudio::cb_del_click()
+{
+    if (allEmpty())
+        return;
+    const int n = theater();
+    if (!n)
+        return;
+    const QString number = QString::number(n);
+    try {
+        QSqlQuery q = Db::query(QStringLiteral("Select count(*) as ada From t_transaksi ") +
+                                    QStringLiteral("where std = ?"),
+                                {n});
+        const int sales = q.next() ? q.value(0).toInt() : 0;
+        q.finish();
+        if (sales >= 1) {
+            warn(QStringLiteral("Theater ") + number + QStringLiteral(" ada dalam tabel transaksi.") +
+                     QStringLiteral("\r\nData tidak dapat dihapus !"),
+                 this);
+            return;
+        }
+        if (!askYesNo(QStringLiteral("Hapus Data Theater ") + number + QStringLiteral(" ?"),
+                      MsgIcon::Question, MsgNo, this))
+            return;
+        Db::statement(QStringLiteral("Delete From t_studio where std = ?"), {n});
+    } catch (const AppError& e) {
+        showError(e, this);
+        return;
+    }
+    clearState();
+    m_stored = false;
+    showState();
+}
+
+} // namespace kr

@@ -1,0 +1,576 @@
+#include "masterdata/f_ticket.h"
+
+#include "core/schema.h"
+#include "masterdata/datecheck.h"
+#include "masterdata/ticketprice.h"
+#include "masterdata/typinglimit.h"
+#include "platform/apperror.h"
+#include "platform/db.h"
+#include "platform/messagebox.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kr
+{
+
+namespace
+{
+
+const QString DatePrefix = QStringLiteral("Diubah Terakhir : ");
+const QString DateFormatHint = QStringLiteral("\rFormat [dd-mm-yyyy]");
+const QString StartTooEarly = QStringLiteral("Tanggal Mulai Pertunjukan Harus Lebih Besar atau") +
+                              QStringLiteral("\rSama Dengan Tanggal Akhir Pertunjukan Sebelumnya");
+const QString EndTooLate = QStringLiteral("Tanggal Akhir Pertunjukan Harus Lebih Kecil atau") +
+                           QStringLiteral("\rSama Dengan Tanggal Awal Pertunjukan Berikutnya");
+const char* const LockedProperty = "kr_locked";
+
+enum Column { ColTheater, ColTitle, ColPrice, ColFirst, ColLast, ColumnCount };
+
+QLineEdit* box(QWidget* parent, const char* name, const QString& label, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setAccessibleName(label);
+    limitTyping(edit, maxLength);
+    return edit;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget* buddy = nullptr)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The date a max() or min() of a date column answers; invalid when it found no row.
+QDate dateOf(QSqlQuery& q)
+{
+    QDate found;
+    while (q.next())
+        found = toDateTime(q.value(0)).date();
+    return found;
+}
+
+} // namespace
+
+FTicket::FTicket(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_ticket"));
+    setWindowTitle(QStringLiteral("Administrasi Tiket & Judul Pertunjukan"));
+    setModal(true);
+
+    flx_grid1 = new QTableWidget(this);
+    flx_grid1->setObjectName(QStringLiteral("flx_grid1"));
+    flx_grid1->setAccessibleName(QStringLiteral("Daftar Judul Pertunjukan"));
+    flx_grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    flx_grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    flx_grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    flx_grid1->verticalHeader()->hide();
+    flx_grid1->setMinimumHeight(200);
+
+    cbx_std = new QComboBox(this);
+    cbx_std->setObjectName(QStringLiteral("cbx_std"));
+    cbx_std->setAccessibleName(QStringLiteral("Theater"));
+    cbx_std->setEditable(false);
+    cbx_std->installEventFilter(this);
+    Label1 = label(this, "Label1", QStringLiteral("Theater"), cbx_std);
+    tx_judul = box(this, "tx_judul", QStringLiteral("Judul Film / Pertunjukan"), 50);
+    tx_judul->setMinimumWidth(320);
+    Label2 = label(this, "Label2", QStringLiteral("Judul Film / Pertunjukan"), tx_judul);
+    tx_harga = box(this, "tx_harga", QStringLiteral("Harga Tiket (Rp)"), 13);
+    tx_harga->installEventFilter(this);
+    Label3 = label(this, "Label3", QStringLiteral("Harga Tiket (Rp)"), tx_harga);
+    tx_dari = box(this, "tx_dari", QStringLiteral("Tanggal Awal Pertunjukan"), 10);
+    Label4 = label(this, "Label4", QStringLiteral("Tanggal Awal Pertunjukan"), tx_dari);
+    Label6 = label(this, "Label6", QStringLiteral("[ dd-mm-yyyy ]"));
+    tx_sampai = box(this, "tx_sampai", QStringLiteral("Tanggal Akhir Pertunjukan"), 10);
+    Label5 = label(this, "Label5", QStringLiteral("Tanggal Akhir Pertunjukan"), tx_sampai);
+    Label7 = label(this, "Label7", QStringLiteral("[ dd-mm-yyyy ]"));
+    tx_dari->setAccessibleDescription(Label6->text());
+    tx_sampai->setAccessibleDescription(Label7->text());
+    lb_date = label(this, "lb_date", QStringLiteral("Diubah Terakhir :"));
+
+    cb_add = button(this, "cb_add", QStringLiteral("&Add"));
+    cb_edit = button(this, "cb_edit", QStringLiteral("&Edit"));
+    cb_del = button(this, "cb_del", QStringLiteral("&Delete"));
+    cb_save = button(this, "cb_save", QStringLiteral("&Save"));
+    cb_close = button(this, "cb_close", QStringLiteral("&Close"));
+
+    auto* form = new QGridLayout;
+    form->addWidget(Label1, 0, 0);
+    form->addWidget(cbx_std, 0, 1, Qt::AlignLeft);
+    form->addWidget(Label2, 1, 0);
+    form->addWidget(tx_judul, 1, 1, 1, 2);
+    form->addWidget(Label3, 2, 0);
+    form->addWidget(tx_harga, 2, 1);
+    form->addWidget(Label4, 3, 0);
+    form->addWidget(tx_dari, 3, 1);
+    form->addWidget(Label6, 3, 2);
+    form->addWidget(Label5, 4, 0);
+    form->addWidget(tx_sampai, 4, 1);
+    form->addWidget(Label7, 4, 2);
+    form->addWidget(lb_date, 5, 0, 1, 3);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cb_add, cb_edit, cb_del, cb_save, cb_close})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(form, 1);
+    lower->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(flx_grid1, 1);
+    layout->addLayout(lower);
+
+    connect(flx_grid1, &QTableWidget::cellClicked, this, [this](int row, int) { flx_grid1_click(row + 1); });
+    connect(flx_grid1, &QTableWidget::cellActivated, this,
+            [this](int row, int) { flx_grid1_click(row + 1); });
+    connect(cb_add, &QPushButton::clicked, this, &FTicket::cb_add_click);
+    connect(cb_edit, &QPushButton::clicked, this, &FTicket::cb_edit_click);
+    connect(cb_del, &QPushButton::clicked, this, &FTicket::cb_del_click);
+    connect(cb_save, &QPushButton::clicked, this, &FTicket::cb_save_click);
+    connect(cb_close, &QPushButton::clicked, this, &FTicket::cb_close_click);
+
+    form_load();
+}
+
+QColor FTicket::theaterColour(int theater)
+{
+    switch (theater) {
+    case 1:
+        return QColor(233, 240, 255);
+    case 2:
+        return QColor(233, 207, 173);
+    case 3:
+        return QColor(219, 255, 226);
+    case 4:
+        return QColor(255, 219, 226);
+    default:
+        return QColor();
+    }
+}
+
+bool FTicket::theaterLocked() const
+{
+    return cbx_std->property(LockedProperty).toBool();
+}
+
+bool FTicket::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cbx_std && theaterLocked()) {
+        // A locked box keeps its value but can still take the focus and be read.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+        }
+        default:
+            break;
+        }
+    }
+    if (watched == tx_harga && event->type() == QEvent::FocusOut)
+        tx_harga_lostfocus();
+    return QDialog::eventFilter(watched, event);
+}
+
+void FTicket::form_load()
+{
+    cbx_std->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    cbx_std->setCurrentIndex(0);
+
+    flx_grid1->setColumnCount(ColumnCount);
+    // One header row; the texts are those of the grid's format string, trailing blank included.
+    flx_grid1->setHorizontalHeaderLabels({QStringLiteral("Theater "),
+                                          QStringLiteral("Judul Film / Pertunjukan "),
+                                          QStringLiteral("Harga Tiket "), QStringLiteral("Tgl. Pertunjukan "),
+                                          QStringLiteral("Sampai Dengan ")});
+    for (int c = 0; c < ColumnCount; ++c)
+        flx_grid1->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
+    // 600, 2400, 1000, 1500 and 1500 twips.
+    const int widths[ColumnCount] = {600, 2400, 1000, 1500, 1500};
+    for (int c = 0; c < ColumnCount; ++c)
+        flx_grid1->setColumnWidth(c, (widths[c] + 7) / 15);
+    // The empty row below the last show.
+    flx_grid1->setRowCount(1);
+
+    try {
+        QSqlQuery q = Db::query(
+            QStringLiteral("Select std,judul,tiket,dari_tgl,sampai_tgl,chg_dt,status From t_film ") +
+            QStringLiteral("order by std, dari_tgl"));
+        while (q.next()) {
+            ++m_count;
+            flx_grid1->insertRow(m_count - 1);
+            setRow(m_count - 1, q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble(),
+                   toDateTime(q.value(3)).date(), toDateTime(q.value(4)).date());
+        }
+    } catch (const AppError& e) {
+        showError(e, this);
+    }
+
+    setInputsLocked(true);
+    cb_add->setEnabled(true);
+    cb_close->setEnabled(true);
+    cb_edit->setEnabled(false);
+    cb_del->setEnabled(false);
+    cb_save->setEnabled(false);
+    lb_date->hide();
+}
+
+void FTicket::setRow(int tableRow, int theater, const QString& title, double price, const QDate& first,
+                     const QDate& last)
+{
+    const QString texts[ColumnCount] = {QString::number(theater), title, ticketPriceText(price),
+                                        dateText(first), dateText(last)};
+    const Qt::Alignment alignments[ColumnCount] = {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
+                                                   Qt::AlignRight | Qt::AlignVCenter, Qt::AlignCenter,
+                                                   Qt::AlignCenter};
+    const QColor colour = theaterColour(theater);
+    for (int c = 0; c < ColumnCount; ++c) {
+        auto* item = new QTableWidgetItem(texts[c]);
+        item->setTextAlignment(alignments[c]);
+        if (colour.isValid())
+            item->setBackground(colour);
+        flx_grid1->setItem(tableRow, c, item);
+    }
+}
+
+void FTicket::setInputsLocked(bool locked)
+{
+    cbx_std->setProperty(LockedProperty, locked);
+    for (QLineEdit* edit : {tx_judul, tx_harga, tx_dari, tx_sampai})
+        edit->setReadOnly(locked);
+}
+
+void FTicket::clearInputs()
+{
+    for (QLineEdit* edit : {tx_judul, tx_harga, tx_dari, tx_sampai})
+        edit->clear();
+}
+
+QStringList FTicket::inputTexts() const
+{
+    return {tx_judul->text(), tx_harga->text(), tx_dari->text(), tx_sampai->text()};
+}
+
+void FTicket::restoreInputs(const QStringList& texts)
+{
+    tx_judul->setText(texts.value(0));
+    tx_harga->setText(texts.value(1));
+    tx_dari->setText(texts.value(2));
+    tx_sampai->setText(texts.value(3));
+}
+
+void FTicket::flx_grid1_click(int row)
+{
+    if (row < 1 || row > m_count)
+        return;
+    const auto cell = [this, row](int column) {
+        const QTableWidgetItem* item = flx_grid1->item(row - 1, column);
+        return item ? item->text() : QString();
+    };
+    const ShowDate first = checkShowDate(cell(ColFirst));
+    bool ok = false;
+    const int theater = cell(ColTheater).trimmed().toInt(&ok);
+    // Only the four theaters reach a statement; a row of any other number cannot be selected.
+    if (!ok || !schema::isTheater(theater) || !first.valid())
+        return;
+    m_theater = theater;
+    m_first = first.day;
+    m_title = cell(ColTitle);
+    m_nofilm = 0;
+    lb_date->show();
+    try {
+        QSqlQuery q =
+            Db::query(QStringLiteral("Select judul,tiket,dari_tgl,sampai_tgl,chg_dt,nofilm From t_film ") +
+                          QStringLiteral("where std = ? and dari_tgl = ?"),
+                      {m_theater, m_first});
+        while (q.next()) {
+            cbx_std->setCurrentText(QString::number(m_theater));
+            tx_judul->setText(q.value(0).toString());
+            tx_harga->setText(ticketPriceText(q.value(1).toDouble()));
+            tx_dari->setText(dateText(toDateTime(q.value(2)).date()));
+            tx_sampai->setText(dateText(toDateTime(q.value(3)).date()));
+            const QDateTime changed = toDateTime(q.value(4));
+            lb_date->setText(DatePrefix + (changed.isValid() ? stampText(changed) : QString()));
+            m_nofilm = q.value(5).toInt();
+        }
+    } catch (const AppError& e) {
+        showError(e, this);
+    }
+    m_kept = inputTexts();
+    cb_del->setEnabled(true);
+    cb_edit->setEnabled(true);
+    m_row = row;
+}
+
+void FTicket::cb_add_click()
+{
+    cb_add->setEnabled(false);
+    cb_edit->setEnabled(false);
+    cb_del->setEnabled(false);
+    cb_save->setEnabled(true);
+    cb_close->setText(QStringLiteral("&Cancel"));
+    flx_grid1->setEnabled(false);
+    setInputsLocked(false);
+    clearInputs();
+    cbx_std->setFocus();
+    cbx_std->setCurrentIndex(0);
+    m_mode = Mode::Add;
+}
+
+void FTicket::cb_edit_click()
+{
+    cb_add->setEnabled(false);
+    cb_edit->setEnabled(false);
+    cb_del->setEnabled(false);
+    cb_save->setEnabled(true);
+    cb_close->setText(QStringLiteral("&Cancel"));
+    flx_grid1->setEnabled(false);
+    setInputsLocked(false);
+    // The theater of a show cannot be changed.
+    cbx_std->setProperty(LockedProperty, true);
+    tx_judul->setFocus();
+    m_mode = Mode::Edit;
+}
+
+void FTicket::cb_close_click()
+{
+    if (cb_close->text() != QLatin1String("&Cancel")) {
+        reject();
+        return;
+    }
+    setInputsLocked(true);
+    if (m_mode == Mode::Add) {
+        clearInputs();
+        cb_del->setEnabled(false);
+        cb_edit->setEnabled(false);
+    } else {
+        restoreInputs(m_kept);
+        cb_del->setEnabled(true);
+        cb_edit->setEnabled(true);
+    }
+    cb_add->setEnabled(true);
+    cb_save->setEnabled(false);
+    cb_close->setText(QStringLiteral("&Close"));
+    flx_grid1->setEnabled(true);
+    m_mode = Mode::None;
+}
+
+void FTicket::tx_harga_lostfocus()
+{
+    const QString text = reformatTicketPrice(tx_harga->text());
+    if (text != tx_harga->text())
+        tx_harga->setText(text);
+}
+
+bool FTicket::checkInput(Checked& input)
+{
+    const auto refuse = [this](const QString& text, QLineEdit* edit, bool select) {
+        warn(text, this);
+        edit->setFocus();
+        if (select)
+            edit->selectAll();
+        return false;
+    };
+
+    if (tx_judul->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Judul Film / Pertunjukan Harus Diisi"), tx_judul, false);
+    if (tx_harga->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Harga Tiket Harus Diisi"), tx_harga, false);
+    if (tx_dari->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Tanggal Mulai Pertunjukan Harus Diisi"), tx_dari, false);
+    if (tx_sampai->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Tanggal Akhir Pertunjukan Harus Diisi"), tx_sampai, false);
+    if (!readTicketPrice(tx_harga->text(), &input.price))
+        return refuse(QStringLiteral("Harga Tiket Harus Diisi Angka"), tx_harga, true);
+
+    const ShowDate first = checkShowDate(tx_dari->text());
+    if (first.result == ShowDate::Result::FormatError)
+        return refuse(QStringLiteral("Format Tanggal Mulai Pertunjukan Salah") + DateFormatHint, tx_dari,
+                      true);
+    if (first.result == ShowDate::Result::ValueError)
+        return refuse(QStringLiteral("Tanggal Mulai Pertunjukan Salah"), tx_dari, true);
+    const ShowDate last = checkShowDate(tx_sampai->text());
+    if (last.result == ShowDate::Result::FormatError)
+        return refuse(QStringLiteral("Format Tanggal Akhir Pertunjukan Salah") + DateFormatHint, tx_sampai,
+                      true);
+    if (last.result == ShowDate::Result::ValueError)
+        return refuse(QStringLiteral("Tanggal Akhir Pertunjukan Salah"), tx_sampai, true);
+    if (first.day.daysTo(last.day) < 0)
+        return refuse(QStringLiteral("Tanggal Akhir Pertunjukan Harus Lebih Besar") +
+                          QStringLiteral("\rDari Tanggal Awal Pertunjukan"),
+                      tx_sampai, true);
+    input.first = first.day;
+    input.last = last.day;
+
+    bool ok = false;
+    input.theater = cbx_std->currentText().trimmed().toInt(&ok);
+    if (!ok || !schema::isTheater(input.theater))
+        return false;
+
+    if (m_mode == Mode::Add) {
+        QSqlQuery q = Db::query(QStringLiteral("Select max(sampai_tgl) as maks From t_film ") +
+                                    QStringLiteral("where std = ?"),
+                                {input.theater});
+        const QDate latest = dateOf(q);
+        if (latest.isValid() && input.first < latest)
+            return refuse(StartTooEarly, tx_dari, true);
+    } else if (m_mode == Mode::Edit) {
+        QSqlQuery previous = Db::query(QStringLiteral("Select max(sampai_tgl) as maks From t_film ") +
+                                           QStringLiteral("where std = ? and dari_tgl < ?"),
+                                       {input.theater, m_first});
+        const QDate previousEnd = dateOf(previous);
+        if (previousEnd.isValid() && input.first < previousEnd)
+            return refuse(StartTooEarly, tx_dari, true);
+        QSqlQuery next = Db::query(QStringLiteral("Select min(dari_tgl) as maks From t_film ") +
+                                       QStringLiteral("where std = ? and dari_tgl > ?"),
+                                   {input.theater, m_first});
+        const QDate nextStart = dateOf(next);
+        if (nextStart.isValid() && nextStart < input.last)
+            return refuse(EndTooLate, tx_sampai, true);
+    }
+    return true;
+}
+
+void FTicket::cb_save_click()
+{
+    if (m_mode == Mode::None)
+        return;
+    try {
+        Checked input;
+        if (!checkInput(input))
+            return;
+        store(input);
+    } catch (const AppError& e) {
+        showError(e, this);
+    }
+}
+
+void FTicket::store(const Checked& input)
+{
+    const QString title = tx_judul->text().trimmed();
+    const QDateTime now = changeStamp();
+    int nofilm = m_nofilm;
+    {
+        // An edited show is removed only together with its new row taking its place.
+        Transaction transaction;
+        if (m_mode == Mode::Add) {
+            QSqlQuery q = Db::query(QStringLiteral("Select max(nofilm) as makno From t_film "));
+            nofilm = 1;
+            while (q.next()) {
+                if (!q.value(0).isNull())
+                    nofilm = q.value(0).toInt() + 1;
+            }
+        } else {
+            QSqlQuery q =
+                Db::query(QStringLiteral("Select nofilm From t_film where std = ? and dari_tgl = ?"),
+                          {input.theater, m_first});
+            while (q.next())
+                nofilm = q.value(0).toInt();
+            q.finish();
+            Db::statement(QStringLiteral("Delete from t_film where std = ? and dari_tgl = ?"),
+                          {input.theater, m_first});
+        }
+        Db::insert(QStringLiteral("t_film"), {{QStringLiteral("std"), input.theater},
+                                              {QStringLiteral("judul"), title},
+                                              {QStringLiteral("tiket"), input.price},
+                                              {QStringLiteral("dari_tgl"), input.first},
+                                              {QStringLiteral("sampai_tgl"), input.last},
+                                              {QStringLiteral("chg_dt"), now},
+                                              {QStringLiteral("nofilm"), nofilm}});
+        transaction.commit();
+    }
+
+    if (m_mode == Mode::Add) {
+        ++m_count;
+        flx_grid1->insertRow(m_count - 1);
+        m_row = m_count;
+    }
+    setRow(m_row - 1, input.theater, title, input.price, input.first, input.last);
+    flx_grid1->selectRow(m_row - 1);
+    m_theater = input.theater;
+    m_first = input.first;
+    m_nofilm = nofilm;
+    m_title = title;
+
+    lb_date->setText(DatePrefix + stampText(now));
+    lb_date->show();
+    tx_dari->setText(dateText(input.first));
+    tx_sampai->setText(dateText(input.last));
+    m_kept = inputTexts();
+    cb_add->setEnabled(true);
+    cb_edit->setEnabled(true);
+    cb_del->setEnabled(true);
+    cb_save->setEnabled(false);
+    cb_close->setText(QStringLiteral("&Close"));
+    flx_grid1->setEnabled(true);
+    setInputsLocked(true);
+    m_mode = Mode::None;
+}
+
+void FTicket::cb_del_click()
+{
+    if (m_row < 1 || !schema::isTheater(m_theater))
+        return;
+    try {
+        for (const char* table : {"t_jurtrn", "t_transaksi", "t_studio"}) {
+            QSqlQuery q = Db::query(QStringLiteral("Select count(*) as ada From ") + QLatin1String(table) +
+                                        QStringLiteral(" where nofilm = ?"),
+                                    {m_nofilm});
+            const int uses = q.next() ? q.value(0).toInt() : 0;
+            q.finish();
+            if (uses > 0) {
+                warn(QStringLiteral("Judul Pertunjukan ") + m_title.trimmed() +
+                         QStringLiteral(" ada dalam tabel transaksi.\r\nData tidak dapat dihapus !"),
+                     this);
+                return;
+            }
+        }
+        if (!askYesNo(QStringLiteral("Hapus Judul Pertunjukan :\r\n") + m_title + QStringLiteral(" ? "),
+                      MsgIcon::Question, MsgNo, this))
+            return;
+        Db::statement(QStringLiteral("Delete from t_film ") +
+                          QStringLiteral("where std = ? and dari_tgl = ?"),
+                      {m_theater, m_first});
+    } catch (const AppError& e) {
+        showError(e, this);
+        return;
+    }
+    clearInputs();
+    setInputsLocked(true);
+    cb_del->setEnabled(false);
+    cb_edit->setEnabled(false);
+    flx_grid1->removeRow(m_row - 1);
+    --m_count;
+    m_row = 0;
+    flx_grid1->clearSelection();
+    if (m_count == 0)
+        flx_grid1->setEnabled(false);
+}
+
+} // namespace kr

@@ -1,0 +1,64 @@
+#include "masterdata/tesjam.h"
+
+namespace kr
+{
+
+namespace
+{
+
+// A part of a time: decimal digits with blanks around them allowed. Answers false for anything
+// else, also for a number too large to be an hour or a minute.
+bool wholeNumber(const QString& part, int& value)
+{
+    const QString digits = part.trimmed();
+    if (digits.isEmpty())
+        return false;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    value = digits.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString tesjam(const QString& text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return WrongShowTime;
+    const QString hourPart = text.left(colon);
+    int hour = 0;
+    if (!wholeNumber(hourPart, hour) || hour > 23)
+        return WrongShowTime;
+    QString result = hourPart + QLatin1Char(':');
+    if (colon == 1)
+        result.prepend(QLatin1Char('0'));
+    const QString minutePart = text.mid(colon + 1);
+    int minute = 0;
+    if (!wholeNumber(minutePart, minute) || minute > 59)
+        return WrongShowTime;
+    if (minutePart.size() == 1)
+        result += QLatin1Char('0');
+    result += minutePart;
+    return result;
+}
+
+int showTimeMinutes(const QString& text)
+{
+    const QString time = text.trimmed();
+    const qsizetype colon = time.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return -1;
+    int hour = 0;
+    int minute = 0;
+    if (!wholeNumber(time.left(colon), hour) || hour > 23)
+        return -1;
+    if (!wholeNumber(time.mid(colon + 1), minute) || minute > 59)
+        return -1;
+    return hour * 60 + minute;
+}
+
+} // namespace kr
