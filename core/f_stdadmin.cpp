@@ -3,6 +3,10 @@
 #include "core/globals.h"
 #include "core/layoutfolder.h"
 #include "core/schema.h"
+#include "masterdata/f_admpass.h"
+#include "masterdata/f_listusr.h"
+#include "masterdata/f_refer.h"
+#include "masterdata/f_user.h"
 #include "platform/apperror.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
@@ -395,11 +399,27 @@ void FStdAdmin::frameMouseMove()
 
 void FStdAdmin::m_backup_click() {}
 void FStdAdmin::m_ticket_click() {}
-void FStdAdmin::m_login_click() {}
-void FStdAdmin::m_admpass_click() {}
-void FStdAdmin::m_list_click() {}
+void FStdAdmin::m_login_click()
+{
+    FUser w;
+    w.exec();
+}
+void FStdAdmin::m_admpass_click()
+{
+    FAdmPass w;
+    w.exec();
+}
+void FStdAdmin::m_list_click()
+{
+    FListUsr w;
+    w.exec();
+}
 void FStdAdmin::m_studio_click() {}
-void FStdAdmin::m_references_click() {}
+void FStdAdmin::m_references_click()
+{
+    FRefer w;
+    w.exec();
+}
 void FStdAdmin::m_design_click() {}
 void FStdAdmin::m_show_click() {}
 void FStdAdmin::m_content_click() {}

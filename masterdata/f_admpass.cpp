@@ -1,0 +1,152 @@
+#include "masterdata/f_admpass.h"
+
+#include "core/password.h"
+#include "core/schema.h"
+#include "platform/apperror.h"
+#include "platform/configstore.h"
+#include "platform/db.h"
+#include "platform/messagebox.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace kr
+{
+
+namespace
+{
+
+QLineEdit* passwordBox(QWidget* parent, const char* name, const QString& accessible, const QColor& colour)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(accessible);
+    box->setMaxLength(10);
+    box->setEchoMode(QLineEdit::Password);
+    // Every character shows as "*".
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+    return box;
+}
+
+} // namespace
+
+FAdmPass::FAdmPass(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_admpass"));
+    setWindowTitle(QStringLiteral("Setting Password Administrator"));
+
+    tx_oldpass = passwordBox(this, "tx_oldpass", QStringLiteral("Password Lama"), QColor(255, 217, 254));
+    tx_pass = passwordBox(this, "tx_pass", QStringLiteral("Password Baru"), QColor(217, 254, 255));
+    tx_conf = passwordBox(this, "tx_conf", QStringLiteral("Konfirmasi Password"), QColor(217, 254, 255));
+    cb_save = new QPushButton(this);
+    cb_save->setObjectName(QStringLiteral("cb_save"));
+    cb_save->setAutoDefault(false);
+    cb_close = new QPushButton(this);
+    cb_close->setObjectName(QStringLiteral("cb_close"));
+    cb_close->setAutoDefault(false);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Password Lama"), tx_oldpass);
+    form->addRow(QStringLiteral("Password Baru"), tx_pass);
+    form->addRow(QStringLiteral("Konfirmasi Password"), tx_conf);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cb_save);
+    buttons->addWidget(cb_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(cb_save, &QPushButton::clicked, this, &FAdmPass::cb_save_click);
+    connect(cb_close, &QPushButton::clicked, this, &FAdmPass::cb_close_click);
+
+    setEditing(false);
+}
+
+FAdmPass::~FAdmPass() = default;
+
+void FAdmPass::setEditing(bool editing)
+{
+    m_editing = editing;
+    cb_save->setText(editing ? QStringLiteral("&Save") : QStringLiteral("&Edit"));
+    cb_close->setText(editing ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
+    for (QLineEdit* box : {tx_oldpass, tx_pass, tx_conf}) {
+        box->clear();
+        box->setEnabled(editing);
+    }
+}
+
+void FAdmPass::cb_save_click()
+{
+    if (!m_editing) {
+        setEditing(true);
+        tx_oldpass->setFocus();
+        return;
+    }
+    save();
+}
+
+void FAdmPass::cb_close_click()
+{
+    if (m_editing)
+        setEditing(false);
+    else
+        close();
+}
+
+void FAdmPass::save()
+{
+    try {
+        // 1. The last row read counts. An Administrator without a password still has the default one,
+        // as the login sees it.
+        QString stored;
+        QSqlQuery q =
+            Db::query(QStringLiteral("Select passwd From t_user where name = ?"), {schema::SuperName});
+        while (q.next())
+            stored = q.value(0).toString().trimmed();
+        q.finish();
+        const QString oldPassword = tx_oldpass->text().trimmed();
+        const bool oldMatches = stored.isEmpty() ? oldPassword == config::adminDefaultPassword().trimmed()
+                                                 : passwordMatches(stored, oldPassword);
+        // 2. to 4.
+        if (!oldMatches) {
+            warn(QStringLiteral("Password Administrator Salah"), this);
+            tx_oldpass->setFocus();
+            return;
+        }
+        const QString newPassword = tx_pass->text().trimmed();
+        if (newPassword.isEmpty()) {
+            warn(QStringLiteral("Password Administrator Baru Harus Diisi"), this);
+            tx_pass->setFocus();
+            return;
+        }
+        if (tx_conf->text().trimmed() != newPassword) {
+            warn(QStringLiteral("Konfirmasi Password Tidak Sama Dengan Password Baru"), this);
+            tx_conf->setFocus();
+            tx_conf->selectAll();
+            return;
+        }
+        // 5. A fresh hash of the new password; the typed text is never stored.
+        const int changed = Db::update(QStringLiteral("t_user"),
+                                       {{QStringLiteral("passwd"), hashPassword(newPassword)},
+                                        {QStringLiteral("chg_dt"), changeStamp()}},
+                                       QStringLiteral("uid = ?"), {schema::SuperUid});
+        if (changed == 0)
+            throw AppError(AppError::GeneralFailure, QStringLiteral("Data Administrator Tidak Ada"));
+    } catch (const AppError& e) {
+        // Still editing, with the entered texts: the password has not changed.
+        showError(e, this);
+        return;
+    }
+    // 6.
+    setEditing(false);
+}
+
+} // namespace kr

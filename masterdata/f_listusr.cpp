@@ -1,0 +1,245 @@
+#include "masterdata/f_listusr.h"
+
+#include "core/globals.h"
+#include "core/schema.h"
+#include "platform/apperror.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/messagebox.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kr
+{
+
+namespace
+{
+
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+const QColor AliveBackground(240, 240, 255);
+const QColor StaleBackground(255, 235, 235);
+
+bool isAdministrator(const QString& uid)
+{
+    return uid.trimmed().toUpper() == schema::SuperUid;
+}
+
+} // namespace
+
+bool loginAlive(const QDateTime& curtime, const QDateTime& now)
+{
+    if (!curtime.isValid())
+        return true;
+    return qAbs(curtime.secsTo(now)) <= StaleLoginSeconds;
+}
+
+QString loginStatus(const QString& uid, const QDateTime& curtime, const QDateTime& now)
+{
+    // The console itself is logged in as the Administrator while this is asked.
+    if (isAdministrator(uid))
+        return QStringLiteral("A");
+    return loginAlive(curtime, now) ? QStringLiteral("A") : QStringLiteral("H");
+}
+
+FListUsr::FListUsr(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_listusr"));
+    setWindowTitle(QStringLiteral("Operator yang Login"));
+
+    flx_user = new QTableWidget(this);
+    flx_user->setObjectName(QStringLiteral("flx_user"));
+    flx_user->setAccessibleName(QStringLiteral("Operator yang Login"));
+    flx_user->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    flx_user->setSelectionBehavior(QAbstractItemView::SelectRows);
+    flx_user->setSelectionMode(QAbstractItemView::SingleSelection);
+    flx_user->verticalHeader()->hide();
+    flx_user->viewport()->installEventFilter(this);
+    cb_del = new QPushButton(QStringLiteral("&Delete"), this);
+    cb_del->setObjectName(QStringLiteral("cb_del"));
+    cb_del->setAutoDefault(false);
+    cb_ok = new QPushButton(QStringLiteral("&Close"), this);
+    cb_ok->setObjectName(QStringLiteral("cb_ok"));
+    cb_ok->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cb_del);
+    buttons->addWidget(cb_ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(flx_user);
+    layout->addLayout(buttons);
+    resize(px(400 + 600 + 2000 + 1300 + 1500 + 1500 + 600) + 40, 300);
+
+    connect(cb_del, &QPushButton::clicked, this, &FListUsr::cb_del_click);
+    connect(cb_ok, &QPushButton::clicked, this, &QWidget::close);
+    // The keyboard moves through the rows as the mouse does.
+    connect(flx_user, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { flx_user_mouseDown(row); });
+
+    cb_del->setEnabled(false);
+    form_load();
+}
+
+FListUsr::~FListUsr() = default;
+
+int FListUsr::userRows() const
+{
+    return qMax(0, flx_user->rowCount() - 1);
+}
+
+void FListUsr::form_load()
+{
+    // 1. Seven centred titles and their widths.
+    flx_user->setColumnCount(ColumnCount);
+    flx_user->setHorizontalHeaderLabels({QStringLiteral("No "), QStringLiteral("ID Op. "),
+                                         QStringLiteral("Nama "), QStringLiteral("Alamat IP "),
+                                         QStringLiteral("Tgl. Login "), QStringLiteral("Jam Login "),
+                                         QStringLiteral("Status ")});
+    flx_user->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    const int widths[ColumnCount] = {400, 600, 2000, 1300, 1500, 1500, 600};
+    for (int c = 0; c < ColumnCount; ++c)
+        flx_user->setColumnWidth(c, px(widths[c]));
+    // Filling the grid is no click.
+    const QSignalBlocker blocker(flx_user);
+    flx_user->setRowCount(0);
+    try {
+        // 2.
+        QSqlQuery q = Db::query(QStringLiteral("Select uid,name,ip,chg_dt,curtime From t_user ") +
+                                QStringLiteral("where logon = '1' order by chg_dt"));
+        const QDateTime now = Clock::now();
+        // 3.
+        int n = 0;
+        while (q.next()) {
+            const QString uid = q.value(0).toString();
+            const QDateTime loggedIn = toDateTime(q.value(3));
+            const QString status = loginStatus(uid, toDateTime(q.value(4)), now);
+            const QString id = uid == schema::SuperUid ? QStringLiteral(" ") : uid;
+            addRow({QString::number(++n), id, q.value(1).toString(), q.value(2).toString(),
+                    loggedIn.isValid() ? dateText(loggedIn.date()) : QString(),
+                    loggedIn.isValid() ? timeText(loggedIn) : QString(), status});
+        }
+    } catch (const AppError& e) {
+        showError(e, this);
+    }
+    // The empty row below the last user.
+    addRow(QStringList());
+}
+
+void FListUsr::addRow(const QStringList& cells)
+{
+    const int row = flx_user->rowCount();
+    flx_user->insertRow(row);
+    const bool user = !cells.isEmpty();
+    const bool alive = user && cells.value(ColStatus) == QLatin1String("A");
+    for (int c = 0; c < ColumnCount; ++c) {
+        auto* item = new QTableWidgetItem(cells.value(c));
+        if (user) {
+            item->setBackground(alive ? AliveBackground : StaleBackground);
+            if (c == ColStatus)
+                item->setForeground(alive ? QColor(Qt::blue) : QColor(Qt::red));
+        }
+        flx_user->setItem(row, c, item);
+    }
+}
+
+bool FListUsr::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == flx_user->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        flx_user_mouseDown(flx_user->rowAt(mouse->position().toPoint().y()));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FListUsr::flx_user_mouseDown(int row)
+{
+    // Only the Administrator who logged in may clear logins.
+    if (g_login != QLatin1String("1"))
+        return;
+    m_row = row;
+    const QTableWidgetItem* status = row >= 0 ? flx_user->item(row, ColStatus) : nullptr;
+    cb_del->setEnabled(status && status->text() == QLatin1String("H"));
+}
+
+void FListUsr::cb_del_click()
+{
+    // 1. Only a stale operator's row is cleared; the Administrator's never is, whatever the grid shows.
+    const int row = m_row;
+    if (row < 0 || row >= userRows() || !flx_user->item(row, ColStatus) ||
+        flx_user->item(row, ColStatus)->text() != QLatin1String("H")) {
+        cb_del->setEnabled(false);
+        return;
+    }
+    QString id = flx_user->item(row, ColId)->text().trimmed();
+    const QString name = flx_user->item(row, ColName)->text().trimmed();
+    if (id.isEmpty())
+        id = schema::SuperUid;
+    if (isAdministrator(id)) {
+        cb_del->setEnabled(false);
+        return;
+    }
+    // 2.
+    if (!askYesNo(QStringLiteral("Hapus Operator : ") + name + QStringLiteral(" ?"), MsgIcon::Question,
+                  MsgYes, this))
+        return;
+    // 3. The row itself stays; only its login goes, and only while it is still stale.
+    bool stillAlive = false;
+    try {
+        Transaction transaction;
+        bool loggedIn = false;
+        QDateTime curtime;
+        QSqlQuery q = Db::query(QStringLiteral("Select logon,curtime From t_user where uid = ? and uid <> ?"),
+                                {id, schema::SuperUid});
+        while (q.next()) {
+            loggedIn = q.value(0).toString().trimmed() == QLatin1String("1");
+            curtime = toDateTime(q.value(1));
+        }
+        q.finish();
+        stillAlive = loggedIn && loginAlive(curtime, Clock::now());
+        if (loggedIn && !stillAlive) {
+            Db::update(QStringLiteral("t_user"),
+                       {{QStringLiteral("logon"), QStringLiteral("0")},
+                        {QStringLiteral("ip"), Db::nullText()},
+                        {QStringLiteral("chg_dt"), changeStamp()},
+                        {QStringLiteral("curtime"), Db::nullDateTime()}},
+                       QStringLiteral("uid = ? and uid <> ? and logon = '1'"), {id, schema::SuperUid});
+        }
+        transaction.commit();
+    } catch (const AppError& e) {
+        showError(e, this);
+        return;
+    }
+    // Its program has reported itself since the list was read: the login stays.
+    if (stillAlive) {
+        warn(QStringLiteral("Operator '") + name + QStringLiteral("' Masih Aktif, Login Tidak Dapat Dihapus"),
+             this);
+        cb_del->setEnabled(false);
+        return;
+    }
+    // 4. and 5.
+    {
+        const QSignalBlocker blocker(flx_user);
+        flx_user->removeRow(row);
+    }
+    renumber();
+    m_row = -1;
+    cb_del->setEnabled(false);
+}
+
+void FListUsr::renumber()
+{
+    for (int r = 0; r < userRows(); ++r)
+        flx_user->item(r, ColNo)->setText(QString::number(r + 1));
+}
+
+} // namespace kr

@@ -1,0 +1,583 @@
+#include "masterdata/f_refer.h"
+
+#include "core/f_stdadmin.h"
+#include "core/globals.h"
+#include "core/schema.h"
+#include "platform/apperror.h"
+#include "platform/db.h"
+#include "platform/messagebox.h"
+#include "seatmap/seatcolours.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kr
+{
+
+namespace
+{
+
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+const QString DatePrefix = QStringLiteral("Diubah Terakhir : ");
+const QString AddressHint = QStringLiteral("\rFormat : xxx.xxx.xxx.xxx\rxxx dari 1 s/d 224");
+
+// One part of an address: plain decimal digits with a value from low to high.
+bool addressPart(const QString& text, int low, int high)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= low && value <= high;
+}
+
+PreferenceRefusal refusal(int tab, const QString& focus, bool select, const QString& message,
+                          bool messageFirst = false)
+{
+    PreferenceRefusal r;
+    r.refused = true;
+    r.tab = tab;
+    r.focus = focus;
+    r.select = select;
+    r.messageFirst = messageFirst;
+    r.message = message;
+    return r;
+}
+
+QString textOrEmpty(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+// A 16-bit integer column as read; false for Null or anything that is no such number.
+bool intColumn(const QVariant& value, qint16* out)
+{
+    if (value.isNull())
+        return false;
+    bool ok = false;
+    const int n = value.toString().trimmed().toInt(&ok);
+    if (!ok || n < -32768 || n > 32767)
+        return false;
+    *out = static_cast<qint16>(n);
+    return true;
+}
+
+QPixmap colourSquare(int index)
+{
+    QPixmap square(15, 15);
+    square.fill(seatColour(index));
+    return square;
+}
+
+QLineEdit* newBox(QWidget* parent, const QString& name, const QString& accessible, int maxLength)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessible);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
+}
+
+void setBackground(QLineEdit* box, const QColor& colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
+} // namespace
+
+bool tesip(const QString& address)
+{
+    // 1. The first number.
+    const int first = address.indexOf(QLatin1Char('.'));
+    if (first < 0 || !addressPart(address.left(first), 1, 223))
+        return false;
+    // 2. and 3. The middle two.
+    const int second = address.indexOf(QLatin1Char('.'), first + 1);
+    if (second < 0 || !addressPart(address.mid(first + 1, second - first - 1), 0, 255))
+        return false;
+    const int third = address.indexOf(QLatin1Char('.'), second + 1);
+    if (third < 0 || !addressPart(address.mid(second + 1, third - second - 1), 0, 255))
+        return false;
+    // 4. The last one (255 would be the broadcast address).
+    return addressPart(address.mid(third + 1), 0, 254);
+}
+
+bool toWholeNumber(const QString& text, qint16* value)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return false;
+    bool ok = false;
+    const short n = t.toShort(&ok);
+    if (!ok)
+        return false;
+    *value = n;
+    return true;
+}
+
+PreferenceRefusal checkPreferences(const PreferenceInput& in, PreferenceValues* values)
+{
+    const int Warna = 0;
+    const int Komputer = 1;
+    // 1. to 6. The three colours: each set, all different.
+    if (in.chosen < 0)
+        return refusal(Warna, QString(), false, QStringLiteral("Warna Kursi Dipilih Belum Dipilih"));
+    if (in.sold < 0)
+        return refusal(Warna, QString(), false, QStringLiteral("Warna Kursi Terjual Belum Dipilih"));
+    if (in.other < 0)
+        return refusal(Warna, QString(), false, QStringLiteral("Warna Dipilih Operator Lain Belum Dipilih"));
+    if (in.chosen == in.sold)
+        return refusal(Warna, QString(), false,
+                       QStringLiteral("Warna Kursi Dipilih Tidak Boleh Sama Dengan Warna Kursi Terjual"));
+    if (in.chosen == in.other)
+        return refusal(
+            Warna, QString(), false,
+            QStringLiteral("Warna Kursi Dipilih Tidak Boleh Sama Dengan Warna Dipilih Operator Lain"));
+    if (in.sold == in.other)
+        return refusal(
+            Warna, QString(), false,
+            QStringLiteral("Warna Kursi Terjual Tidak Boleh Sama Dengan Warna Dipilih Operator Lain"));
+
+    // 7. to 16. The limits. Every one of them must be a whole number above 0.
+    const QString mchMessage = QStringLiteral("Maksimum Dipilih Harus Diisi Angka");
+    const QString lamaMessage = QStringLiteral("Lama Dipilih Harus Diisi Angka");
+    if (in.mch.trimmed().isEmpty())
+        return refusal(Warna, QStringLiteral("tx_mch"), false, mchMessage);
+    if (in.lama.trimmed().isEmpty())
+        return refusal(Warna, QStringLiteral("tx_lama"), false, lamaMessage);
+    PreferenceValues v;
+    if (!toWholeNumber(in.mch, &v.maxChose))
+        return refusal(Warna, QStringLiteral("tx_mch"), true, mchMessage);
+    if (v.maxChose <= 0)
+        return refusal(Warna, QStringLiteral("tx_mch"), true, mchMessage + QStringLiteral(" > 0"));
+    if (!toWholeNumber(in.lama, &v.lama))
+        return refusal(Warna, QStringLiteral("tx_lama"), true, lamaMessage);
+    if (v.lama <= 0)
+        return refusal(Warna, QStringLiteral("tx_lama"), true, lamaMessage + QStringLiteral(" > 0"));
+    const QString bukaMessage = QStringLiteral("Loket Dibuka Harus Diisi Angka");
+    if (!toWholeNumber(in.buka, &v.buka))
+        return refusal(Warna, QStringLiteral("tx_buka"), true, bukaMessage);
+    if (v.buka <= 0)
+        return refusal(Warna, QStringLiteral("tx_buka"), true, bukaMessage + QStringLiteral(" > 0"));
+    const QString tutupMessage = QStringLiteral("Loket Ditutup Harus Diisi Angka");
+    if (!toWholeNumber(in.tutup, &v.tutup))
+        return refusal(Warna, QStringLiteral("tx_tutup"), true, tutupMessage);
+    if (v.tutup <= 0)
+        return refusal(Warna, QStringLiteral("tx_tutup"), true, tutupMessage + QStringLiteral(" > 0"));
+
+    // 17. to 27. The addresses: computer 1 required, the others optional, all different.
+    for (int i = 0; i < 4; ++i)
+        v.pc[static_cast<size_t>(i)] = in.pc[static_cast<size_t>(i)].trimmed();
+    const auto pcName = [](int n) { return QStringLiteral("tx_pc%1").arg(n); };
+    if (v.pc[0].isEmpty())
+        return refusal(Komputer, pcName(1), false,
+                       QStringLiteral("Alamat IP Komputer 1 Harus Diisi !         ") + AddressHint);
+    if (!tesip(v.pc[0]))
+        return refusal(Komputer, pcName(1), true, QStringLiteral("Alamat IP Salah !         ") + AddressHint);
+    for (int n = 2; n <= 4; ++n) {
+        const QString& pc = v.pc[static_cast<size_t>(n - 1)];
+        if (!pc.isEmpty() && !tesip(pc))
+            return refusal(Komputer, pcName(n), true,
+                           QStringLiteral("Alamat IP salah !         ") + AddressHint);
+    }
+    const QString sameMessage = QStringLiteral("Alamat IP Tidak Boleh Sama     ");
+    for (int n = 2; n <= 4; ++n) {
+        if (v.pc[static_cast<size_t>(n - 1)] == v.pc[0])
+            return refusal(Komputer, pcName(n), true, sameMessage);
+    }
+    for (const auto& [a, b] : {std::pair{2, 3}, std::pair{2, 4}, std::pair{3, 4}}) {
+        const QString& first = v.pc[static_cast<size_t>(a - 1)];
+        const QString& second = v.pc[static_cast<size_t>(b - 1)];
+        if (!first.isEmpty() && !second.isEmpty() && first == second)
+            return refusal(Komputer, pcName(b), true, sameMessage);
+    }
+
+    // 28. to 31. The printers, when tickets are printed: computer 1 and every computer with an address.
+    v.print = in.print;
+    if (in.print) {
+        for (int n = 1; n <= 4; ++n) {
+            const QString prt = in.prt[static_cast<size_t>(n - 1)].trimmed();
+            if ((n == 1 || !v.pc[static_cast<size_t>(n - 1)].isEmpty()) && prt.isEmpty())
+                return refusal(Komputer, QStringLiteral("tx_prt%1").arg(n), false,
+                               QStringLiteral("Printer Tiket Komputer %1 Harus Diisi !  ").arg(n), true);
+            v.prt[static_cast<size_t>(n - 1)] = prt;
+        }
+    }
+    v.chosen = static_cast<qint16>(in.chosen);
+    v.sold = static_cast<qint16>(in.sold);
+    v.other = static_cast<qint16>(in.other);
+    if (values)
+        *values = v;
+    return PreferenceRefusal();
+}
+
+FRefer::FRefer(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_refer"));
+    setWindowTitle(QStringLiteral("Preferensi"));
+
+    // 1. The tab strip holds the two frames; the buttons and the last change sit below it.
+    tab_ref = new QTabWidget(this);
+    tab_ref->setObjectName(QStringLiteral("tab_ref"));
+    tab_ref->setAccessibleName(QStringLiteral("Preferensi"));
+    tab_ref->setMinimumHeight(px(4480));
+    for (int i = 0; i < 2; ++i) {
+        fr_ref[static_cast<size_t>(i)] = new QFrame;
+        fr_ref[static_cast<size_t>(i)]->setObjectName(QStringLiteral("fr_ref(%1)").arg(i));
+    }
+    buildColourPage();
+    buildComputerPage();
+    tab_ref->addTab(fr_ref[0], QStringLiteral("Warna"));
+    tab_ref->addTab(fr_ref[1], QStringLiteral("Komputer"));
+
+    cb_save = new QPushButton(QStringLiteral("&Save"), this);
+    cb_save->setObjectName(QStringLiteral("cb_save"));
+    cb_save->setAutoDefault(false);
+    cb_close = new QPushButton(QStringLiteral("&Close"), this);
+    cb_close->setObjectName(QStringLiteral("cb_close"));
+    cb_close->setAutoDefault(false);
+    lb_date = new QLabel(DatePrefix, this);
+    lb_date->setObjectName(QStringLiteral("lb_date"));
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lb_date, 1);
+    bottom->addWidget(cb_save);
+    bottom->addWidget(cb_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tab_ref);
+    layout->addLayout(bottom);
+
+    connect(cb_save, &QPushButton::clicked, this, &FRefer::cb_save_click);
+    connect(cb_close, &QPushButton::clicked, this, &QWidget::close);
+
+    form_load();
+}
+
+FRefer::~FRefer() = default;
+
+QGroupBox* FRefer::buildColourGrid(const QString& title, const QString& frameName, const QString& optionName,
+                                   std::array<QToolButton*, 18>& options, QButtonGroup*& group)
+{
+    auto* frame = new QGroupBox(title, fr_ref[0]);
+    frame->setObjectName(frameName);
+    frame->setFixedSize(px(195 + 400 * 8 + 255 + 195), px(300 + 400 + 255 + 120));
+    group = new QButtonGroup(this);
+    group->setExclusive(true);
+    // 2. Two rows of nine colours: 0 to 8 above, 9 to 17 below.
+    for (int i = 0; i < SeatColourCount; ++i) {
+        auto* option = new QToolButton(frame);
+        option->setObjectName(QStringLiteral("%1(%2)").arg(optionName).arg(i));
+        option->setAccessibleName(seatColourKey(i));
+        option->setToolTip(seatColourKey(i));
+        option->setCheckable(true);
+        option->setIcon(colourSquare(i));
+        option->setIconSize(QSize(15, 15));
+        option->setGeometry(px(195 + 400 * (i % 9)), px(300 + 400 * (i / 9)), px(255) + 4, px(255) + 4);
+        group->addButton(option, i);
+        options[static_cast<size_t>(i)] = option;
+        connect(option, &QToolButton::clicked, this, &FRefer::setChanged);
+    }
+    return frame;
+}
+
+void FRefer::buildColourPage()
+{
+    QWidget* page = fr_ref[0];
+    auto* colours = new QVBoxLayout;
+    colours->addWidget(buildColourGrid(QStringLiteral("Warna Kursi Dipilih"), QStringLiteral("fr_ch"),
+                                       QStringLiteral("op_ch"), op_ch, m_chGroup));
+    colours->addWidget(buildColourGrid(QStringLiteral("Warna Kursi Terjual"), QStringLiteral("fr_sd"),
+                                       QStringLiteral("op_sd"), op_sd, m_sdGroup));
+    colours->addWidget(buildColourGrid(QStringLiteral("Warna Dipilih Operator Lain"), QStringLiteral("fr_el"),
+                                       QStringLiteral("op_el"), op_el, m_elGroup));
+    colours->addStretch(1);
+
+    tx_mch = newBox(page, QStringLiteral("tx_mch"), QStringLiteral("Maksimum Pilih"), 2);
+    tx_lama = newBox(page, QStringLiteral("tx_lama"), QStringLiteral("Lama Dipilih"), 3);
+    tx_buka = newBox(page, QStringLiteral("tx_buka"), QStringLiteral("Loket Dibuka"), 3);
+    tx_tutup = newBox(page, QStringLiteral("tx_tutup"), QStringLiteral("Loket Ditutup"), 3);
+    auto* limits = new QGridLayout;
+    int row = 0;
+    const auto addLimit = [&](QLineEdit* box, const QString& label, const QString& unit,
+                              const QString& note) {
+        auto* caption = new QLabel(label, page);
+        caption->setBuddy(box);
+        box->setFixedWidth(px(600));
+        limits->addWidget(caption, row, 0);
+        limits->addWidget(box, row, 1);
+        if (!unit.isEmpty())
+            limits->addWidget(new QLabel(unit, page), row, 2);
+        ++row;
+        if (!note.isEmpty()) {
+            limits->addWidget(new QLabel(note, page), row, 0, 1, 3);
+            ++row;
+        }
+    };
+    addLimit(tx_mch, QStringLiteral("Maksimum Pilih"), QString(), QString());
+    addLimit(tx_lama, QStringLiteral("Lama Dipilih"), QStringLiteral("det"), QString());
+    addLimit(tx_buka, QStringLiteral("Loket Dibuka"), QStringLiteral("mnt"),
+             QStringLiteral("Sebelum Pertunjukan Dimulai"));
+    addLimit(tx_tutup, QStringLiteral("Loket Ditutup"), QStringLiteral("mnt"),
+             QStringLiteral("Setelah Pertunjukan Dimulai"));
+    limits->setRowStretch(row, 1);
+
+    auto* layout = new QHBoxLayout(page);
+    layout->addLayout(colours);
+    layout->addLayout(limits);
+
+    // An edit of any of the four boxes is a change to be saved.
+    for (QLineEdit* box : {tx_mch, tx_lama, tx_buka, tx_tutup})
+        connect(box, &QLineEdit::textChanged, this, &FRefer::setChanged);
+}
+
+void FRefer::buildComputerPage()
+{
+    QWidget* page = fr_ref[1];
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(new QLabel(QStringLiteral("Alamat IP"), page), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Printer Tiket"), page), 0, 2);
+    for (int i = 0; i < 4; ++i) {
+        const QString computer = QStringLiteral("Komputer %1").arg(i + 1);
+        auto* caption = new QLabel(computer, page);
+        QLineEdit* pc =
+            newBox(page, QStringLiteral("tx_pc%1").arg(i + 1), QStringLiteral("Alamat IP ") + computer, 15);
+        QLineEdit* prt = newBox(page, QStringLiteral("tx_prt%1").arg(i + 1),
+                                QStringLiteral("Printer Tiket ") + computer, 0);
+        caption->setBuddy(pc);
+        grid->addWidget(caption, i + 1, 0);
+        grid->addWidget(pc, i + 1, 1);
+        grid->addWidget(prt, i + 1, 2);
+        tx_pc[static_cast<size_t>(i)] = pc;
+        tx_prt[static_cast<size_t>(i)] = prt;
+        connect(pc, &QLineEdit::textChanged, this, &FRefer::setChanged);
+        connect(prt, &QLineEdit::textChanged, this, &FRefer::setChanged);
+    }
+    ck_print = new QCheckBox(QStringLiteral("Cetak Tiket"), page);
+    ck_print->setObjectName(QStringLiteral("ck_print"));
+    grid->addWidget(ck_print, 5, 2);
+    grid->setRowStretch(6, 1);
+    grid->setColumnStretch(2, 1);
+    connect(ck_print, &QCheckBox::clicked, this, &FRefer::setChanged);
+}
+
+void FRefer::setOption(QButtonGroup* group, const std::array<QToolButton*, 18>& options, int index)
+{
+    // An exclusive group keeps one button set: let go of it to clear them all.
+    group->setExclusive(false);
+    for (size_t i = 0; i < options.size(); ++i)
+        options[i]->setChecked(static_cast<int>(i) == index);
+    group->setExclusive(true);
+}
+
+int FRefer::optionSet(const std::array<QToolButton*, 18>& options)
+{
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i]->isChecked())
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void FRefer::form_load()
+{
+    // 3. The last row read counts.
+    bool found = false;
+    qint16 sold = -1;
+    qint16 chosen = -1;
+    qint16 other = -1;
+    QString mch, lama, buka, tutup;
+    std::array<QString, 4> pc;
+    std::array<QString, 4> prt;
+    bool print = false;
+    try {
+        QSqlQuery q =
+            Db::query(QStringLiteral("Select sold_c,chosed_c,max_chose,chg_dt") +
+                      QStringLiteral(",else_c,buka,tutup,pc1,pc2,pc3,pc4,printer,lama,prt1,prt2,prt3,prt4 "
+                                     "From t_ref"));
+        while (q.next()) {
+            found = true;
+            const auto number = [&q](int column) {
+                qint16 n = 0;
+                return intColumn(q.value(column), &n) ? QString::number(n) : QString();
+            };
+            const auto colour = [&q](int column) {
+                qint16 n = -1;
+                return intColumn(q.value(column), &n) && n >= 0 && n < SeatColourCount ? n : qint16(-1);
+            };
+            sold = colour(0);
+            chosen = colour(1);
+            mch = number(2);
+            m_lastChange = q.value(3).isNull() ? QString() : stampText(toDateTime(q.value(3)));
+            other = colour(4);
+            buka = number(5);
+            tutup = number(6);
+            for (int i = 0; i < 4; ++i) {
+                pc[static_cast<size_t>(i)] = textOrEmpty(q.value(7 + i));
+                prt[static_cast<size_t>(i)] = textOrEmpty(q.value(13 + i));
+            }
+            qint16 printer = 0;
+            print = intColumn(q.value(11), &printer) && printer == 1;
+            lama = number(12);
+        }
+    } catch (const AppError& e) {
+        showError(e, this);
+    }
+    // 4. With no row everything stays clear.
+    if (found) {
+        setOption(m_chGroup, op_ch, chosen);
+        setOption(m_sdGroup, op_sd, sold);
+        setOption(m_elGroup, op_el, other);
+        tx_mch->setText(mch);
+        tx_lama->setText(lama);
+        tx_buka->setText(buka);
+        tx_tutup->setText(tutup);
+        for (size_t i = 0; i < 4; ++i) {
+            tx_pc[i]->setText(pc[i]);
+            tx_prt[i]->setText(prt[i]);
+        }
+        ck_print->setChecked(print);
+        lb_date->setText(DatePrefix + m_lastChange);
+    }
+    // 5. Filling the boxes is no change.
+    m_changed = false;
+    // 6.
+    for (QLineEdit* box : tx_pc)
+        setBackground(box, QColor(230, 230, 255));
+    for (QLineEdit* box : tx_prt)
+        setBackground(box, QColor(233, 207, 173));
+    tab_ref->setCurrentIndex(0);
+}
+
+QWidget* FRefer::boxNamed(const QString& name) const
+{
+    return name.isEmpty() ? nullptr : findChild<QWidget*>(name);
+}
+
+void FRefer::cb_save_click()
+{
+    save();
+}
+
+bool FRefer::save()
+{
+    PreferenceInput input;
+    input.chosen = optionSet(op_ch);
+    input.sold = optionSet(op_sd);
+    input.other = optionSet(op_el);
+    input.mch = tx_mch->text();
+    input.lama = tx_lama->text();
+    input.buka = tx_buka->text();
+    input.tutup = tx_tutup->text();
+    for (size_t i = 0; i < 4; ++i) {
+        input.pc[i] = tx_pc[i]->text();
+        input.prt[i] = tx_prt[i]->text();
+    }
+    input.print = ck_print->isChecked();
+
+    PreferenceValues values;
+    const PreferenceRefusal r = checkPreferences(input, &values);
+    if (r.refused) {
+        const auto place = [this, &r]() {
+            tab_ref->setCurrentIndex(r.tab);
+            if (QWidget* box = boxNamed(r.focus)) {
+                box->setFocus();
+                if (auto* line = qobject_cast<QLineEdit*>(box); line && r.select)
+                    line->selectAll();
+            }
+        };
+        if (r.messageFirst) {
+            warn(r.message, this);
+            place();
+        } else {
+            place();
+            warn(r.message, this);
+        }
+        return false;
+    }
+    try {
+        write(values);
+    } catch (const AppError& e) {
+        // Nothing was written: the old row is still there.
+        showError(e, this);
+        return false;
+    }
+    return true;
+}
+
+void FRefer::write(const PreferenceValues& v)
+{
+    const QDateTime now = changeStamp();
+    Fields fields = {{QStringLiteral("sold_c"), v.sold},        {QStringLiteral("chosed_c"), v.chosen},
+                     {QStringLiteral("max_chose"), v.maxChose}, {QStringLiteral("else_c"), v.other},
+                     {QStringLiteral("buka"), v.buka},          {QStringLiteral("tutup"), v.tutup},
+                     {QStringLiteral("lama"), v.lama},          {QStringLiteral("pc1"), v.pc[0]}};
+    for (int i = 1; i < 4; ++i) {
+        if (!v.pc[static_cast<size_t>(i)].isEmpty())
+            fields.append({QStringLiteral("pc%1").arg(i + 1), v.pc[static_cast<size_t>(i)]});
+    }
+    // Printers only when tickets are printed, whatever the boxes show.
+    for (int i = 0; i < 4; ++i) {
+        if (!v.prt[static_cast<size_t>(i)].isEmpty())
+            fields.append({QStringLiteral("prt%1").arg(i + 1), v.prt[static_cast<size_t>(i)]});
+    }
+    fields.append({QStringLiteral("printer"), v.print ? 1 : 0});
+    fields.append({QStringLiteral("chg_dt"), now});
+
+    // 1. and 2. The old row goes only together with the new one arriving.
+    Transaction transaction;
+    Db::statement(QStringLiteral("Delete from t_ref"));
+    Db::insert(QStringLiteral("t_ref"), fields);
+    transaction.commit();
+
+    // 3. and 4.
+    m_lastChange = stampText(now);
+    lb_date->setText(DatePrefix + m_lastChange);
+    m_changed = false;
+    // 5. The main window follows the new values.
+    g_chosed_c = v.chosen;
+    g_sold_c = v.sold;
+    g_else_c = v.other;
+    g_max_chose = v.maxChose;
+    g_buka = v.buka;
+    g_tutup = v.tutup;
+    if (auto* w = FStdAdmin::instance())
+        w->applyNomorFontSize();
+}
+
+void FRefer::reject()
+{
+    if (m_changed) {
+        const MsgButton answer = messageBox(QStringLiteral("Data Telah Berubah, Simpan ?"), MsgIcon::Question,
+                                            QStringLiteral("Perhatian"), MsgYes | MsgNo, MsgNo, this);
+        if (answer == MsgYes && !save())
+            return;
+    }
+    QDialog::reject();
+}
+
+} // namespace kr

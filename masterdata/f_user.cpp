@@ -1,0 +1,468 @@
+#include "masterdata/f_user.h"
+
+#include "core/schema.h"
+#include "platform/apperror.h"
+#include "platform/db.h"
+#include "platform/messagebox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace kr
+{
+
+namespace
+{
+
+QLineEdit* newBox(QWidget* parent, const char* name, const QString& accessible, int maxLength, bool password)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(accessible);
+    box->setMaxLength(maxLength);
+    if (password) {
+        box->setEchoMode(QLineEdit::Password);
+        // Every character shows as "*".
+        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    }
+    return box;
+}
+
+QPushButton* newButton(QWidget* parent, const QString& caption, const char* name)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A rank or status list position as stored ("0", "1"); -1 when the text is none of the list's.
+int listPosition(const QString& stored, int count)
+{
+    bool ok = false;
+    const int n = stored.trimmed().toInt(&ok);
+    return ok && n >= 0 && n < count ? n : -1;
+}
+
+} // namespace
+
+QString PadZeros(const QString& digits)
+{
+    QString padded = digits;
+    while (padded.size() < 4)
+        padded.prepend(QLatin1Char('0'));
+    return padded;
+}
+
+QString ToBinaryString(qint64 number)
+{
+    QString result;
+    while (number != 0) {
+        result.prepend(QString::number(number % 2));
+        number /= 2;
+    }
+    return PadZeros(result);
+}
+
+std::array<bool, 4> theatersOf(qint64 std)
+{
+    const QString digits = ToBinaryString(std);
+    std::array<bool, 4> ticked{};
+    // The first digit belongs to theater 4, the fourth to theater 1.
+    for (int i = 0; i < 4; ++i)
+        ticked[static_cast<size_t>(3 - i)] = digits.at(i) == QLatin1Char('1');
+    return ticked;
+}
+
+int theaterSum(const std::array<bool, 4>& ticked)
+{
+    int sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (ticked[static_cast<size_t>(i)])
+            sum += 1 << i;
+    }
+    return sum;
+}
+
+FUser::FUser(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_user"));
+    setWindowTitle(QStringLiteral("Administrasi Operator"));
+
+    cbx_uid = new QComboBox(this);
+    cbx_uid->setObjectName(QStringLiteral("cbx_uid"));
+    cbx_uid->setAccessibleName(QStringLiteral("ID Operator"));
+    cbx_uid->setEditable(true);
+    // A typed id never joins the list by itself: only a saved operator does.
+    cbx_uid->setInsertPolicy(QComboBox::NoInsert);
+    cbx_uid->lineEdit()->setMaxLength(5);
+    cbx_uid->lineEdit()->installEventFilter(this);
+    tx_name = newBox(this, "tx_name", QStringLiteral("Nama"), 15, false);
+    tx_pass = newBox(this, "tx_pass", QStringLiteral("Password"), 10, true);
+    tx_confirm = newBox(this, "tx_confirm", QStringLiteral("Konfirmasi Password"), 10, true);
+    cbx_gol = new QComboBox(this);
+    cbx_gol->setObjectName(QStringLiteral("cbx_gol"));
+    cbx_gol->setAccessibleName(QStringLiteral("Golongan"));
+    cbx_stat = new QComboBox(this);
+    cbx_stat->setObjectName(QStringLiteral("cbx_stat"));
+    cbx_stat->setAccessibleName(QStringLiteral("Status"));
+
+    fr_std = new QGroupBox(QStringLiteral("Operator untuk"), this);
+    fr_std->setObjectName(QStringLiteral("fr_std"));
+    auto* theaters = new QHBoxLayout(fr_std);
+    for (int i = 0; i < 4; ++i) {
+        auto* box = new QCheckBox(QStringLiteral("Theater %1").arg(i + 1), fr_std);
+        box->setObjectName(QStringLiteral("ck_std(%1)").arg(i));
+        theaters->addWidget(box);
+        ck_std[static_cast<size_t>(i)] = box;
+    }
+
+    cb_add = newButton(this, QStringLiteral("&Add"), "cb_add");
+    cb_edit = newButton(this, QStringLiteral("&Edit"), "cb_edit");
+    cb_save = newButton(this, QStringLiteral("&Save"), "cb_save");
+    cb_del = newButton(this, QStringLiteral("&Delete"), "cb_del");
+    cb_close = newButton(this, QStringLiteral("&Close"), "cb_close");
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("ID Operator"), cbx_uid);
+    form->addRow(QStringLiteral("Nama"), tx_name);
+    form->addRow(QStringLiteral("Password"), tx_pass);
+    form->addRow(QStringLiteral("Konfirmasi Password"), tx_confirm);
+    form->addRow(QStringLiteral("Golongan"), cbx_gol);
+    form->addRow(QStringLiteral("Status"), cbx_stat);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cb_add, cb_edit, cb_save, cb_del, cb_close})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(fr_std);
+    layout->addLayout(buttons);
+
+    connect(cbx_uid, &QComboBox::activated, this, &FUser::cbx_uid_click);
+    connect(cb_add, &QPushButton::clicked, this, &FUser::cb_add_click);
+    connect(cb_edit, &QPushButton::clicked, this, &FUser::cb_edit_click);
+    connect(cb_save, &QPushButton::clicked, this, &FUser::cb_save_click);
+    connect(cb_del, &QPushButton::clicked, this, &FUser::cb_del_click);
+    connect(cb_close, &QPushButton::clicked, this, &FUser::cb_close_click);
+
+    form_load();
+}
+
+FUser::~FUser() = default;
+
+bool FUser::eventFilter(QObject* watched, QEvent* event)
+{
+    // The id box takes at most five characters: once it holds five, only Backspace is heard.
+    if (watched == cbx_uid->lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool typing = !text.isEmpty() && text.at(0).isPrint();
+        if (typing && cbx_uid->lineEdit()->text().size() >= 5)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FUser::form_load()
+{
+    cbx_gol->addItems({QStringLiteral("Operator"), QStringLiteral("Supervisor")});
+    cbx_stat->addItems({QStringLiteral("Non Aktif"), QStringLiteral("Aktif")});
+    lockEntry(true);
+    cb_save->setEnabled(false);
+    m_mode = Mode::None;
+    try {
+        QSqlQuery q = Db::query(QStringLiteral("Select uid From t_user where uid <> ?"), {schema::SuperUid});
+        while (q.next()) {
+            const QString id = q.value(0).toString().trimmed();
+            // The Administrator's row never shows here, however its id was written.
+            if (id != schema::SuperUid)
+                cbx_uid->addItem(id);
+        }
+    } catch (const AppError& e) {
+        showError(e, this);
+    }
+    selectFirstOrClear();
+}
+
+QStringList FUser::listedIds() const
+{
+    QStringList ids;
+    for (int i = 0; i < cbx_uid->count(); ++i)
+        ids.append(cbx_uid->itemText(i));
+    return ids;
+}
+
+void FUser::selectFirstOrClear()
+{
+    if (cbx_uid->count() > 0) {
+        cbx_uid->setCurrentIndex(0);
+        loadOperator(cbx_uid->itemText(0));
+    } else {
+        cb_del->setEnabled(false);
+        cb_edit->setEnabled(false);
+        clearEntry();
+    }
+}
+
+void FUser::clearEntry()
+{
+    cbx_uid->setCurrentIndex(-1);
+    cbx_uid->setEditText(QString());
+    tx_name->clear();
+    tx_pass->clear();
+    tx_confirm->clear();
+}
+
+void FUser::cbx_uid_click(int index)
+{
+    // While adding, a pick from the list only fills the id box.
+    if (m_mode != Mode::None || index < 0)
+        return;
+    loadOperator(cbx_uid->itemText(index));
+}
+
+void FUser::loadOperator(const QString& id)
+{
+    // 1.
+    m_loadedId = id;
+    // 2. The last row read counts; a missing row leaves everything empty.
+    QString name, passwd, prive, status;
+    QVariant std;
+    try {
+        QSqlQuery q = Db::query(
+            QStringLiteral(
+                "Select name,passwd,prive,chg_dt,status,std From t_user Where uid = ? and uid <> ?"),
+            {id, schema::SuperUid});
+        while (q.next()) {
+            name = q.value(0).toString();
+            passwd = q.value(1).toString();
+            prive = q.value(2).toString();
+            status = q.value(4).toString();
+            std = q.value(5);
+        }
+    } catch (const AppError& e) {
+        showError(e, this);
+    }
+    tx_name->setText(name);
+    tx_pass->setText(passwd);
+    tx_confirm->setText(passwd);
+    cbx_gol->setCurrentIndex(listPosition(prive, cbx_gol->count()));
+    cbx_stat->setCurrentIndex(listPosition(status, cbx_stat->count()));
+    // 3. Null or empty counts as 0.
+    bool ok = false;
+    qint64 sum = std.isNull() ? 0 : std.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        sum = 0;
+    const std::array<bool, 4> ticked = theatersOf(sum);
+    for (size_t i = 0; i < 4; ++i)
+        ck_std[i]->setChecked(ticked[i]);
+    // 4.
+    lockEntry(true);
+    cb_add->setEnabled(true);
+    cb_edit->setEnabled(true);
+    cb_del->setEnabled(true);
+}
+
+void FUser::lockEntry(bool locked)
+{
+    tx_name->setReadOnly(locked);
+    tx_pass->setReadOnly(locked);
+    tx_confirm->setReadOnly(locked);
+    cbx_gol->setEnabled(!locked);
+    cbx_stat->setEnabled(!locked);
+    fr_std->setEnabled(!locked);
+}
+
+void FUser::cb_add_click()
+{
+    clearEntry();
+    lockEntry(false);
+    for (QCheckBox* box : ck_std)
+        box->setChecked(true);
+    cbx_gol->setCurrentIndex(0);
+    cbx_stat->setCurrentIndex(1);
+    cb_add->setEnabled(false);
+    cb_del->setEnabled(false);
+    cb_edit->setEnabled(false);
+    cb_save->setEnabled(true);
+    cbx_uid->setFocus();
+    m_mode = Mode::Add;
+    cb_close->setText(QStringLiteral("&Cancel"));
+}
+
+void FUser::cb_edit_click()
+{
+    cbx_uid->setEnabled(false);
+    lockEntry(false);
+    cb_add->setEnabled(false);
+    cb_del->setEnabled(false);
+    cb_edit->setEnabled(false);
+    cb_save->setEnabled(true);
+    tx_name->setFocus();
+    m_mode = Mode::Edit;
+    cb_close->setText(QStringLiteral("&Cancel"));
+}
+
+void FUser::cb_save_click()
+{
+    const QString id = cbx_uid->currentText().trimmed();
+    const QString password = tx_pass->text().trimmed();
+    // 1. and 2.
+    if (m_mode == Mode::Add) {
+        if (id.isEmpty()) {
+            warn(QStringLiteral("ID Operator Harus Diisi"), this);
+            cbx_uid->setFocus();
+            return;
+        }
+        if (listedIds().contains(id) || id == schema::SuperUid) {
+            warn(QStringLiteral("ID Operator : ") + id + QStringLiteral(" Sudah Ada"), this);
+            cbx_uid->setFocus();
+            cbx_uid->lineEdit()->selectAll();
+            return;
+        }
+    }
+    // 3. A name of blanks passes and is stored empty.
+    if (tx_name->text().isEmpty()) {
+        warn(QStringLiteral("Nama Operator Harus Diisi"), this);
+        tx_name->setFocus();
+        return;
+    }
+    // 4. and 5.
+    if (password.isEmpty()) {
+        warn(QStringLiteral("Password Operator Harus Diisi"), this);
+        tx_pass->setFocus();
+        return;
+    }
+    if (password != tx_confirm->text().trimmed()) {
+        warn(QStringLiteral("Konfirmasi Password Tidak Sama Dengan Password"), this);
+        tx_confirm->setFocus();
+        tx_confirm->selectAll();
+        return;
+    }
+    // 6. and 7.
+    std::array<bool, 4> ticked{};
+    for (size_t i = 0; i < 4; ++i)
+        ticked[i] = ck_std[i]->isChecked();
+    const int sum = theaterSum(ticked);
+    if (sum == 0) {
+        warn(QStringLiteral("Theater Harus Ada Yang Dipilih"), this);
+        ck_std[0]->setFocus();
+        return;
+    }
+    // 8. Operator passwords stay plain text: the sales program compares them as typed. Saving an
+    // operator always ends the login the database knows of.
+    const Fields fields = {{QStringLiteral("name"), tx_name->text().trimmed()},
+                           {QStringLiteral("passwd"), password},
+                           {QStringLiteral("prive"), QString::number(qMax(0, cbx_gol->currentIndex()))},
+                           {QStringLiteral("chg_dt"), changeStamp()},
+                           {QStringLiteral("status"), QString::number(qMax(0, cbx_stat->currentIndex()))},
+                           {QStringLiteral("logon"), QStringLiteral("0")},
+                           {QStringLiteral("std"), sum}};
+    try {
+        if (m_mode == Mode::Add) {
+            Fields row = {{QStringLiteral("uid"), id}};
+            row.append(fields);
+            Db::insert(QStringLiteral("t_user"), row);
+        } else {
+            const int changed =
+                Db::update(QStringLiteral("t_user"), fields, QStringLiteral("uid = ? and uid <> ?"),
+                           {m_loadedId, schema::SuperUid});
+            if (changed == 0)
+                throw AppError(AppError::GeneralFailure, QStringLiteral("Data Operator '") + m_loadedId +
+                                                             QStringLiteral("' Tidak Ada"));
+        }
+    } catch (const AppError& e) {
+        // Nothing stored: the entries stay for another try.
+        showError(e, this);
+        return;
+    }
+    // 9.
+    if (m_mode == Mode::Add) {
+        cbx_uid->addItem(id);
+        cbx_uid->setCurrentIndex(cbx_uid->count() - 1);
+        loadOperator(id);
+    }
+    // 10.
+    m_mode = Mode::None;
+    browseState();
+}
+
+void FUser::browseState()
+{
+    cbx_uid->setEnabled(true);
+    lockEntry(true);
+    cb_add->setEnabled(true);
+    cb_edit->setEnabled(true);
+    cb_del->setEnabled(true);
+    cb_save->setEnabled(false);
+    cb_close->setText(QStringLiteral("&Close"));
+}
+
+void FUser::cb_del_click()
+{
+    try {
+        // 1. A logged-in operator stays.
+        QString logon;
+        QSqlQuery q = Db::query(QStringLiteral("Select logon From t_user ") + QStringLiteral("where uid = ?"),
+                                {m_loadedId});
+        while (q.next())
+            logon = q.value(0).toString().trimmed();
+        q.finish();
+        if (logon == QLatin1String("1")) {
+            warn(QStringLiteral("Operator '") + tx_name->text() + QStringLiteral("' Sedang Login ") +
+                     QStringLiteral("\r\n") + QStringLiteral("Data tidak dapat dihapus !"),
+                 this);
+            return;
+        }
+        // 2.
+        const MsgButton answer = messageBox(
+            QStringLiteral("     Hapus Operator '") + tx_name->text().trimmed() + QStringLiteral("' ?     "),
+            MsgIcon::Question, QStringLiteral("Perhatian"), MsgYes | MsgNo, MsgNo, this);
+        if (answer != MsgYes)
+            return;
+        // 3.
+        Db::statement(QStringLiteral("Delete from t_user where uid = ? and uid <> ?"),
+                      {m_loadedId, schema::SuperUid});
+    } catch (const AppError& e) {
+        showError(e, this);
+        return;
+    }
+    const int index = cbx_uid->findText(m_loadedId, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        cbx_uid->removeItem(index);
+    // 4.
+    selectFirstOrClear();
+}
+
+void FUser::cb_close_click()
+{
+    if (m_mode == Mode::None) {
+        close();
+        return;
+    }
+    // Cancel: the entries of the add or edit are dropped.
+    const Mode was = m_mode;
+    m_mode = Mode::None;
+    lockEntry(true);
+    cb_del->setEnabled(true);
+    cb_edit->setEnabled(true);
+    cb_add->setEnabled(true);
+    cb_save->setEnabled(false);
+    cb_close->setText(QStringLiteral("&Close"));
+    if (was == Mode::Add) {
+        selectFirstOrClear();
+    } else {
+        cbx_uid->setEnabled(true);
+        loadOperator(m_loadedId);
+    }
+}
+
+} // namespace kr
