@@ -6,6 +6,8 @@
 #include "masterdata/f_admpass.h"
 #include "masterdata/f_listusr.h"
 #include "masterdata/f_refer.h"
+#include "masterdata/f_studio.h"
+#include "masterdata/f_ticket.h"
 #include "masterdata/f_user.h"
 #include "platform/apperror.h"
 #include "platform/db.h"
@@ -398,7 +400,11 @@ void FStdAdmin::frameMouseMove()
 }
 
 void FStdAdmin::m_backup_click() {}
-void FStdAdmin::m_ticket_click() {}
+void FStdAdmin::m_ticket_click()
+{
+    FTicket w;
+    w.exec();
+}
 void FStdAdmin::m_login_click()
 {
     FUser w;
@@ -414,7 +420,11 @@ void FStdAdmin::m_list_click()
     FListUsr w;
     w.exec();
 }
-void FStdAdmin::m_studio_click() {}
+void FStdAdmin::m_studio_click()
+{
+    FStudio w;
+    w.exec();
+}
 void FStdAdmin::m_references_click()
 {
     FRefer w;
