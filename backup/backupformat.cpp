@@ -1,0 +1,554 @@
+#include "backup/backupformat.h"
+
+#include "core/schema.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <charconv>
+#include <cstring>
+
+namespace kr::backup
+{
+
+namespace
+{
+
+// The characters of bytes 0x80 to 0x9F; the five bytes Windows leaves unassigned map to the C1
+// control of the same value, as Windows itself reads them.
+constexpr char16_t High1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int encode1252(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i) {
+        if (High1252[i] == c)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// Characters from a 1-based position, as many as there are up to count.
+QByteArrayView mid(QByteArrayView text, qsizetype position1, qsizetype count)
+{
+    const qsizetype start = position1 - 1;
+    if (start >= text.size())
+        return {};
+    return text.sliced(start, std::min(count, text.size() - start));
+}
+
+bool numberIn(QByteArrayView text, int minimum, int maximum, int* value)
+{
+    qint64 v = 0;
+    if (parseInteger(text, minimum, maximum, &v) != NumberCheck::Ok)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// "h:mm" or "h:mm:ss" with one or two digits each.
+bool isTimeText(QByteArrayView text)
+{
+    int parts = 0, digits = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (++digits > 2)
+                return false;
+        } else if (c == ':') {
+            if (digits == 0 || ++parts > 2)
+                return false;
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0 && parts >= 1;
+}
+
+Column col(const char* name, Form form, bool required, int field)
+{
+    return Column{QString::fromLatin1(name), form, required, field};
+}
+
+} // namespace
+
+// ---- Windows-1252
+
+bool appendWindows1252(QByteArray& out, const char16_t* text, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            out.append(static_cast<char>(c));
+            continue;
+        }
+        const int b = encode1252(c);
+        if (b < 0)
+            return false;
+        out.append(static_cast<char>(b));
+    }
+    return true;
+}
+
+QByteArray toWindows1252(const QString& text, bool* ok)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const bool done = appendWindows1252(out, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    if (ok)
+        *ok = done;
+    return out;
+}
+
+void windows1252ToUtf16(QByteArrayView bytes, char16_t* out)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = (b >= 0x80 && b < 0xA0) ? High1252[b - 0x80] : char16_t(b);
+    }
+}
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    windows1252ToUtf16(bytes, reinterpret_cast<char16_t*>(text.data()));
+    return text;
+}
+
+// ---- Rows
+
+int splitRow(QByteArrayView line, RowFields& fields)
+{
+    fields.fill(QByteArrayView());
+    int n = 0;
+    qsizetype position = 0;
+    for (;;) {
+        const qsizetype bar = line.indexOf('|', position);
+        if (bar < 0)
+            break;
+        if (n < MaxFields && bar > position)
+            fields[static_cast<size_t>(n)] = line.sliced(position, bar - position);
+        ++n;
+        position = bar + 1;
+    }
+    return n;
+}
+
+QStringList splitRow(const QString& line)
+{
+    const QByteArray bytes = toWindows1252(line);
+    RowFields fields;
+    const int n = std::min(splitRow(bytes, fields), MaxFields);
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+        list << fromWindows1252(fields[static_cast<size_t>(i)]);
+    return list;
+}
+
+// ---- Dates
+
+QDateTime DateParts::toDateTime() const
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+DateCheck checkDate(QByteArrayView s, DateParts* result)
+{
+    DateParts parts;
+    // 1. The first "-" ends the day.
+    const qsizetype p1 = s.indexOf('-') + 1;
+    if (p1 == 0 || p1 > 3)
+        return DateCheck::FormatError;
+    // 2.
+    if (!numberIn(s.first(p1 - 1), 1, 31, &parts.day))
+        return DateCheck::ValueError;
+    // 3.
+    const qsizetype p2 = s.indexOf('-', p1) + 1;
+    if (p2 == 0 || p2 > 6)
+        return DateCheck::FormatError;
+    // 4.
+    if (!numberIn(s.sliced(p1, p2 - p1 - 1), 1, 12, &parts.month))
+        return DateCheck::ValueError;
+    // 5. Four characters of year.
+    const QByteArrayView yearText = mid(s, p2 + 1, 4);
+    if (yearText.size() < 4)
+        return DateCheck::FormatError;
+    if (!numberIn(yearText, 1, 9999, &parts.year))
+        return DateCheck::ValueError;
+    // 6. The whole text must be a date (and time): a real day, nothing but a time after the year.
+    if (!QDate::isValid(parts.year, parts.month, parts.day) || parts.year < 1601)
+        return DateCheck::ValueError;
+    const QByteArrayView rest = s.sliced(p2 + 4);
+    const QByteArrayView restTrimmed = trimmed(rest);
+    if (!restTrimmed.isEmpty() && (!isBlank(rest.front()) || !isTimeText(restTrimmed)))
+        return DateCheck::ValueError;
+    // 7. A time from its fixed places.
+    if (s.size() >= 11) {
+        if (!numberIn(mid(s, 12, 2), 0, 23, &parts.hour) || !numberIn(mid(s, 15, 2), 0, 59, &parts.minute) ||
+            !numberIn(mid(s, 18, 2), 0, 59, &parts.second))
+            return DateCheck::ValueError;
+        parts.hasTime = true;
+    }
+    if (result)
+        *result = parts;
+    return DateCheck::Ok;
+}
+
+DateCheck checkDate(const QString& text, DateParts* result)
+{
+    return checkDate(QByteArrayView(toWindows1252(text)), result);
+}
+
+bool parsePlainDate(QByteArrayView text, DateParts* result)
+{
+    const QByteArrayView s = trimmed(text);
+    if (s.size() >= 10 && s[4] == '-' && s[7] == '-') {
+        DateParts parts;
+        if (!numberIn(s.first(4), 1, 9999, &parts.year) || !numberIn(s.sliced(5, 2), 1, 12, &parts.month) ||
+            !numberIn(s.sliced(8, 2), 1, 31, &parts.day) ||
+            !QDate::isValid(parts.year, parts.month, parts.day))
+            return false;
+        const QByteArrayView rest = s.sliced(10);
+        if (!rest.isEmpty()) {
+            if (rest.size() != 9 || rest[0] != ' ' || rest[3] != ':' || rest[6] != ':' ||
+                !numberIn(rest.sliced(1, 2), 0, 23, &parts.hour) ||
+                !numberIn(rest.sliced(4, 2), 0, 59, &parts.minute) ||
+                !numberIn(rest.sliced(7, 2), 0, 59, &parts.second))
+                return false;
+            parts.hasTime = true;
+        }
+        *result = parts;
+        return true;
+    }
+    return checkDate(s, result) == DateCheck::Ok;
+}
+
+// ---- Numbers
+
+NumberCheck parseInteger(QByteArrayView text, qint64 minimum, qint64 maximum, qint64* result)
+{
+    QByteArrayView s = trimmed(text);
+    bool negative = false;
+    if (!s.isEmpty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s = s.sliced(1);
+    }
+    if (s.isEmpty() || s.size() > 18)
+        return s.isEmpty() ? NumberCheck::NotANumber
+                           : (std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })
+                                  ? NumberCheck::OutOfRange
+                                  : NumberCheck::NotANumber);
+    qint64 value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return NumberCheck::NotANumber;
+        value = value * 10 + (c - '0');
+    }
+    if (negative)
+        value = -value;
+    if (value < minimum || value > maximum)
+        return NumberCheck::OutOfRange;
+    *result = value;
+    return NumberCheck::Ok;
+}
+
+NumberCheck parseDecimal(QByteArrayView text, double* result)
+{
+    const QByteArrayView s = trimmed(text);
+    char buffer[64];
+    if (s.isEmpty() || s.size() >= static_cast<qsizetype>(sizeof(buffer)))
+        return NumberCheck::NotANumber;
+    int digits = 0, signs = 0;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if ((c == '.' || c == ',') && signs == 0) {
+            ++signs;
+            c = '.';
+        } else if (!((c == '-' || c == '+') && i == 0)) {
+            return NumberCheck::NotANumber;
+        }
+        if (c != '+')
+            buffer[n++] = c;
+    }
+    if (digits == 0)
+        return NumberCheck::NotANumber;
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + n, value);
+    if (error != std::errc() || end != buffer + n)
+        return error == std::errc::result_out_of_range ? NumberCheck::OutOfRange : NumberCheck::NotANumber;
+    *result = value;
+    return NumberCheck::Ok;
+}
+
+void appendDecimal(QByteArray& out, double value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
+    if (error != std::errc()) {
+        out.append(QByteArray::number(value, 'f', 2));
+        return;
+    }
+    out.append(buffer, end - buffer);
+}
+
+// ---- Tables
+
+const std::vector<Section>& sections()
+{
+    static const std::vector<Section> list = [] {
+        std::vector<Section> s;
+        s.push_back(
+            Section{QStringLiteral("t_studio"),
+                    true,
+                    QStringLiteral(
+                        "Select std,layout,jam1,jam2,jam3,jam4,jam5,"
+                        "jam6,jam7,jam8,showdate,showtime,nofilm,chg_dt,gambar From t_studio order by std"),
+                    {},
+                    QStringLiteral("Delete from t_studio"),
+                    {},
+                    {col("std", Form::Int16, true, 0), col("layout", Form::Text, true, 1),
+                     col("jam1", Form::Text, true, 2), col("jam2", Form::Text, false, 3),
+                     col("jam3", Form::Text, false, 4), col("jam4", Form::Text, false, 5),
+                     col("jam5", Form::Text, false, 6), col("jam6", Form::Text, false, 7),
+                     col("jam7", Form::Text, false, 8), col("jam8", Form::Text, false, 9),
+                     col("showdate", Form::Stamp, false, 10), col("showtime", Form::Text, false, 11),
+                     col("nofilm", Form::Int32, false, 12), col("chg_dt", Form::Stamp, false, 13),
+                     col("gambar", Form::Picture, true, -1)},
+                    14,
+                    -1});
+        s.push_back(Section{
+            QStringLiteral("t_film"),
+            true,
+            QStringLiteral(
+                "Select std,judul,tiket,dari_tgl,sampai_tgl,chg_dt,status,nofilm From t_film order by std"),
+            {},
+            QStringLiteral("Delete from t_film"),
+            {},
+            {col("std", Form::Int16, true, 0), col("judul", Form::Text, true, 1),
+             col("tiket", Form::Decimal, true, 2), col("dari_tgl", Form::Day, false, 3),
+             col("sampai_tgl", Form::Day, false, 4), col("chg_dt", Form::Stamp, false, 6),
+             col("status", Form::Int16, false, 5), col("nofilm", Form::Int16, true, 7)},
+            8,
+            5});
+        s.push_back(Section{
+            QStringLiteral("t_ref"),
+            true,
+            QStringLiteral("Select sold_c,chosed_c,max_chose,else_c,buka,tutup,pc1,pc2,pc3,pc4,printer,lama,"
+                           "chg_dt From t_ref"),
+            {},
+            QStringLiteral("Delete from t_ref"),
+            {},
+            {col("sold_c", Form::Int16, true, 0), col("chosed_c", Form::Int16, true, 1),
+             col("max_chose", Form::Int16, true, 2), col("else_c", Form::Int16, true, 3),
+             col("buka", Form::Int16, true, 4), col("tutup", Form::Int16, true, 5),
+             col("pc1", Form::Text, true, 6), col("pc2", Form::Text, false, 7),
+             col("pc3", Form::Text, false, 8), col("pc4", Form::Text, false, 9),
+             col("printer", Form::Int16, false, 10), col("lama", Form::Int16, false, 11),
+             col("chg_dt", Form::Stamp, false, 12)},
+            13,
+            10});
+        s.push_back(Section{
+            QStringLiteral("t_seat"),
+            true,
+            QStringLiteral("Select std,idx,x1,y1,x2,y2,nomor,status,chg_dt From t_seat order by std,idx"),
+            {},
+            QStringLiteral("Delete from t_seat"),
+            {},
+            {col("std", Form::Int16, true, 0), col("idx", Form::Int16, true, 1),
+             col("x1", Form::Int16, true, 2), col("y1", Form::Int16, true, 3),
+             col("x2", Form::Int16, true, 4), col("y2", Form::Int16, true, 5),
+             col("nomor", Form::Text, false, 6), col("status", Form::Text, false, 7),
+             col("chg_dt", Form::Stamp, false, 8)},
+            9,
+            15});
+        s.push_back(Section{QStringLiteral("t_user"),
+                            true,
+                            QStringLiteral("Select uid,name,passwd,prive,status,chg_dt,"
+                                           "std,curtime,curstd From t_user where uid <> ? order by uid"),
+                            {schema::SuperUid},
+                            QStringLiteral("Delete from t_user where uid <> ?"),
+                            {schema::SuperUid},
+                            {col("uid", Form::Text, true, 0), col("name", Form::Text, true, 1),
+                             col("passwd", Form::Text, true, 2), col("prive", Form::Text, true, 3),
+                             col("status", Form::Text, true, 4), col("chg_dt", Form::Stamp, false, 5),
+                             col("std", Form::Int16, false, 6), col("curtime", Form::PlainStamp, false, 7),
+                             col("curstd", Form::Int16, false, 8)},
+                            9,
+                            20});
+        s.push_back(Section{
+            QStringLiteral("t_transaksi"),
+            false,
+            QStringLiteral(
+                "Select notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm From "
+                "t_transaksi order by std"),
+            {},
+            QStringLiteral("Delete from t_transaksi"),
+            {},
+            {col("notiket", Form::Text, true, 0), col("std", Form::Int16, true, 1),
+             col("kursi", Form::Text, true, 2), col("urutan", Form::Int16, true, 3),
+             col("showtime", Form::Text, true, 4), col("operator", Form::Text, true, 5),
+             col("pc", Form::Text, true, 6), col("noprt", Form::Int16, true, 7),
+             col("status", Form::Text, true, 8), col("chg_dt", Form::Stamp, false, 9),
+             col("nofilm", Form::Int16, true, 10)},
+            11,
+            20});
+        s.push_back(Section{
+            QStringLiteral("t_jurtrn"),
+            false,
+            QStringLiteral(
+                "Select std,showtime,tgl,nofilm,tiket,jumlah,chg_dt,uid,totseat,opr From t_jurtrn order by "
+                "std"),
+            {},
+            QStringLiteral("Delete from t_jurtrn"),
+            {},
+            {col("std", Form::Int16, true, 0), col("showtime", Form::Text, true, 1),
+             col("tgl", Form::PlainDate, true, 2), col("nofilm", Form::Int16, true, 3),
+             col("tiket", Form::Int16, true, 4), col("jumlah", Form::Decimal, true, 5),
+             col("chg_dt", Form::Stamp, false, 6), col("uid", Form::Text, true, 7),
+             col("totseat", Form::Int16, true, 8), col("opr", Form::TextStored, true, 9)},
+            10,
+            20});
+        return s;
+    }();
+    return list;
+}
+
+const Section* findSection(QByteArrayView table)
+{
+    for (const Section& s : sections()) {
+        if (table == QByteArrayView(s.table.toLatin1()))
+            return &s;
+    }
+    return nullptr;
+}
+
+// ---- Header lines and names
+
+QByteArray groupsLine(bool konfigurasi, bool transaksi, const QByteArray& header)
+{
+    if (konfigurasi && transaksi)
+        return KonfigurasiFlag + '|' + TransaksiFlag;
+    if (konfigurasi)
+        return KonfigurasiFlag;
+    if (transaksi)
+        return TransaksiFlag;
+    return header;
+}
+
+QString baseName(const QString& path)
+{
+    QString name = path;
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (slash >= 0)
+        name = name.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 ? name.left(dot) : name;
+}
+
+bool isDemonstrationFile(const QString& path)
+{
+    return baseName(path).toUpper() == QLatin1String("DEMO");
+}
+
+QString pictureEntry(const QString& backupPath, int theater)
+{
+    return baseName(backupPath) + QStringLiteral(".gb") + QString::number(theater);
+}
+
+QString picturePath(const QString& backupPath, int theater)
+{
+    return backupPath.left(backupPath.size() - 4) + QStringLiteral(".gb") + QString::number(theater);
+}
+
+QList<PictureListEntry> parsePictureList(QByteArrayView line)
+{
+    QList<PictureListEntry> entries;
+    if (line == QByteArrayView(NoPictures))
+        return entries;
+    qsizetype position = 0;
+    for (;;) {
+        const qsizetype amp = line.indexOf('&', position);
+        if (amp < 0)
+            break;
+        if (amp > position) {
+            PictureListEntry entry;
+            const QByteArrayView name = line.sliced(position, amp - position);
+            entry.name = fromWindows1252(name);
+            const char last = name.back();
+            entry.theater = (last >= '1' && last <= '4') ? last - '0' : 0;
+            entry.bare = !name.contains('/') && !name.contains('\\') && !name.contains(':');
+            entries.append(entry);
+        }
+        position = amp + 1;
+    }
+    return entries;
+}
+
+// ---- Path box rules
+
+ExtensionRule extensionRule(const QString& boxText)
+{
+    ExtensionRule rule;
+    const QString s = boxText.trimmed();
+    const bool endsDat = s.toUpper().endsWith(QLatin1String(".DAT"));
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && !endsDat) {
+        rule.result = ExtensionRule::Refuse;
+        rule.text = boxText;
+        rule.selectionStart = static_cast<int>(dot + 1);
+        rule.selectionLength = static_cast<int>(s.size() - (dot + 1));
+    } else if (!endsDat) {
+        rule.result = ExtensionRule::Append;
+        rule.text = s + QStringLiteral(".dat");
+    } else {
+        rule.result = ExtensionRule::Keep;
+        rule.text = boxText;
+    }
+    return rule;
+}
+
+bool isBareName(const QString& path)
+{
+    return !path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char(':')) &&
+           !path.contains(QLatin1Char('/'));
+}
+
+QString applicationDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString resolveBackupPath(const QString& trimmedPath)
+{
+    if (!isBareName(trimmedPath))
+        return trimmedPath;
+    const QString folder = applicationDataFolder();
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(trimmedPath);
+}
+
+} // namespace kr::backup

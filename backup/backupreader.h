@@ -1,0 +1,117 @@
+#pragma once
+
+#include "backup/backupformat.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QIODevice;
+
+namespace kr::backup
+{
+
+// The lines of a backup file, read in large pieces. A line ends at LF; a CR before it is dropped.
+class LineReader
+{
+public:
+    explicit LineReader(QIODevice* device);
+    // The next line (valid until the next call); false at the end of the file.
+    bool next(QByteArrayView* line);
+    // 1-based number of the line last read.
+    int lineNumber() const { return m_line; }
+
+private:
+    bool fill();
+    QIODevice* m_device;
+    QByteArray m_buffer;
+    qsizetype m_position = 0;
+    bool m_atEnd = false;
+    int m_line = 0;
+};
+
+// One field of a row, converted as its column's form says.
+struct Value {
+    bool null = true;
+    qint64 integer = 0;
+    double decimal = 0;
+    QByteArrayView text; // Windows-1252
+    DateParts date;
+};
+
+// Receives what the reader finds. The restore stores it; the check only counts it.
+class RowSink
+{
+public:
+    virtual ~RowSink() = default;
+    // A known section starts (its table is to be emptied and refilled).
+    virtual void beginSection(const Section& section, int line) = 0;
+    // One row in the order of section.columns; picture holds t_studio's picture bytes.
+    virtual void row(const Section& section, const std::vector<Value>& values, const QByteArray& picture,
+                     int line) = 0;
+    virtual void endSection() = 0;
+};
+
+// Captions and bar steps of a run.
+struct Progress {
+    std::function<void()> show; // the label and the bar come into view
+    std::function<void(const QString&)> caption;
+    std::function<void(int)> bar;
+    void setCaption(const QString& text) const
+    {
+        if (caption)
+            caption(text);
+    }
+    void showBar() const
+    {
+        if (show)
+            show();
+    }
+    void setBar(int value) const
+    {
+        if (bar)
+            bar(value);
+    }
+};
+
+// What the preconditions of a restore find in a backup set before anything is changed.
+struct RestoreSet {
+    enum Refusal { None, NoFile, NoKonfigurasi, MissingPicture, BadPictureEntry, NoTransaksi };
+    Refusal refusal = None;
+    QString message;    // the text shown for a refusal
+    int line = 0;       // the line a refusal concerns
+    QString path;       // the backup file
+    QByteArray header;  // line 1
+    QByteArray groups;  // line 2
+    QString backupDate; // line 1 from its 13th character on
+    bool holdsKonfigurasi = false;
+    bool holdsTransaksi = false;
+    std::array<QString, 5> pictures; // picture file of theater 1 to 4 (index 0 unused)
+};
+
+// Preconditions 3 to 6 of a restore for the chosen groups (path already resolved).
+RestoreSet inspectRestoreSet(const QString& path, bool konfigurasi, bool transaksi);
+
+// Reads the sections of the chosen groups from a file positioned after its header lines (line 2,
+// or line 3 when the configuration group is chosen) and hands each row to the sink. Throws
+// FileError for a bad value, a missing picture and a file that ends before its end line.
+void readSections(LineReader& in, bool konfigurasi, bool transaksi, const std::array<QString, 5>& pictures,
+                  RowSink& sink, const Progress& progress);
+
+// The same reading with the picture files given as bytes (for in-memory sets).
+using PictureLoader = std::function<QByteArray(int theater, int line)>;
+void readSections(LineReader& in, bool konfigurasi, bool transaksi, const PictureLoader& pictures,
+                  RowSink& sink, const Progress& progress);
+
+// Every message the restore can show for a backup set.
+namespace text
+{
+QString noFile(const QString& name);
+inline const QString NoKonfigurasi = QStringLiteral("File Backup Tidak Berisi Data Konfigurasi");
+inline const QString NoTransaksi = QStringLiteral("File Backup Tidak Berisi Data Transaksi");
+QString badPictureEntry(const QString& entry);
+} // namespace text
+
+} // namespace kr::backup

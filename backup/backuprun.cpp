@@ -1,0 +1,527 @@
+#include "backup/backuprun.h"
+
+#include "core/schema.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/odbcbulk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+#include <charconv>
+#include <memory>
+
+namespace kr::backup
+{
+
+namespace
+{
+
+constexpr qsizetype FlushSize = 1 << 20;
+
+bulk::Type bulkType(Form form)
+{
+    switch (form) {
+    case Form::Int16:
+    case Form::Int32:
+        return bulk::Type::Int;
+    case Form::Decimal:
+        return bulk::Type::Double;
+    case Form::Text:
+    case Form::TextStored:
+    case Form::Picture:
+        return bulk::Type::Text;
+    case Form::Stamp:
+    case Form::PlainStamp:
+        return bulk::Type::Timestamp;
+    case Form::Day:
+    case Form::PlainDate:
+        return bulk::Type::Date;
+    }
+    return bulk::Type::Text;
+}
+
+QStringList columnNames(const Section& section)
+{
+    QStringList names;
+    for (const Column& c : section.columns)
+        names << c.name;
+    return names;
+}
+
+void appendNumber(QByteArray& out, qint64 value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+void appendDigits(QByteArray& out, int value, int width)
+{
+    char buffer[8];
+    for (int i = width - 1; i >= 0; --i) {
+        buffer[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(buffer, width);
+}
+
+void appendDate(QByteArray& out, Form form, int year, int month, int day, int hour, int minute, int second)
+{
+    switch (form) {
+    case Form::Stamp:
+    case Form::Day:
+        appendDigits(out, day, 2);
+        out.append('-');
+        appendDigits(out, month, 2);
+        out.append('-');
+        appendDigits(out, year, 4);
+        if (form == Form::Day)
+            return;
+        break;
+    default: // plain dates
+        appendDigits(out, year, 4);
+        out.append('-');
+        appendDigits(out, month, 2);
+        out.append('-');
+        appendDigits(out, day, 2);
+        if (hour == 0 && minute == 0 && second == 0)
+            return;
+        break;
+    }
+    out.append(' ');
+    appendDigits(out, hour, 2);
+    out.append(':');
+    appendDigits(out, minute, 2);
+    out.append(':');
+    appendDigits(out, second, 2);
+}
+
+// A text field: trimmed unless stored as is; refused when the format cannot carry it.
+void appendText(QByteArray& out, Form form, const char16_t* text, int length, const Section& section,
+                const Column& column)
+{
+    if (form != Form::TextStored) {
+        while (length > 0 && text[0] == u' ') {
+            ++text;
+            --length;
+        }
+        while (length > 0 && text[length - 1] == u' ')
+            --length;
+    }
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == u'|' || text[i] == u'\r' || text[i] == u'\n')
+            throw AppError(
+                5, QStringLiteral("Invalid procedure call or argument: teks kolom %1.%2 berisi \"|\", "
+                                  "CR atau LF dan tidak dapat dibackup: \"%3\"")
+                       .arg(section.table, column.name,
+                            QString::fromUtf16(text, length)
+                                .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                                .replace(QLatin1Char('\n'), QLatin1String("\\n"))));
+    }
+    const qsizetype before = out.size();
+    if (!appendWindows1252(out, text, length)) {
+        out.truncate(before);
+        throw AppError(
+            5, QStringLiteral("Invalid procedure call or argument: teks kolom %1.%2 berisi karakter di "
+                              "luar Windows-1252 dan tidak dapat dibackup: \"%3\"")
+                   .arg(section.table, column.name, QString::fromUtf16(text, length)));
+    }
+}
+
+[[noreturn]] void fileFailure(const QString& path, const QString& reason)
+{
+    throw AppError(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") + reason);
+}
+
+// The files of one backup set, under temporary names until commit().
+class SetWriter
+{
+public:
+    explicit SetWriter(const QString& path) : m_main(path)
+    {
+        if (!m_main.open(QIODevice::WriteOnly))
+            fileFailure(path, m_main.errorString());
+        m_buffer.reserve(FlushSize + 4096);
+    }
+
+    QByteArray& buffer() { return m_buffer; }
+    void endLine()
+    {
+        m_buffer.append(LineEnd);
+        if (m_buffer.size() >= FlushSize)
+            flush();
+    }
+    void line(QByteArrayView text)
+    {
+        m_buffer.append(text);
+        endLine();
+    }
+    void picture(const QString& path, const QByteArray& bytes)
+    {
+        auto file = std::make_unique<QSaveFile>(path);
+        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size())
+            fileFailure(path, file->errorString());
+        m_pictures.push_back(std::move(file));
+    }
+    void commit()
+    {
+        flush();
+        for (auto& picture : m_pictures) {
+            if (!picture->commit())
+                fileFailure(picture->fileName(), picture->errorString());
+        }
+        if (!m_main.commit())
+            fileFailure(m_main.fileName(), m_main.errorString());
+    }
+
+private:
+    void flush()
+    {
+        if (m_buffer.isEmpty())
+            return;
+        if (m_main.write(m_buffer) != m_buffer.size())
+            fileFailure(m_main.fileName(), m_main.errorString());
+        m_buffer.clear();
+    }
+
+    QSaveFile m_main;
+    std::vector<std::unique_ptr<QSaveFile>> m_pictures;
+    QByteArray m_buffer;
+};
+
+// A field of t_studio as read through the query way.
+void appendStudioField(QByteArray& out, const Section& section, const Column& column, const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    switch (column.form) {
+    case Form::Int16:
+    case Form::Int32:
+        appendNumber(out, value.toLongLong());
+        break;
+    case Form::Stamp: {
+        const QDateTime t = toDateTime(value);
+        if (t.isValid())
+            appendDate(out, column.form, t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
+                       t.time().minute(), t.time().second());
+        break;
+    }
+    default: {
+        const QString text = value.toString();
+        appendText(out, column.form, reinterpret_cast<const char16_t*>(text.utf16()),
+                   static_cast<int>(text.size()), section, column);
+        break;
+    }
+    }
+}
+
+void writeStudios(SetWriter& writer, const QString& path, const Section& section)
+{
+    QSqlQuery q = Db::query(section.backupSql);
+    while (q.next()) {
+        const QVariant picture = q.value(14);
+        const int theater = q.value(0).toInt();
+        if (picture.isNull())
+            throw AppError(94, QStringLiteral("Invalid use of Null: gambar studio %1 kosong").arg(theater));
+        writer.picture(picturePath(path, theater), picture.toByteArray());
+        QByteArray& out = writer.buffer();
+        for (int field = 0; field < section.fieldCount; ++field) {
+            const Column& column = section.columns[static_cast<size_t>(field)];
+            appendStudioField(out, section, column, q.value(field));
+            out.append('|');
+        }
+        writer.endLine();
+    }
+}
+
+void writeRows(SetWriter& writer, const Section& section)
+{
+    std::vector<bulk::Type> types;
+    for (const Column& c : section.columns)
+        types.push_back(bulkType(c.form));
+    // Result column of each field of the row line.
+    std::vector<int> byField(static_cast<size_t>(section.fieldCount), -1);
+    for (size_t c = 0; c < section.columns.size(); ++c)
+        byField[static_cast<size_t>(section.columns[c].field)] = static_cast<int>(c);
+
+    bulk::Reader reader(section.backupSql, types, section.binds);
+    for (int rows = reader.fetch(); rows > 0; rows = reader.fetch()) {
+        for (int r = 0; r < rows; ++r) {
+            QByteArray& out = writer.buffer();
+            for (int field = 0; field < section.fieldCount; ++field) {
+                const int c = byField[static_cast<size_t>(field)];
+                const Column& column = section.columns[static_cast<size_t>(c)];
+                if (!reader.isNull(c, r)) {
+                    switch (types[static_cast<size_t>(c)]) {
+                    case bulk::Type::Int:
+                        appendNumber(out, reader.intValue(c, r));
+                        break;
+                    case bulk::Type::Double:
+                        appendDecimal(out, reader.doubleValue(c, r));
+                        break;
+                    case bulk::Type::Text: {
+                        int length = 0;
+                        const char16_t* text = reader.text(c, r, &length);
+                        appendText(out, column.form, text, length, section, column);
+                        break;
+                    }
+                    case bulk::Type::Timestamp:
+                    case bulk::Type::Date: {
+                        const bulk::DateTime t = reader.dateTime(c, r);
+                        appendDate(out, column.form, t.year, t.month, t.day, t.hour, t.minute, t.second);
+                        break;
+                    }
+                    }
+                }
+                out.append('|');
+            }
+            writer.endLine();
+        }
+    }
+}
+
+// Stores the rows of the sections in the database.
+class DatabaseSink : public RowSink
+{
+public:
+    DatabaseSink(bool demonstration, const QString& localIp)
+        : m_demonstration(demonstration), m_localIp(localIp.toStdU16String())
+    {
+    }
+
+    void beginSection(const Section& section, int) override
+    {
+        QVariantList binds;
+        for (const QString& b : section.deleteBinds)
+            binds << b;
+        Db::statement(section.deleteSql, binds);
+        if (section.table == QLatin1String("t_studio"))
+            return;
+        std::vector<bulk::Type> types;
+        for (const Column& c : section.columns)
+            types.push_back(bulkType(c.form));
+        m_inserter = std::make_unique<bulk::Inserter>(section.table, columnNames(section), types);
+        m_isRef = section.table == QLatin1String("t_ref");
+    }
+
+    void row(const Section& section, const std::vector<Value>& values, const QByteArray& picture,
+             int) override
+    {
+        if (!m_inserter) {
+            storeStudio(section, values, picture);
+            return;
+        }
+        for (size_t c = 0; c < values.size(); ++c) {
+            const Value& v = values[c];
+            const int column = static_cast<int>(c);
+            if (v.null) {
+                m_inserter->setNull(column);
+                continue;
+            }
+            switch (section.columns[c].form) {
+            case Form::Int16:
+            case Form::Int32:
+                m_inserter->setInt(column, static_cast<int32_t>(v.integer));
+                break;
+            case Form::Decimal:
+                m_inserter->setDouble(column, v.decimal);
+                break;
+            case Form::Text:
+            case Form::TextStored:
+            case Form::Picture:
+                // Demonstration data names this computer as sales computer 1.
+                if (m_isRef && m_demonstration && section.columns[c].name == QLatin1String("pc1")) {
+                    m_inserter->setText(column, m_localIp.data(), static_cast<int>(m_localIp.size()));
+                } else {
+                    m_scratch.resize(static_cast<size_t>(v.text.size()));
+                    windows1252ToUtf16(v.text, m_scratch.data());
+                    m_inserter->setText(column, m_scratch.data(), static_cast<int>(m_scratch.size()));
+                }
+                break;
+            case Form::Stamp:
+            case Form::Day:
+            case Form::PlainDate:
+            case Form::PlainStamp: {
+                const DateParts& d = v.date;
+                m_inserter->setDateTime(
+                    column, bulk::DateTime{static_cast<int16_t>(d.year), static_cast<uint16_t>(d.month),
+                                           static_cast<uint16_t>(d.day), static_cast<uint16_t>(d.hour),
+                                           static_cast<uint16_t>(d.minute), static_cast<uint16_t>(d.second)});
+                break;
+            }
+            }
+        }
+        m_inserter->addRow();
+    }
+
+    void endSection() override
+    {
+        if (m_inserter)
+            m_inserter->finish();
+        m_inserter.reset();
+        m_isRef = false;
+    }
+
+private:
+    void storeStudio(const Section& section, const std::vector<Value>& values, const QByteArray& picture)
+    {
+        Fields fields;
+        for (size_t c = 0; c < values.size(); ++c) {
+            const Column& column = section.columns[c];
+            const Value& v = values[c];
+            QVariant value;
+            switch (column.form) {
+            case Form::Int16:
+            case Form::Int32:
+                value = v.null ? Db::nullInt() : QVariant(static_cast<int>(v.integer));
+                break;
+            case Form::Stamp:
+                value = v.null ? Db::nullDateTime() : QVariant(v.date.toDateTime());
+                break;
+            case Form::Picture:
+                value = picture;
+                break;
+            default:
+                value = v.null ? Db::nullText() : QVariant(fromWindows1252(v.text));
+                break;
+            }
+            fields.append({column.name, value});
+        }
+        Db::insert(section.table, fields);
+    }
+
+    bool m_demonstration;
+    std::u16string m_localIp;
+    bool m_isRef = false;
+    std::unique_ptr<bulk::Inserter> m_inserter;
+    std::u16string m_scratch;
+};
+
+QString writeSafetyBackup(bool konfigurasi, bool transaksi)
+{
+    QDir folder(safetyBackupFolder());
+    if (!folder.mkpath(QStringLiteral(".")))
+        fileFailure(folder.path(), QStringLiteral("folder tidak dapat dibuat"));
+    const QString stem =
+        QStringLiteral("sebelum-restore-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString path = folder.filePath(stem + QStringLiteral(".dat"));
+    for (int n = 2; QFile::exists(path); ++n)
+        path = folder.filePath(stem + QStringLiteral("-%1.dat").arg(n));
+    writeBackup(path, konfigurasi, transaksi, Progress(), true);
+
+    // Only the newest sets are kept (their names sort by date and time).
+    QStringList sets = folder.entryList({QStringLiteral("sebelum-restore-*.dat")}, QDir::Files, QDir::Name);
+    while (sets.size() > SafetyBackupsKept) {
+        const QString old = folder.filePath(sets.takeFirst());
+        for (int theater = 1; theater <= 4; ++theater)
+            QFile::remove(picturePath(old, theater));
+        QFile::remove(old);
+    }
+    return path;
+}
+
+} // namespace
+
+namespace text
+{
+QString restoreQuestion(const QString& backupDate)
+{
+    return QStringLiteral("File Backup Tgl : ") + backupDate +
+           QStringLiteral("\r\n\r\nRestore data akan mengganti semua data dalam database.\r\n"
+                          "Pastikan semua user sudah logout.\r\nLanjutkan Restore data ?");
+}
+} // namespace text
+
+QString safetyBackupFolder()
+{
+    return QDir(applicationDataFolder()).filePath(QStringLiteral("sebelum-restore"));
+}
+
+void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
+                 bool inTransaction)
+{
+    std::unique_ptr<bulk::SnapshotIsolation> isolation;
+    std::unique_ptr<Transaction> transaction;
+    if (!inTransaction) {
+        isolation = std::make_unique<bulk::SnapshotIsolation>();
+        transaction = std::make_unique<Transaction>();
+    }
+    SetWriter writer(path);
+    const QByteArray header = HeaderPrefix + stampText(Clock::now()).toLatin1();
+    writer.line(header);
+    writer.line(groupsLine(konfigurasi, transaksi, header));
+    progress.showBar();
+
+    const auto& all = sections();
+    if (konfigurasi) {
+        QByteArray list;
+        QSqlQuery q = Db::query(QStringLiteral("Select std From t_studio order by std"));
+        while (q.next()) {
+            list += toWindows1252(pictureEntry(path, q.value(0).toInt()));
+            list += '&';
+        }
+        writer.line(list.isEmpty() ? NoPictures : list);
+        // Bar value after each section of the group.
+        const int bars[] = {2, 6, 8, 14, 16};
+        int i = 0;
+        for (const Section& section : all) {
+            if (!section.configuration)
+                continue;
+            progress.setCaption(QStringLiteral("Backing up ") + section.table + QStringLiteral("..."));
+            writer.line(QByteArray("^") + section.table.toLatin1());
+            if (section.table == QLatin1String("t_studio"))
+                writeStudios(writer, path, section);
+            else
+                writeRows(writer, section);
+            progress.setBar(bars[i++]);
+        }
+    }
+    writer.line(SeparatorLine);
+    if (transaksi) {
+        for (const Section& section : all) {
+            if (section.configuration)
+                continue;
+            progress.setCaption(QStringLiteral("Backing up ") + section.table + QStringLiteral("..."));
+            writer.line(QByteArray("^") + section.table.toLatin1());
+            writeRows(writer, section);
+            if (section.table == QLatin1String("t_transaksi"))
+                progress.setBar(24);
+        }
+        writer.line(EndLine);
+    }
+    writer.commit();
+    if (transaction)
+        transaction->commit();
+}
+
+int loggedInOperators()
+{
+    QSqlQuery q = Db::query(QStringLiteral("Select count(*) as ada From t_user where uid <> ? and logon = ?"),
+                            {schema::SuperUid, QStringLiteral("1")});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, const QString& localIp,
+                   const Progress& progress)
+{
+    QFile file(set.path);
+    if (!file.open(QIODevice::ReadOnly))
+        fileFailure(set.path, file.errorString());
+    LineReader in(&file);
+    QByteArrayView skipped;
+    // The header lines were read by the preconditions.
+    for (int i = 0; i < (konfigurasi ? 3 : 2); ++i)
+        in.next(&skipped);
+
+    Transaction transaction;
+    const QString safety = writeSafetyBackup(konfigurasi, transaksi);
+    DatabaseSink sink(isDemonstrationFile(set.path), localIp);
+    readSections(in, konfigurasi, transaksi, set.pictures, sink, progress);
+    transaction.commit();
+    return safety;
+}
+
+} // namespace kr::backup

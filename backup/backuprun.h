@@ -1,0 +1,45 @@
+#pragma once
+
+#include "backup/backupreader.h"
+
+#include <QString>
+
+// The backup run and the restore run on the shared connection, without widgets: the window and the
+// command-line tool both call these.
+namespace kr::backup
+{
+
+// Writes the backup set of the chosen groups to path (a resolved ".dat" path). Every file of the
+// set is written under a temporary name and put in place only when the whole set is complete, the
+// main file last. All tables are read in one read transaction, unless inTransaction says that the
+// caller already has one open. Throws AppError.
+void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress = {},
+                 bool inTransaction = false);
+
+// The logged-in test: operators (not the Administrator) marked logged in.
+int loggedInOperators();
+
+// Restores the chosen groups of an inspected set in one transaction: a safety backup of the groups
+// it replaces first, then every section; any failure rolls everything back. Answers the safety
+// backup's path. Throws AppError (FileError for the file's own faults).
+QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, const QString& localIp,
+                   const Progress& progress = {});
+
+// The folder of the safety backups written before each restore, and how many are kept.
+QString safetyBackupFolder();
+constexpr int SafetyBackupsKept = 5;
+
+// Messages of the two runs, as the window shows them and the tool prints them.
+namespace text
+{
+inline const QString BackupDone = QStringLiteral("Backup Selesai");
+inline const QString RestoreDone = QStringLiteral("Restore Selesai");
+inline const QString LogoutAfterRestore =
+    QStringLiteral("Selesai Me-restore Data Anda Harus Logout dari KRAdmin");
+inline const QString StillLoggedIn =
+    QStringLiteral("Masih Ada User yang Login.\r\nRestore Tidak Bisa Dilakukan.");
+inline const QString BadDate = QStringLiteral("Data Tanggal Tidak Benar\r\nRestore Data Gagal.");
+QString restoreQuestion(const QString& backupDate);
+} // namespace text
+
+} // namespace kr::backup

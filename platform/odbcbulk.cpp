@@ -1,0 +1,517 @@
+#include "platform/odbcbulk.h"
+
+#include "platform/apperror.h"
+#include "platform/db.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kr
+{
+namespace bulk
+{
+
+namespace
+{
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
+
+// Longest text a bound column takes; longer values are refused rather than cut.
+constexpr int MaxTextChars = 4096;
+// Upper bound of the buffers of one block.
+constexpr qint64 MaxBlockBytes = 16 * 1024 * 1024;
+
+QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    QStringList parts;
+    for (SQLSMALLINT record = 1; record < 10; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR message[1024] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc =
+            SQLGetDiagRecW(handleType, handle, record, state, &native, message, 1024, &length);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        parts << QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
+                                    std::min<qsizetype>(length, 1023))
+                     .trimmed();
+    }
+    return parts.isEmpty() ? QStringLiteral("ODBC error") : parts.join(QLatin1Char(' '));
+}
+
+[[noreturn]] void fail(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    throw AppError(AppError::GeneralFailure, diagnostics(handleType, handle), QStringLiteral("ODBC"));
+}
+
+void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    if (!SQL_SUCCEEDED(rc))
+        fail(handleType, handle);
+}
+
+SQLHDBC connectionHandle()
+{
+    auto* handle = static_cast<SQLHDBC>(Db::odbcHandle());
+    if (!handle)
+        throw AppError(AppError::GeneralFailure, QStringLiteral("Koneksi database belum dibuka"),
+                       QStringLiteral("ODBC"));
+    return handle;
+}
+
+SQLHSTMT newStatement()
+{
+    SQLHDBC dbc = connectionHandle();
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc);
+    return stmt;
+}
+
+SQLWCHAR* wide(const QString& text)
+{
+    return reinterpret_cast<SQLWCHAR*>(
+        const_cast<char16_t*>(reinterpret_cast<const char16_t*>(text.utf16())));
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------------------------
+// Reader
+
+struct Reader::Private {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    std::vector<Type> types;
+    int block = 0;
+    SQLULEN fetched = 0;
+    std::vector<std::u16string> binds;
+    std::vector<SQLLEN> bindLengths;
+    struct Column {
+        std::vector<SQLINTEGER> ints;
+        std::vector<SQLDOUBLE> doubles;
+        std::vector<SQLWCHAR> texts;
+        int width = 0; // characters per text element, terminator included
+        std::vector<SQL_TIMESTAMP_STRUCT> stamps;
+        std::vector<SQL_DATE_STRUCT> dates;
+        std::vector<SQLLEN> indicators;
+    };
+    std::vector<Column> columns;
+
+    ~Private()
+    {
+        if (stmt != SQL_NULL_HSTMT) {
+            SQLCloseCursor(stmt);
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        }
+    }
+};
+
+Reader::Reader(const QString& sql, const std::vector<Type>& types, const QStringList& textBinds,
+               int rowsPerBlock)
+    : d(std::make_unique<Private>())
+{
+    d->types = types;
+    d->stmt = newStatement();
+    SQLHSTMT stmt = d->stmt;
+
+    d->binds.reserve(static_cast<size_t>(textBinds.size()));
+    d->bindLengths.resize(static_cast<size_t>(textBinds.size()));
+    for (int i = 0; i < textBinds.size(); ++i) {
+        d->binds.emplace_back(reinterpret_cast<const char16_t*>(textBinds.at(i).utf16()),
+                              static_cast<size_t>(textBinds.at(i).size()));
+        std::u16string& value = d->binds.back();
+        d->bindLengths[static_cast<size_t>(i)] = static_cast<SQLLEN>(value.size() * sizeof(SQLWCHAR));
+        check(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
+                               SQL_WVARCHAR, std::max<SQLULEN>(1, value.size()), 0, value.data(),
+                               static_cast<SQLLEN>((value.size() + 1) * sizeof(SQLWCHAR)),
+                               &d->bindLengths[static_cast<size_t>(i)]),
+              SQL_HANDLE_STMT, stmt);
+    }
+    check(SQLExecDirectW(stmt, wide(sql), SQL_NTS), SQL_HANDLE_STMT, stmt);
+
+    SQLSMALLINT count = 0;
+    check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt);
+    if (count != static_cast<SQLSMALLINT>(types.size()))
+        throw AppError(AppError::GeneralFailure, QStringLiteral("Jumlah kolom hasil tidak sesuai: ") + sql,
+                       QStringLiteral("ODBC"));
+
+    // Text widths from the declared sizes, then as many rows per block as the memory bound allows.
+    d->columns.resize(types.size());
+    qint64 bytesPerRow = 0;
+    for (size_t c = 0; c < types.size(); ++c) {
+        auto& column = d->columns[c];
+        if (types[c] == Type::Text) {
+            SQLWCHAR name[256];
+            SQLSMALLINT nameLength = 0, dataType = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            check(SQLDescribeColW(stmt, static_cast<SQLUSMALLINT>(c + 1), name, 256, &nameLength, &dataType,
+                                  &size, &digits, &nullable),
+                  SQL_HANDLE_STMT, stmt);
+            const SQLULEN chars = (size == 0 || size > MaxTextChars) ? MaxTextChars : size;
+            column.width = static_cast<int>(chars) + 1;
+            bytesPerRow += column.width * static_cast<qint64>(sizeof(SQLWCHAR));
+        } else {
+            bytesPerRow += 16;
+        }
+        bytesPerRow += static_cast<qint64>(sizeof(SQLLEN));
+    }
+    d->block = static_cast<int>(
+        std::clamp<qint64>(MaxBlockBytes / std::max<qint64>(1, bytesPerRow), 1, std::max(1, rowsPerBlock)));
+    const size_t rows = static_cast<size_t>(d->block);
+
+    check(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+          SQL_HANDLE_STMT, stmt);
+    check(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0),
+          SQL_HANDLE_STMT, stmt);
+    check(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &d->fetched, 0), SQL_HANDLE_STMT, stmt);
+
+    for (size_t c = 0; c < types.size(); ++c) {
+        auto& column = d->columns[c];
+        column.indicators.assign(rows, 0);
+        const auto number = static_cast<SQLUSMALLINT>(c + 1);
+        SQLRETURN rc = SQL_ERROR;
+        switch (types[c]) {
+        case Type::Int:
+            column.ints.assign(rows, 0);
+            rc = SQLBindCol(stmt, number, SQL_C_SLONG, column.ints.data(), sizeof(SQLINTEGER),
+                            column.indicators.data());
+            break;
+        case Type::Double:
+            column.doubles.assign(rows, 0);
+            rc = SQLBindCol(stmt, number, SQL_C_DOUBLE, column.doubles.data(), sizeof(SQLDOUBLE),
+                            column.indicators.data());
+            break;
+        case Type::Text:
+            column.texts.assign(rows * static_cast<size_t>(column.width), 0);
+            rc = SQLBindCol(stmt, number, SQL_C_WCHAR, column.texts.data(),
+                            static_cast<SQLLEN>(column.width * sizeof(SQLWCHAR)), column.indicators.data());
+            break;
+        case Type::Timestamp:
+            column.stamps.assign(rows, SQL_TIMESTAMP_STRUCT{});
+            rc = SQLBindCol(stmt, number, SQL_C_TYPE_TIMESTAMP, column.stamps.data(),
+                            sizeof(SQL_TIMESTAMP_STRUCT), column.indicators.data());
+            break;
+        case Type::Date:
+            column.dates.assign(rows, SQL_DATE_STRUCT{});
+            rc = SQLBindCol(stmt, number, SQL_C_TYPE_DATE, column.dates.data(), sizeof(SQL_DATE_STRUCT),
+                            column.indicators.data());
+            break;
+        }
+        check(rc, SQL_HANDLE_STMT, stmt);
+    }
+}
+
+Reader::~Reader() = default;
+
+int Reader::fetch()
+{
+    d->fetched = 0;
+    const SQLRETURN rc = SQLFetch(d->stmt);
+    if (rc == SQL_NO_DATA)
+        return 0;
+    check(rc, SQL_HANDLE_STMT, d->stmt);
+    const int rows = static_cast<int>(d->fetched);
+    // A text longer than its buffer would come back cut: refuse it instead.
+    for (size_t c = 0; c < d->types.size(); ++c) {
+        if (d->types[c] != Type::Text)
+            continue;
+        const auto& column = d->columns[c];
+        const SQLLEN limit = static_cast<SQLLEN>((column.width - 1) * sizeof(SQLWCHAR));
+        for (int r = 0; r < rows; ++r) {
+            const SQLLEN indicator = column.indicators[static_cast<size_t>(r)];
+            if (indicator == SQL_NO_TOTAL || indicator > limit)
+                throw AppError(AppError::GeneralFailure,
+                               QStringLiteral("Teks kolom %1 lebih panjang dari %2 karakter")
+                                   .arg(c + 1)
+                                   .arg(column.width - 1),
+                               QStringLiteral("ODBC"));
+        }
+    }
+    return rows;
+}
+
+bool Reader::isNull(int column, int row) const
+{
+    return d->columns[static_cast<size_t>(column)].indicators[static_cast<size_t>(row)] == SQL_NULL_DATA;
+}
+
+int32_t Reader::intValue(int column, int row) const
+{
+    return d->columns[static_cast<size_t>(column)].ints[static_cast<size_t>(row)];
+}
+
+double Reader::doubleValue(int column, int row) const
+{
+    return d->columns[static_cast<size_t>(column)].doubles[static_cast<size_t>(row)];
+}
+
+const char16_t* Reader::text(int column, int row, int* length) const
+{
+    const auto& c = d->columns[static_cast<size_t>(column)];
+    const SQLLEN indicator = c.indicators[static_cast<size_t>(row)];
+    *length = indicator > 0 ? static_cast<int>(indicator / static_cast<SQLLEN>(sizeof(SQLWCHAR))) : 0;
+    return reinterpret_cast<const char16_t*>(c.texts.data()) + static_cast<size_t>(row) * c.width;
+}
+
+DateTime Reader::dateTime(int column, int row) const
+{
+    const auto& c = d->columns[static_cast<size_t>(column)];
+    DateTime value;
+    if (d->types[static_cast<size_t>(column)] == Type::Date) {
+        const SQL_DATE_STRUCT& s = c.dates[static_cast<size_t>(row)];
+        value.year = s.year;
+        value.month = s.month;
+        value.day = s.day;
+    } else {
+        const SQL_TIMESTAMP_STRUCT& s = c.stamps[static_cast<size_t>(row)];
+        value.year = s.year;
+        value.month = s.month;
+        value.day = s.day;
+        value.hour = s.hour;
+        value.minute = s.minute;
+        value.second = s.second;
+    }
+    return value;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Inserter
+
+struct Inserter::Private {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    std::vector<Type> types;
+    int batch = 0;
+    int row = 0;
+    qint64 stored = 0;
+    struct Column {
+        std::vector<SQLINTEGER> ints;
+        std::vector<SQLDOUBLE> doubles;
+        std::vector<SQL_TIMESTAMP_STRUCT> stamps;
+        std::vector<SQL_DATE_STRUCT> dates;
+        // Texts are gathered in a pool and laid out at their batch's widest length when sent.
+        std::u16string pool;
+        std::vector<std::pair<size_t, int>> spans;
+        std::vector<SQLWCHAR> texts;
+        std::vector<SQLLEN> indicators;
+    };
+    std::vector<Column> columns;
+    std::vector<SQLUSMALLINT> status;
+    SQLULEN processed = 0;
+
+    ~Private()
+    {
+        if (stmt != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
+};
+
+Inserter::Inserter(const QString& table, const QStringList& columns, const std::vector<Type>& types,
+                   int rowsPerBatch)
+    : d(std::make_unique<Private>())
+{
+    d->types = types;
+    d->batch = std::max(1, rowsPerBatch);
+    d->stmt = newStatement();
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("Insert into %1 (%2) values (%3)")
+                            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    check(SQLPrepareW(d->stmt, wide(sql), SQL_NTS), SQL_HANDLE_STMT, d->stmt);
+    const size_t rows = static_cast<size_t>(d->batch);
+    d->columns.resize(types.size());
+    for (size_t c = 0; c < types.size(); ++c) {
+        auto& column = d->columns[c];
+        column.indicators.assign(rows, SQL_NULL_DATA);
+        switch (types[c]) {
+        case Type::Int:
+            column.ints.assign(rows, 0);
+            break;
+        case Type::Double:
+            column.doubles.assign(rows, 0);
+            break;
+        case Type::Text:
+            column.spans.assign(rows, {0, 0});
+            break;
+        case Type::Timestamp:
+            column.stamps.assign(rows, SQL_TIMESTAMP_STRUCT{});
+            break;
+        case Type::Date:
+            column.dates.assign(rows, SQL_DATE_STRUCT{});
+            break;
+        }
+    }
+    d->status.assign(rows, 0);
+    check(SQLSetStmtAttr(d->stmt, SQL_ATTR_PARAM_BIND_TYPE,
+                         reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
+          SQL_HANDLE_STMT, d->stmt);
+    check(SQLSetStmtAttr(d->stmt, SQL_ATTR_PARAM_STATUS_PTR, d->status.data(), 0), SQL_HANDLE_STMT, d->stmt);
+    check(SQLSetStmtAttr(d->stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &d->processed, 0), SQL_HANDLE_STMT, d->stmt);
+}
+
+Inserter::~Inserter() = default;
+
+void Inserter::setNull(int column)
+{
+    d->columns[static_cast<size_t>(column)].indicators[static_cast<size_t>(d->row)] = SQL_NULL_DATA;
+}
+
+void Inserter::setInt(int column, int32_t value)
+{
+    auto& c = d->columns[static_cast<size_t>(column)];
+    c.ints[static_cast<size_t>(d->row)] = value;
+    c.indicators[static_cast<size_t>(d->row)] = sizeof(SQLINTEGER);
+}
+
+void Inserter::setDouble(int column, double value)
+{
+    auto& c = d->columns[static_cast<size_t>(column)];
+    c.doubles[static_cast<size_t>(d->row)] = value;
+    c.indicators[static_cast<size_t>(d->row)] = sizeof(SQLDOUBLE);
+}
+
+void Inserter::setText(int column, const char16_t* text, int length)
+{
+    auto& c = d->columns[static_cast<size_t>(column)];
+    c.spans[static_cast<size_t>(d->row)] = {c.pool.size(), length};
+    c.pool.append(text, static_cast<size_t>(length));
+    c.indicators[static_cast<size_t>(d->row)] = static_cast<SQLLEN>(length * sizeof(SQLWCHAR));
+}
+
+void Inserter::setDateTime(int column, const DateTime& value)
+{
+    auto& c = d->columns[static_cast<size_t>(column)];
+    const auto row = static_cast<size_t>(d->row);
+    if (d->types[static_cast<size_t>(column)] == Type::Date) {
+        c.dates[row] = SQL_DATE_STRUCT{value.year, value.month, value.day};
+        c.indicators[row] = sizeof(SQL_DATE_STRUCT);
+    } else {
+        c.stamps[row] = SQL_TIMESTAMP_STRUCT{value.year,   value.month,  value.day, value.hour,
+                                             value.minute, value.second, 0};
+        c.indicators[row] = sizeof(SQL_TIMESTAMP_STRUCT);
+    }
+}
+
+void Inserter::addRow()
+{
+    ++d->row;
+    if (d->row == d->batch)
+        flush();
+    for (auto& c : d->columns)
+        c.indicators[static_cast<size_t>(d->row)] = SQL_NULL_DATA;
+}
+
+void Inserter::finish()
+{
+    flush();
+}
+
+qint64 Inserter::rowsStored() const
+{
+    return d->stored;
+}
+
+void Inserter::flush()
+{
+    const int rows = d->row;
+    if (rows == 0)
+        return;
+    SQLHSTMT stmt = d->stmt;
+    check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE,
+                         reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0),
+          SQL_HANDLE_STMT, stmt);
+    for (size_t c = 0; c < d->types.size(); ++c) {
+        auto& column = d->columns[c];
+        const auto number = static_cast<SQLUSMALLINT>(c + 1);
+        SQLRETURN rc = SQL_ERROR;
+        switch (d->types[c]) {
+        case Type::Int:
+            rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0,
+                                  column.ints.data(), sizeof(SQLINTEGER), column.indicators.data());
+            break;
+        case Type::Double:
+            rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
+                                  column.doubles.data(), sizeof(SQLDOUBLE), column.indicators.data());
+            break;
+        case Type::Text: {
+            int widest = 0;
+            for (int r = 0; r < rows; ++r) {
+                if (column.indicators[static_cast<size_t>(r)] != SQL_NULL_DATA)
+                    widest = std::max(widest, column.spans[static_cast<size_t>(r)].second);
+            }
+            const size_t width = static_cast<size_t>(widest) + 1;
+            column.texts.assign(width * static_cast<size_t>(rows), 0);
+            for (int r = 0; r < rows; ++r) {
+                if (column.indicators[static_cast<size_t>(r)] == SQL_NULL_DATA)
+                    continue;
+                const auto& span = column.spans[static_cast<size_t>(r)];
+                std::memcpy(column.texts.data() + width * static_cast<size_t>(r),
+                            column.pool.data() + span.first,
+                            static_cast<size_t>(span.second) * sizeof(SQLWCHAR));
+            }
+            rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                  std::max<SQLULEN>(1, static_cast<SQLULEN>(widest)), 0, column.texts.data(),
+                                  static_cast<SQLLEN>(width * sizeof(SQLWCHAR)), column.indicators.data());
+            break;
+        }
+        case Type::Timestamp:
+            rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19,
+                                  0, column.stamps.data(), sizeof(SQL_TIMESTAMP_STRUCT),
+                                  column.indicators.data());
+            break;
+        case Type::Date:
+            rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0,
+                                  column.dates.data(), sizeof(SQL_DATE_STRUCT), column.indicators.data());
+            break;
+        }
+        check(rc, SQL_HANDLE_STMT, stmt);
+    }
+    d->processed = 0;
+    const SQLRETURN rc = SQLExecute(stmt);
+    check(rc, SQL_HANDLE_STMT, stmt);
+    for (int r = 0; r < rows; ++r) {
+        const SQLUSMALLINT status = d->status[static_cast<size_t>(r)];
+        if (status == SQL_PARAM_ERROR || status == SQL_PARAM_DIAG_UNAVAILABLE)
+            fail(SQL_HANDLE_STMT, stmt);
+    }
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    d->stored += rows;
+    d->row = 0;
+    for (auto& c : d->columns) {
+        c.pool.clear();
+    }
+}
+
+// ----------------------------------------------------------------------------------------------
+// SnapshotIsolation
+
+SnapshotIsolation::SnapshotIsolation()
+{
+    // SQLite reads one snapshot within a transaction by itself; PostgreSQL needs repeatable read.
+    if (Db::engine() != QLatin1String("postgresql"))
+        return;
+    SQLHDBC dbc = connectionHandle();
+    SQLUINTEGER former = 0;
+    check(SQLGetConnectAttr(dbc, SQL_ATTR_TXN_ISOLATION, &former, 0, nullptr), SQL_HANDLE_DBC, dbc);
+    if (former == SQL_TXN_REPEATABLE_READ || former == SQL_TXN_SERIALIZABLE)
+        return;
+    check(SQLSetConnectAttr(dbc, SQL_ATTR_TXN_ISOLATION,
+                            reinterpret_cast<SQLPOINTER>(SQL_TXN_REPEATABLE_READ), 0),
+          SQL_HANDLE_DBC, dbc);
+    m_former = former;
+    m_changed = true;
+}
+
+SnapshotIsolation::~SnapshotIsolation()
+{
+    if (!m_changed || !Db::isOpen())
+        return;
+    SQLSetConnectAttr(static_cast<SQLHDBC>(Db::odbcHandle()), SQL_ATTR_TXN_ISOLATION,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_former)), 0);
+}
+
+} // namespace bulk
+} // namespace kr

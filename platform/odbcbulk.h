@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kr
+{
+
+// Bulk reading and writing on the ODBC handle of the shared connection (Db::odbcHandle()), for the
+// paths that move many rows: bound column arrays for reading, parameter arrays for writing. Both run
+// inside whatever transaction the connection has open. Failures throw AppError with the driver's text.
+namespace bulk
+{
+
+enum class Type {
+    Int,       // 32-bit signed integer (SMALLINT and INTEGER columns)
+    Double,    // decimal numbers (money)
+    Text,      // UTF-16 text
+    Timestamp, // date and time
+    Date       // date alone
+};
+
+struct DateTime {
+    int16_t year = 0;
+    uint16_t month = 0;
+    uint16_t day = 0;
+    uint16_t hour = 0;
+    uint16_t minute = 0;
+    uint16_t second = 0;
+};
+
+// Runs one reading statement and hands its rows back a block at a time.
+class Reader
+{
+public:
+    // The statement's result columns must come in the order of types. Text binds are "?" values.
+    Reader(const QString& sql, const std::vector<Type>& types, const QStringList& textBinds = {},
+           int rowsPerBlock = 1000);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Fetches the next block; answers the rows in it, 0 at the end.
+    int fetch();
+
+    bool isNull(int column, int row) const;
+    int32_t intValue(int column, int row) const;
+    double doubleValue(int column, int row) const;
+    // The text and its length in UTF-16 units.
+    const char16_t* text(int column, int row, int* length) const;
+    DateTime dateTime(int column, int row) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Adds rows to one table through a prepared insert with parameter arrays.
+class Inserter
+{
+public:
+    Inserter(const QString& table, const QStringList& columns, const std::vector<Type>& types,
+             int rowsPerBatch = 1000);
+    ~Inserter();
+    Inserter(const Inserter&) = delete;
+    Inserter& operator=(const Inserter&) = delete;
+
+    // Values of the row being built; columns not set are null.
+    void setNull(int column);
+    void setInt(int column, int32_t value);
+    void setDouble(int column, double value);
+    void setText(int column, const char16_t* text, int length);
+    void setDateTime(int column, const DateTime& value);
+    // Ends the row; a full batch goes to the database.
+    void addRow();
+    // Sends the rows still waiting. Must be called before the inserter goes away to keep them.
+    void finish();
+    // Rows stored so far.
+    qint64 rowsStored() const;
+
+private:
+    void flush();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Sets the connection's isolation level for a consistent read over several statements, where the
+// engine needs it; the former level comes back when the guard goes. Use before a Transaction begins.
+class SnapshotIsolation
+{
+public:
+    SnapshotIsolation();
+    ~SnapshotIsolation();
+    SnapshotIsolation(const SnapshotIsolation&) = delete;
+    SnapshotIsolation& operator=(const SnapshotIsolation&) = delete;
+
+private:
+    bool m_changed = false;
+    unsigned long m_former = 0;
+};
+
+} // namespace bulk
+} // namespace kr

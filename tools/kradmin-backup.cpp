@@ -1,0 +1,329 @@
+// kradmin-backup: backup, check and restore of a Karcisa database from the command line, for what
+// an administrator schedules. It runs the console's own backup and restore code.
+#include "backup/backupreader.h"
+#include "backup/backuprun.h"
+#include "core/startup.h"
+#include "platform/apperror.h"
+#include "platform/configstore.h"
+#include "platform/db.h"
+#include "platform/network.h"
+#include "platform/odbcsetup.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <map>
+
+using namespace kr;
+using namespace kr::backup;
+
+namespace
+{
+
+const char* const Usage =
+    "Usage:\n"
+    "  kradmin-backup backup --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
+    "  kradmin-backup check FILE\n"
+    "  kradmin-backup restore --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
+    "  kradmin-backup --help\n"
+    "\n"
+    "backup   writes a backup set of the data source: FILE (.dat) and one picture file per\n"
+    "         theater beside it (FILE without .dat, then .gb1 ... .gb4).\n"
+    "check    reads a backup set without touching any database: every line, field, date and\n"
+    "         picture file a restore would read. Reports the first problem with its line\n"
+    "         number (exit 1), or what the set holds (exit 0).\n"
+    "restore  replaces the chosen groups of the data source with the set's content, in one\n"
+    "         transaction, after a safety backup of those groups into the application data\n"
+    "         folder. Refused while an operator is logged in. Exit 0 only when it completed.\n"
+    "\n"
+    "--konfigurasi  theaters, shows, preferences, seat maps and operators\n"
+    "--transaksi    sold tickets and the sales journal\n"
+    "               (both groups when neither is named)\n"
+    "--dsn NAME     the ODBC data source; without it, the one named in the configuration store.\n"
+    "A FILE without a folder lies in the application data folder; a FILE without an extension\n"
+    "gets \".dat\".\n";
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QString printable(const QString& message)
+{
+    QString text = message;
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+struct Options {
+    QString command;
+    QString dsn;
+    bool konfigurasi = false;
+    bool transaksi = false;
+    QString file;
+};
+
+bool parse(const QStringList& args, Options* options, QString* problem)
+{
+    if (args.size() < 2) {
+        *problem = QStringLiteral("no command given");
+        return false;
+    }
+    options->command = args.at(1);
+    for (int i = 2; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--dsn")) {
+            if (++i >= args.size()) {
+                *problem = QStringLiteral("--dsn needs a data source name");
+                return false;
+            }
+            options->dsn = args.at(i);
+        } else if (a.startsWith(QLatin1String("--dsn="))) {
+            options->dsn = a.mid(6);
+        } else if (a == QLatin1String("--konfigurasi")) {
+            options->konfigurasi = true;
+        } else if (a == QLatin1String("--transaksi")) {
+            options->transaksi = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            *problem = QStringLiteral("unknown option ") + a;
+            return false;
+        } else if (options->file.isNull()) {
+            options->file = a;
+        } else {
+            *problem = QStringLiteral("more than one FILE");
+            return false;
+        }
+    }
+    if (options->file.isNull()) {
+        *problem = QStringLiteral("no FILE given");
+        return false;
+    }
+    if (options->command == QLatin1String("check") &&
+        (!options->dsn.isEmpty() || options->konfigurasi || options->transaksi)) {
+        *problem = QStringLiteral("check takes only FILE");
+        return false;
+    }
+    if (!options->konfigurasi && !options->transaksi) {
+        options->konfigurasi = true;
+        options->transaksi = true;
+    }
+    return true;
+}
+
+// The path rules of the console's path box. Answers an empty text after printing the refusal.
+QString backupPath(const QString& file, const QString& emptyMessage)
+{
+    const QString trimmed = file.trimmed();
+    if (trimmed.isEmpty()) {
+        err() << emptyMessage << "\n";
+        return QString();
+    }
+    const ExtensionRule rule = extensionRule(trimmed);
+    if (rule.result == ExtensionRule::Refuse) {
+        err() << "Extension file backup harus .dat\n";
+        return QString();
+    }
+    return resolveBackupPath(rule.text.trimmed());
+}
+
+// Opens the data source as the console does: the named one, or the configuration store's; a
+// registered database whose data source has gone is registered again.
+void openDatabase(const QString& named)
+{
+    const QString storeDsn = GetString(config::KeyPath, config::DsnValue);
+    const QString dsn = named.isEmpty() ? storeDsn : named;
+    if (dsn.isEmpty())
+        throw AppError(AppError::GeneralFailure,
+                       QStringLiteral("Data Source Name Belum Ada (--dsn NAME, or the configuration store)"));
+    try {
+        Db::open(dsn);
+        return;
+    } catch (const AppError&) {
+        const QString path = GetString(config::KeyPath, config::DatabaseValue);
+        if (dsn != storeDsn || path.isEmpty() || !QFileInfo(path).isFile() || dataSourceExists(dsn))
+            throw;
+        QString problem;
+        if (!registerDataSource(dsn, path, &problem))
+            throw AppError(AppError::GeneralFailure,
+                           QStringLiteral("Gagal Create DSN ") + dsn + QStringLiteral(": ") + problem);
+    }
+    Db::open(dsn);
+}
+
+Progress printedProgress()
+{
+    Progress progress;
+    progress.caption = [](const QString& caption) { out() << caption << Qt::endl; };
+    return progress;
+}
+
+int runBackup(const Options& o)
+{
+    const QString path = backupPath(o.file, QStringLiteral("File backup Harus Diisi"));
+    if (path.isEmpty())
+        return 1;
+    openDatabase(o.dsn);
+    writeBackup(path, o.konfigurasi, o.transaksi, printedProgress());
+    out() << text::BackupDone << ": " << path << Qt::endl;
+    return 0;
+}
+
+// Counts what a set holds.
+class CountingSink : public RowSink
+{
+public:
+    void beginSection(const Section& section, int) override
+    {
+        m_current = section.table;
+        m_order.push_back(section.table);
+        m_rows[section.table] += 0;
+    }
+    void row(const Section&, const std::vector<Value>&, const QByteArray& picture, int) override
+    {
+        ++m_rows[m_current];
+        m_pictureBytes += picture.size();
+    }
+    void endSection() override {}
+
+    std::vector<QString> m_order;
+    std::map<QString, qint64> m_rows;
+    qint64 m_pictureBytes = 0;
+
+private:
+    QString m_current;
+};
+
+void printRefusal(const RestoreSet& set)
+{
+    err() << "line " << set.line << ": " << printable(set.message) << Qt::endl;
+}
+
+int runCheck(const Options& o)
+{
+    const QString path = backupPath(o.file, QStringLiteral("File Backup Harus Diisi"));
+    if (path.isEmpty())
+        return 1;
+    const RestoreSet first = inspectRestoreSet(path, false, false);
+    if (first.refusal != RestoreSet::None) {
+        err() << printable(first.message) << Qt::endl;
+        return 1;
+    }
+    const bool konf = first.holdsKonfigurasi;
+    const bool tran = first.holdsTransaksi;
+    const RestoreSet set = inspectRestoreSet(path, konf, tran);
+    if (set.refusal != RestoreSet::None) {
+        printRefusal(set);
+        return 1;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(75, QStringLiteral("Path/File access error: ") + path);
+    LineReader in(&file);
+    QByteArrayView skipped;
+    for (int i = 0; i < (konf ? 3 : 2); ++i)
+        in.next(&skipped);
+    CountingSink sink;
+    try {
+        readSections(in, konf, tran, set.pictures, sink, Progress());
+        if (!konf && !tran) {
+            // Neither group: the header line twice, then the separator.
+            QByteArrayView line;
+            if (!in.next(&line) || line != QByteArrayView(SeparatorLine))
+                throw FileError(62, QStringLiteral("Input past end of file: baris \"%%%\" tidak ada"),
+                                in.lineNumber());
+        }
+    } catch (const FileError& e) {
+        err() << "line " << e.line() << ": "
+              << (e.isDateError() ? printable(text::BadDate) + QStringLiteral("\n") : QString()) << e.text()
+              << Qt::endl;
+        return 1;
+    }
+    out() << "File backup: " << path << "\n";
+    out() << fromWindows1252(set.header) << "\n";
+    QStringList groups;
+    if (konf)
+        groups << QStringLiteral("Konfigurasi");
+    if (tran)
+        groups << QStringLiteral("Transaksi");
+    out() << "Groups: " << (groups.isEmpty() ? QStringLiteral("(none)") : groups.join(QStringLiteral(", ")))
+          << "\n";
+    for (int theater = 1; theater <= 4; ++theater) {
+        const QString& picture = set.pictures[static_cast<size_t>(theater)];
+        if (!picture.isEmpty())
+            out() << "Picture of theater " << theater << ": " << picture << " (" << QFileInfo(picture).size()
+                  << " bytes)\n";
+    }
+    for (const QString& table : sink.m_order)
+        out() << table << ": " << sink.m_rows[table] << " rows\n";
+    out() << "OK" << Qt::endl;
+    return 0;
+}
+
+int runRestoreCommand(const Options& o)
+{
+    const QString path = backupPath(o.file, QStringLiteral("File Backup Harus Diisi"));
+    if (path.isEmpty())
+        return 1;
+    const RestoreSet set = inspectRestoreSet(path, o.konfigurasi, o.transaksi);
+    if (set.refusal != RestoreSet::None) {
+        err() << printable(set.message) << Qt::endl;
+        return 1;
+    }
+    openDatabase(o.dsn);
+    if (loggedInOperators() > 0) {
+        err() << printable(text::StillLoggedIn) << Qt::endl;
+        return 1;
+    }
+    out() << "File Backup Tgl : " << set.backupDate << Qt::endl;
+    QString safety;
+    try {
+        safety = runRestore(set, o.konfigurasi, o.transaksi, localIPv4(), printedProgress());
+    } catch (const FileError& e) {
+        if (e.isDateError()) {
+            err() << printable(text::BadDate) << "\n";
+        }
+        throw;
+    }
+    out() << "Safety backup of the replaced data: " << safety << "\n";
+    out() << text::RestoreDone << "\n" << text::LogoutAfterRestore << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    setUpApplication();
+    const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out() << Usage;
+        return 0;
+    }
+    Options options;
+    QString problem;
+    if (!parse(args, &options, &problem)) {
+        err() << "kradmin-backup: " << problem << "\n\n" << Usage;
+        return 2;
+    }
+    try {
+        if (options.command == QLatin1String("backup"))
+            return runBackup(options);
+        if (options.command == QLatin1String("check"))
+            return runCheck(options);
+        if (options.command == QLatin1String("restore"))
+            return runRestoreCommand(options);
+        err() << "kradmin-backup: unknown command " << options.command << "\n\n" << Usage;
+        return 2;
+    } catch (const AppError& e) {
+        err() << e.text() << Qt::endl;
+        return 1;
+    }
+}
