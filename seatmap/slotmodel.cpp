@@ -1,0 +1,183 @@
+#include "seatmap/slotmodel.h"
+
+#include "platform/apperror.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kr
+{
+
+namespace
+{
+// Visual Basic's run-time error for a 16-bit value that runs over.
+constexpr int OverflowError = 6;
+} // namespace
+
+SlotModel::SlotModel() : m_slots(1)
+{
+    // The template waits out of the way at (1, 1), hidden, with a size of its own.
+    m_template.Left = 1;
+    m_template.Top = 1;
+    m_template.Width = 300;
+    m_template.Height = 300;
+}
+
+bool SlotModel::hasSeat(int slot) const
+{
+    if (slot == 0)
+        return true;
+    return slot > 0 && slot < static_cast<int>(m_slots.size()) && m_slots[static_cast<size_t>(slot)];
+}
+
+Seat& SlotModel::seat(int slot)
+{
+    if (slot == 0)
+        return m_template;
+    return *m_slots[static_cast<size_t>(slot)];
+}
+
+const Seat& SlotModel::seat(int slot) const
+{
+    if (slot == 0)
+        return m_template;
+    return *m_slots[static_cast<size_t>(slot)];
+}
+
+void SlotModel::ensureSlot(int slot)
+{
+    if (slot >= static_cast<int>(m_slots.size()))
+        m_slots.resize(static_cast<size_t>(slot) + 1);
+}
+
+void SlotModel::removeAll()
+{
+    m_slots.assign(1, std::nullopt);
+    m_count = 0;
+}
+
+void SlotModel::load(const std::vector<SeatRow>& rows)
+{
+    removeAll();
+    int last = 0;
+    bool any = false;
+    for (const SeatRow& row : rows) {
+        last = row.idx;
+        any = true;
+        const bool placed = row.x1.value_or(0) != 0 && row.y1.value_or(0) != 0 && row.x2.value_or(0) != 0 &&
+                            row.y2.value_or(0) != 0;
+        if (row.idx == 0) {
+            if (row.x1 && row.y1) {
+                m_template.Left = static_cast<float>(*row.x1);
+                m_template.Top = static_cast<float>(*row.y1);
+                m_template.Width = 10;
+                m_template.Height = 10;
+            }
+            m_template.visible = true;
+            m_template.nomor = row.nomor.trimmed();
+            continue;
+        }
+        // A slot outside 1 to 32767 cannot hold a seat.
+        if (!placed || row.idx < 0 || row.idx > MaxSlot)
+            continue;
+        Seat* target = hasSeat(row.idx) ? &seat(row.idx) : &create(row.idx);
+        target->Left = static_cast<float>(*row.x1);
+        target->Top = static_cast<float>(*row.y1);
+        target->Width = static_cast<float>(*row.x2 - *row.x1);
+        target->Height = static_cast<float>(*row.y2 - *row.y1);
+        target->visible = true;
+        target->nomor = row.nomor.trimmed();
+    }
+    // Slots are counted from 1: a last row below that leaves no slot to walk.
+    LastHotspotIndex = any ? std::clamp(last, 0, MaxSlot) : 0;
+}
+
+int SlotModel::FindNextHotspotIndex()
+{
+    for (int i = 1; i <= LastHotspotIndex; ++i) {
+        if (!hasSeat(i))
+            return i;
+    }
+    if (LastHotspotIndex >= MaxSlot)
+        throw AppError(OverflowError, QStringLiteral("Overflow"));
+    return ++LastHotspotIndex;
+}
+
+Seat& SlotModel::create(int slot)
+{
+    ensureSlot(slot);
+    auto& place = m_slots[static_cast<size_t>(slot)];
+    if (!place)
+        ++m_count;
+    place = m_template;
+    place->visible = false;
+    return *place;
+}
+
+void SlotModel::remove(int slot)
+{
+    if (slot <= 0 || !hasSeat(slot))
+        return;
+    m_slots[static_cast<size_t>(slot)].reset();
+    --m_count;
+    if (slot == LastHotspotIndex)
+        --LastHotspotIndex;
+}
+
+int SlotModel::HotspotInside()
+{
+    for (int i = 1; i <= LastHotspotIndex; ++i) {
+        if (!hasSeat(i))
+            continue;
+        const Seat& s = seat(i);
+        if (s.Left >= BandX1 && s.right() <= BandX2 && s.Top >= BandY1 && s.bottom() <= BandY2) {
+            SelectedHotspot = i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+int SlotModel::slotWithNumber(const QString& typed) const
+{
+    const QString wanted = typed.trimmed();
+    for (int i = 1; i <= LastHotspotIndex; ++i) {
+        if (hasSeat(i) && seat(i).nomor == wanted)
+            return i;
+    }
+    return 0;
+}
+
+bool SlotModel::bandMakesSeat() const
+{
+    return BandX2 - BandX1 > MinBandExtent && BandY2 - BandY1 > MinBandExtent;
+}
+
+void SlotModel::setBandAround(int slot)
+{
+    const Seat& s = seat(slot);
+    BandX1 = s.Left;
+    BandY1 = s.Top;
+    BandX2 = s.right() - BandSeatMargin;
+    BandY2 = s.bottom() - BandSeatMargin;
+}
+
+QRectF SlotModel::seatRectFromBand() const
+{
+    return {std::min(BandX1, BandX2), std::min(BandY1, BandY2), std::fabs(BandX2 - BandX1) + BandSeatMargin,
+            std::fabs(BandY2 - BandY1) + BandSeatMargin};
+}
+
+QRectF SlotModel::bandEraseRect() const
+{
+    return seatRectFromBand();
+}
+
+float SlotModel::duplicateLeft(const Seat& source, float areaWidth)
+{
+    if (areaWidth - source.right() < source.Width)
+        return source.Left - source.Width - DuplicateGap;
+    return source.right() + DuplicateGap;
+}
+
+} // namespace kr

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace kr
+{
+
+// Seat positions and sizes are twips of the picture area; one screen pixel is 15 twips.
+constexpr int TwipsPerPixel = 15;
+// Slot numbers are 16-bit: a theater holds at most this many slots.
+constexpr int MaxSlot = 32767;
+// A seat made from a band reaches this far beyond the band's second corner.
+constexpr float BandSeatMargin = 10.0f;
+// A band must be wider and taller than this to become a new seat.
+constexpr float MinBandExtent = 50.0f;
+// The gap between a seat and its duplicate.
+constexpr float DuplicateGap = 50.0f;
+
+// One seat hotspot: its rectangle in twips and its seat number.
+struct Seat {
+    float Left = 0;
+    float Top = 0;
+    float Width = 0;
+    float Height = 0;
+    QString nomor;
+    bool visible = false;
+
+    float right() const { return Left + Width; }
+    float bottom() const { return Top + Height; }
+};
+
+// One row of "Select idx,x1,y1,x2,y2,nomor from t_seat" (an empty coordinate is a Null).
+struct SeatRow {
+    int idx = 0;
+    std::optional<int> x1;
+    std::optional<int> y1;
+    std::optional<int> x2;
+    std::optional<int> y2;
+    QString nomor;
+};
+
+// The seats of the shown theater by slot, the template seat 0, the selection and the rubber band.
+// Slots 1 to LastHotspotIndex may hold a seat; an empty slot is a hole left by a removed seat.
+class SlotModel
+{
+public:
+    SlotModel();
+
+    int LastHotspotIndex = 0;
+    int SelectedHotspot = 0;
+    float BandX1 = 0;
+    float BandY1 = 0;
+    float BandX2 = 0;
+    float BandY2 = 0;
+
+    // The template: slot 0, always there, never saved, never removed.
+    Seat& templateSeat() { return m_template; }
+    const Seat& templateSeat() const { return m_template; }
+
+    // Whether slot holds a seat (slot 0 is the template and always does).
+    bool hasSeat(int slot) const;
+    // The seat of a slot that holds one (slot 0: the template).
+    Seat& seat(int slot);
+    const Seat& seat(int slot) const;
+    // How many slots from 1 to LastHotspotIndex hold a seat.
+    int seatCount() const { return m_count; }
+
+    // Removes every seat of slots 1 to LastHotspotIndex; the template stays.
+    void removeAll();
+    // Builds the seats from the theater's rows, read in idx order. A row with a zero or missing
+    // coordinate makes no seat; a row with idx 0 moves the template; a second row of one idx
+    // changes the seat the first made (the later row wins). LastHotspotIndex becomes the idx of
+    // the last row, seat or not.
+    void load(const std::vector<SeatRow>& rows);
+
+    // The lowest empty slot; without a hole the slot after LastHotspotIndex, which then grows.
+    // Throws AppError (overflow) when all 32767 slots are taken.
+    int FindNextHotspotIndex();
+    // Puts a copy of the template into an empty slot (not yet visible) and answers it.
+    Seat& create(int slot);
+    // Empties a slot; LastHotspotIndex drops by one when it was the last slot.
+    void remove(int slot);
+
+    // The first seat in slot order that the band encloses (inclusive edges, band drawn from its
+    // top-left to its bottom-right corner): sets SelectedHotspot and answers the slot, or answers
+    // -1 and leaves SelectedHotspot alone.
+    int HotspotInside();
+    // The slot of the first seat whose number equals the typed text without its outer blanks; 0 if none.
+    int slotWithNumber(const QString& typed) const;
+
+    // A released band large enough for a new seat: more than 50 twips right and down.
+    bool bandMakesSeat() const;
+    // The band drawn around a selected seat: 10 twips inside its right and bottom edges.
+    void setBandAround(int slot);
+    // The rectangle of a seat made from the band.
+    QRectF seatRectFromBand() const;
+    // The rectangle repainted to erase the band: the band and 10 twips beyond its larger corner.
+    QRectF bandEraseRect() const;
+    // Where a duplicate of source goes in an area of the given width: to the right with a 50-twip
+    // gap, or to the left when there is less room on the right than the seat's own width.
+    static float duplicateLeft(const Seat& source, float areaWidth);
+
+private:
+    Seat m_template;
+    std::vector<std::optional<Seat>> m_slots;
+    int m_count = 0;
+
+    void ensureSlot(int slot);
+};
+
+} // namespace kr
