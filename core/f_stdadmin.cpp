@@ -1,5 +1,6 @@
 #include "core/f_stdadmin.h"
 
+#include "backup/f_backup.h"
 #include "core/globals.h"
 #include "core/layoutfolder.h"
 #include "core/schema.h"
@@ -399,7 +400,11 @@ void FStdAdmin::frameMouseMove()
     }
 }
 
-void FStdAdmin::m_backup_click() {}
+void FStdAdmin::m_backup_click()
+{
+    FBackup w;
+    w.exec();
+}
 void FStdAdmin::m_ticket_click()
 {
     FTicket w;
