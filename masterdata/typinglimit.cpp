@@ -12,19 +12,25 @@ namespace
 class TypingLimit : public QValidator
 {
 public:
-    TypingLimit(QLineEdit* box, int maxLength) : QValidator(box), m_box(box), m_maxLength(maxLength) {}
+    TypingLimit(QLineEdit* box, int maxLength) : QValidator(box), m_maxLength(maxLength)
+    {
+        // While the box validates an edit it already holds the edited text: remember the last one.
+        m_lastLength = box->text().size();
+        connect(box, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_lastLength = text.size(); });
+    }
 
     State validate(QString& input, int&) const override
     {
         // Refuse only what would grow the text beyond the limit; shortening is always allowed.
-        if (input.size() > m_maxLength && input.size() > m_box->text().size())
+        if (input.size() > m_maxLength && input.size() > m_lastLength)
             return Invalid;
         return Acceptable;
     }
 
 private:
-    QLineEdit* m_box;
     int m_maxLength;
+    qsizetype m_lastLength = 0;
 };
 
 } // namespace
