@@ -398,13 +398,14 @@ bool FTicket::checkInput(Checked& input)
         return false;
     };
 
-    if (tx_judul->text().trimmed().isEmpty())
+    // A box of blanks is not empty here: such a title is stored as an empty one.
+    if (tx_judul->text().isEmpty())
         return refuse(QStringLiteral("Judul Film / Pertunjukan Harus Diisi"), tx_judul, false);
-    if (tx_harga->text().trimmed().isEmpty())
+    if (tx_harga->text().isEmpty())
         return refuse(QStringLiteral("Harga Tiket Harus Diisi"), tx_harga, false);
-    if (tx_dari->text().trimmed().isEmpty())
+    if (tx_dari->text().isEmpty())
         return refuse(QStringLiteral("Tanggal Mulai Pertunjukan Harus Diisi"), tx_dari, false);
-    if (tx_sampai->text().trimmed().isEmpty())
+    if (tx_sampai->text().isEmpty())
         return refuse(QStringLiteral("Tanggal Akhir Pertunjukan Harus Diisi"), tx_sampai, false);
     if (!readTicketPrice(tx_harga->text(), &input.price))
         return refuse(QStringLiteral("Harga Tiket Harus Diisi Angka"), tx_harga, true);
