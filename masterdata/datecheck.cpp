@@ -1,24 +1,12 @@
 #include "masterdata/datecheck.h"
 
+#include "masterdata/wholenumber.h"
+
 namespace kr
 {
 
 namespace
 {
-
-bool number(const QString& part, int& value)
-{
-    const QString digits = part.trimmed();
-    if (digits.isEmpty())
-        return false;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    bool ok = false;
-    value = digits.toInt(&ok);
-    return ok;
-}
 
 ShowDate failed(ShowDate::Result result)
 {
@@ -41,21 +29,21 @@ ShowDate checkShowDate(const QString& text)
     if (first < 0 || first > 2)
         return failed(ShowDate::Result::FormatError);
     int day = 0;
-    if (!number(text.left(first), day) || day < 1 || day > 31)
+    if (!readWholeNumber(text.left(first), day) || day < 1 || day > 31)
         return failed(ShowDate::Result::ValueError);
 
     const qsizetype second = text.indexOf(QLatin1Char('-'), first + 1);
     if (second < 0 || second > 5)
         return failed(ShowDate::Result::FormatError);
     int month = 0;
-    if (!number(text.mid(first + 1, second - first - 1), month) || month < 1 || month > 12)
+    if (!readWholeNumber(text.mid(first + 1, second - first - 1), month) || month < 1 || month > 12)
         return failed(ShowDate::Result::ValueError);
 
     const QString yearPart = text.mid(second + 1);
     if (yearPart.size() > 4)
         return failed(ShowDate::Result::FormatError);
     int year = 0;
-    if (!number(yearPart, year) || year < 1)
+    if (!readWholeNumber(yearPart, year) || year < 1)
         return failed(ShowDate::Result::ValueError);
 
     const QDate date(year, month, day);

@@ -1,8 +1,8 @@
 #include "masterdata/f_studio.h"
 
 #include "core/schema.h"
+#include "masterdata/formparts.h"
 #include "masterdata/tesjam.h"
-#include "masterdata/typinglimit.h"
 #include "platform/apperror.h"
 #include "platform/db.h"
 #include "platform/filedialog.h"
@@ -61,31 +61,6 @@ QByteArray readPicture(const QString& path)
     return bytes;
 }
 
-QLineEdit* box(QWidget* parent, const char* name, const QString& label, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setAccessibleName(label);
-    limitTyping(edit, maxLength);
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setBuddy(buddy);
-    return l;
-}
-
 } // namespace
 
 FStudio::FStudio(QWidget* parent) : QDialog(parent)
@@ -98,23 +73,21 @@ FStudio::FStudio(QWidget* parent) : QDialog(parent)
     cbx_std->setObjectName(QStringLiteral("cbx_std"));
     cbx_std->setAccessibleName(QStringLiteral("Theater"));
     cbx_std->setEditable(false);
-    tx_layout = box(this, "tx_layout", QStringLiteral("File Layout"), 50);
+    tx_layout = namedBox(this, QStringLiteral("tx_layout"), QStringLiteral("File Layout"), 50);
     tx_layout->setMinimumWidth(320);
-    cb_select = button(this, "cb_select", QStringLiteral("Bro&wse"));
+    cb_select = namedButton(this, QStringLiteral("cb_select"), QStringLiteral("Bro&wse"));
 
     fr_jam = new QGroupBox(QStringLiteral("Jam pertunjukan [hh:mm]"), this);
     fr_jam->setObjectName(QStringLiteral("fr_jam"));
     auto* times = new QGridLayout(fr_jam);
     for (int i = 0; i < 8; ++i) {
         const QString caption = QStringLiteral("Jam %1").arg(i + 1);
-        QLineEdit* edit = box(fr_jam, "", caption, 5);
-        edit->setObjectName(QStringLiteral("tx_jam%1").arg(i + 1));
+        QLineEdit* edit = namedBox(fr_jam, QStringLiteral("tx_jam%1").arg(i + 1), caption, 5);
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, QColor(219, 255, 226));
         edit->setPalette(palette);
         edit->setMaximumWidth(70);
-        QLabel* l = label(fr_jam, "", caption, edit);
-        l->setObjectName(QStringLiteral("lb_jam%1").arg(i + 1));
+        QLabel* l = namedLabel(fr_jam, QStringLiteral("lb_jam%1").arg(i + 1), caption, edit);
         times->addWidget(l, i / 4, (i % 4) * 2);
         times->addWidget(edit, i / 4, (i % 4) * 2 + 1);
         tx_jam[static_cast<size_t>(i)] = edit;
@@ -122,14 +95,15 @@ FStudio::FStudio(QWidget* parent) : QDialog(parent)
 
     lb_date = new QLabel(DatePrefix, this);
     lb_date->setObjectName(QStringLiteral("lb_date"));
-    cb_save = button(this, "cb_save", QStringLiteral("&Edit"));
-    cb_close = button(this, "cb_close", QStringLiteral("&Close"));
-    cb_del = button(this, "cb_del", QStringLiteral("&Delete"));
+    cb_save = namedButton(this, QStringLiteral("cb_save"), QStringLiteral("&Edit"));
+    cb_close = namedButton(this, QStringLiteral("cb_close"), QStringLiteral("&Close"));
+    cb_del = namedButton(this, QStringLiteral("cb_del"), QStringLiteral("&Delete"));
 
     auto* top = new QGridLayout;
-    top->addWidget(label(this, "lb_std", QStringLiteral("Theater"), cbx_std), 0, 0);
+    top->addWidget(namedLabel(this, QStringLiteral("lb_std"), QStringLiteral("Theater"), cbx_std), 0, 0);
     top->addWidget(cbx_std, 0, 1, Qt::AlignLeft);
-    top->addWidget(label(this, "lb_layout", QStringLiteral("File Layout"), tx_layout), 1, 0);
+    top->addWidget(namedLabel(this, QStringLiteral("lb_layout"), QStringLiteral("File Layout"), tx_layout), 1,
+                   0);
     top->addWidget(tx_layout, 1, 1);
     top->addWidget(cb_select, 1, 2);
     auto* buttons = new QHBoxLayout;

@@ -2,8 +2,8 @@
 
 #include "core/schema.h"
 #include "masterdata/datecheck.h"
+#include "masterdata/formparts.h"
 #include "masterdata/ticketprice.h"
-#include "masterdata/typinglimit.h"
 #include "platform/apperror.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
@@ -37,32 +37,6 @@ const char* const LockedProperty = "kr_locked";
 
 enum Column { ColTheater, ColTitle, ColPrice, ColFirst, ColLast, ColumnCount };
 
-QLineEdit* box(QWidget* parent, const char* name, const QString& label, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setAccessibleName(label);
-    limitTyping(edit, maxLength);
-    return edit;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget* buddy = nullptr)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The date a max() or min() of a date column answers; invalid when it found no row.
 QDate dateOf(QSqlQuery& q)
 {
@@ -94,28 +68,29 @@ FTicket::FTicket(QWidget* parent) : QDialog(parent)
     cbx_std->setAccessibleName(QStringLiteral("Theater"));
     cbx_std->setEditable(false);
     cbx_std->installEventFilter(this);
-    Label1 = label(this, "Label1", QStringLiteral("Theater"), cbx_std);
-    tx_judul = box(this, "tx_judul", QStringLiteral("Judul Film / Pertunjukan"), 50);
+    Label1 = namedLabel(this, QStringLiteral("Label1"), QStringLiteral("Theater"), cbx_std);
+    tx_judul = namedBox(this, QStringLiteral("tx_judul"), QStringLiteral("Judul Film / Pertunjukan"), 50);
     tx_judul->setMinimumWidth(320);
-    Label2 = label(this, "Label2", QStringLiteral("Judul Film / Pertunjukan"), tx_judul);
-    tx_harga = box(this, "tx_harga", QStringLiteral("Harga Tiket (Rp)"), 13);
+    Label2 = namedLabel(this, QStringLiteral("Label2"), QStringLiteral("Judul Film / Pertunjukan"), tx_judul);
+    tx_harga = namedBox(this, QStringLiteral("tx_harga"), QStringLiteral("Harga Tiket (Rp)"), 13);
     tx_harga->installEventFilter(this);
-    Label3 = label(this, "Label3", QStringLiteral("Harga Tiket (Rp)"), tx_harga);
-    tx_dari = box(this, "tx_dari", QStringLiteral("Tanggal Awal Pertunjukan"), 10);
-    Label4 = label(this, "Label4", QStringLiteral("Tanggal Awal Pertunjukan"), tx_dari);
-    Label6 = label(this, "Label6", QStringLiteral("[ dd-mm-yyyy ]"));
-    tx_sampai = box(this, "tx_sampai", QStringLiteral("Tanggal Akhir Pertunjukan"), 10);
-    Label5 = label(this, "Label5", QStringLiteral("Tanggal Akhir Pertunjukan"), tx_sampai);
-    Label7 = label(this, "Label7", QStringLiteral("[ dd-mm-yyyy ]"));
+    Label3 = namedLabel(this, QStringLiteral("Label3"), QStringLiteral("Harga Tiket (Rp)"), tx_harga);
+    tx_dari = namedBox(this, QStringLiteral("tx_dari"), QStringLiteral("Tanggal Awal Pertunjukan"), 10);
+    Label4 = namedLabel(this, QStringLiteral("Label4"), QStringLiteral("Tanggal Awal Pertunjukan"), tx_dari);
+    Label6 = namedLabel(this, QStringLiteral("Label6"), QStringLiteral("[ dd-mm-yyyy ]"));
+    tx_sampai = namedBox(this, QStringLiteral("tx_sampai"), QStringLiteral("Tanggal Akhir Pertunjukan"), 10);
+    Label5 =
+        namedLabel(this, QStringLiteral("Label5"), QStringLiteral("Tanggal Akhir Pertunjukan"), tx_sampai);
+    Label7 = namedLabel(this, QStringLiteral("Label7"), QStringLiteral("[ dd-mm-yyyy ]"));
     tx_dari->setAccessibleDescription(Label6->text());
     tx_sampai->setAccessibleDescription(Label7->text());
-    lb_date = label(this, "lb_date", QStringLiteral("Diubah Terakhir :"));
+    lb_date = namedLabel(this, QStringLiteral("lb_date"), QStringLiteral("Diubah Terakhir :"));
 
-    cb_add = button(this, "cb_add", QStringLiteral("&Add"));
-    cb_edit = button(this, "cb_edit", QStringLiteral("&Edit"));
-    cb_del = button(this, "cb_del", QStringLiteral("&Delete"));
-    cb_save = button(this, "cb_save", QStringLiteral("&Save"));
-    cb_close = button(this, "cb_close", QStringLiteral("&Close"));
+    cb_add = namedButton(this, QStringLiteral("cb_add"), QStringLiteral("&Add"));
+    cb_edit = namedButton(this, QStringLiteral("cb_edit"), QStringLiteral("&Edit"));
+    cb_del = namedButton(this, QStringLiteral("cb_del"), QStringLiteral("&Delete"));
+    cb_save = namedButton(this, QStringLiteral("cb_save"), QStringLiteral("&Save"));
+    cb_close = namedButton(this, QStringLiteral("cb_close"), QStringLiteral("&Close"));
 
     auto* form = new QGridLayout;
     form->addWidget(Label1, 0, 0);

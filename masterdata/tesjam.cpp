@@ -1,28 +1,9 @@
 #include "masterdata/tesjam.h"
 
+#include "masterdata/wholenumber.h"
+
 namespace kr
 {
-
-namespace
-{
-
-// A part of a time: decimal digits with blanks around them allowed. Answers false for anything
-// else, also for a number too large to be an hour or a minute.
-bool wholeNumber(const QString& part, int& value)
-{
-    const QString digits = part.trimmed();
-    if (digits.isEmpty())
-        return false;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    bool ok = false;
-    value = digits.toInt(&ok);
-    return ok;
-}
-
-} // namespace
 
 QString tesjam(const QString& text)
 {
@@ -31,14 +12,14 @@ QString tesjam(const QString& text)
         return WrongShowTime;
     const QString hourPart = text.left(colon);
     int hour = 0;
-    if (!wholeNumber(hourPart, hour) || hour > 23)
+    if (!readWholeNumber(hourPart, hour) || hour > 23)
         return WrongShowTime;
     QString result = hourPart + QLatin1Char(':');
     if (colon == 1)
         result.prepend(QLatin1Char('0'));
     const QString minutePart = text.mid(colon + 1);
     int minute = 0;
-    if (!wholeNumber(minutePart, minute) || minute > 59)
+    if (!readWholeNumber(minutePart, minute) || minute > 59)
         return WrongShowTime;
     if (minutePart.size() == 1)
         result += QLatin1Char('0');
@@ -54,9 +35,9 @@ int showTimeMinutes(const QString& text)
         return -1;
     int hour = 0;
     int minute = 0;
-    if (!wholeNumber(time.left(colon), hour) || hour > 23)
+    if (!readWholeNumber(time.left(colon), hour) || hour > 23)
         return -1;
-    if (!wholeNumber(time.mid(colon + 1), minute) || minute > 59)
+    if (!readWholeNumber(time.mid(colon + 1), minute) || minute > 59)
         return -1;
     return hour * 60 + minute;
 }
