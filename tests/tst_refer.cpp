@@ -9,6 +9,7 @@
 #include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "seatmap/seatcolours.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -172,8 +173,8 @@ private Q_SLOTS:
                 QCOMPARE(b->size(), (*options)[0]->size());
                 const QImage square = b->icon().pixmap(15, 15).toImage();
                 QCOMPARE(square.size(), QSize(15, 15));
-                QCOMPARE(QColor(square.pixel(7, 7)), seatColourOf(i));
-                QCOMPARE(QColor(square.pixel(0, 14)), seatColourOf(i));
+                QCOMPARE(QColor(square.pixel(7, 7)), seatColour(i));
+                QCOMPARE(QColor(square.pixel(0, 14)), seatColour(i));
             }
         }
         QCOMPARE(w.op_ch[0]->objectName(), QStringLiteral("op_ch(0)"));
@@ -684,18 +685,7 @@ private Q_SLOTS:
         main->close();
         QTest::qWait(0);
     }
-
-private:
-    static QColor seatColourOf(int index);
 };
-
-QColor TestRefer::seatColourOf(int index)
-{
-    static const QList<QRgb> table = {0xFFFF00, 0xFF0000, 0x004040, 0x00FFFF, 0x0000FF, 0x0080FF,
-                                      0x000080, 0x804000, 0x00FF00, 0x008000, 0x00FF80, 0x008080,
-                                      0x808000, 0xFF8040, 0xFF00FF, 0xFF0080, 0x8080FF, 0x800080};
-    return QColor(table.at(index));
-}
 
 KR_TEST_MAIN(TestRefer)
 #include "tst_refer.moc"
