@@ -104,11 +104,12 @@ void FAdmPass::cb_close_click()
 void FAdmPass::save()
 {
     try {
-        // 1. The last row read counts. An Administrator without a password still has the default one,
-        // as the login sees it.
+        // 1. The password checked is the one of the row that is changed: the Administrator's own row,
+        // not any row that carries the name "Administrator". An Administrator without a password still
+        // has the default one, as the login sees it.
         QString stored;
         QSqlQuery q =
-            Db::query(QStringLiteral("Select passwd From t_user where name = ?"), {schema::SuperName});
+            Db::query(QStringLiteral("Select passwd From t_user where uid = ?"), {schema::SuperUid});
         while (q.next())
             stored = q.value(0).toString().trimmed();
         q.finish();

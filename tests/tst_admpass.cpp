@@ -166,6 +166,25 @@ private Q_SLOTS:
         QCOMPARE(storedPassword(), hash);
     }
 
+    void anotherAdministratorNameDoesNotCount()
+    {
+        // An operator may be called "Administrator": its password is not the Administrator's.
+        insertAdministrator(hashPassword(QStringLiteral("vqzrt")));
+        TestEnvironment::exec(QStringLiteral("Insert into t_user (uid,name,passwd,prive,status,logon) "
+                                             "values ('OP9','Administrator','opw','0','1','0')"));
+        const QString before = storedPassword();
+        ScriptedMessageBox boxes;
+        FAdmPass w;
+        w.show();
+        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        type(w, QStringLiteral("opw"), QStringLiteral("baru"), QStringLiteral("baru"));
+        boxes.expect(QStringLiteral("Password Administrator Salah"), QStringLiteral("Perhatian"),
+                     MsgIcon::Exclamation);
+        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(storedPassword(), before);
+    }
+
     void newPasswordStoredAsHash_data()
     {
         QTest::addColumn<QVariant>("stored");
