@@ -37,6 +37,8 @@ void PaletteButton::mouseMoveEvent(QMouseEvent* event)
 {
     Q_EMIT hovered();
     QAbstractButton::mouseMoveEvent(event);
+    // The move belongs to the button alone: the strip under it must not take it as its own.
+    event->accept();
 }
 
 QPixmap PaletteButton::picture(int pictureNumber, Look look)
