@@ -16,6 +16,7 @@
 #include "platform/network.h"
 #include "platform/singleinstance.h"
 #include "seatmap/palettebutton.h"
+#include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ FStdAdmin::FStdAdmin(QWidget* parent) : QMainWindow(parent)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(5000);
     connect(Timer2, &QTimer::timeout, this, &FStdAdmin::heartbeat);
+    seatMap = new SeatMapEditor(this);
 
     resize(900, 640);
 }
@@ -328,7 +330,7 @@ void FStdAdmin::heartbeat()
 
 bool FStdAdmin::saveSeatMap()
 {
-    return true;
+    return seatMap->saveSeatMap();
 }
 
 void FStdAdmin::closeEvent(QCloseEvent* event)
@@ -381,7 +383,6 @@ void FStdAdmin::layOut()
     pc_tool->setGeometry(0, 0, w, 44);
     Line1->setGeometry(0, 45, w, 2);
     Line2->setGeometry(0, 47, w, 1);
-    tx_nomor->setFixedWidth(qMax(120, w - tx_nomor->x() - 12));
     pc_main->setGeometry(0, 50, qMax(0, w - px(180)), qMax(0, height() - px(1320)));
 }
 
@@ -435,8 +436,14 @@ void FStdAdmin::m_references_click()
     FRefer w;
     w.exec();
 }
-void FStdAdmin::m_design_click() {}
-void FStdAdmin::m_show_click() {}
+void FStdAdmin::m_design_click()
+{
+    seatMap->m_design_click();
+}
+void FStdAdmin::m_show_click()
+{
+    seatMap->m_show_click();
+}
 void FStdAdmin::m_content_click() {}
 void FStdAdmin::m_about_click() {}
 

@@ -17,6 +17,7 @@ namespace kr
 class LayoutFolder;
 class PaletteButton;
 class SeatPictureArea;
+class SeatMapEditor;
 
 // "KRAdmin": the main window. It holds the seat map editor and the menu that opens every
 // administration window.
@@ -51,6 +52,8 @@ public:
     SeatPictureArea* pc_main = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
+    // The seat map editor working on these controls.
+    SeatMapEditor* seatMap = nullptr;
 
     // Menu.
     QMenu* m_file = nullptr;

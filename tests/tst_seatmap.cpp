@@ -1,0 +1,1015 @@
+// The seat map editor in the main window: theater switching, test mode, design mode with the rubber
+// band and dragging, the tools, and saving to t_seat. Driven with the mouse and keyboard on the
+// offscreen platform against a real database through the ODBC driver.
+#include "testenv.h"
+
+#include "core/f_stdadmin.h"
+#include "core/globals.h"
+#include "core/schema.h"
+#include "platform/apperror.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "seatmap/palettebutton.h"
+#include "seatmap/seatcolours.h"
+#include "seatmap/seatmapeditor.h"
+#include "seatmap/seatpicturearea.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTimer>
+
+using namespace kr;
+using krtest::ScriptedMessageBox;
+using krtest::TestEnvironment;
+
+namespace
+{
+
+const QString Perhatian = QStringLiteral("Perhatian");
+// The floor plan: one flat colour that no seat colour shares.
+const QColor PlanColour(222, 210, 190);
+
+QByteArray planBytes()
+{
+    QImage plan(700, 450, QImage::Format_RGB32);
+    plan.fill(PlanColour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    plan.save(&buffer, "BMP");
+    return bytes;
+}
+
+void addTheater(int std)
+{
+    Db::insert(QStringLiteral("t_studio"),
+               {{QStringLiteral("std"), std},
+                {QStringLiteral("layout"), QStringLiteral("C:\\denah\\theater%1.BMP").arg(std)},
+                {QStringLiteral("gambar"), planBytes()},
+                {QStringLiteral("jam1"), QStringLiteral("13:00")}});
+}
+
+void addSeat(int std, int idx, int x1, int y1, int x2, int y2, const QString& nomor)
+{
+    Db::insert(QStringLiteral("t_seat"), {{QStringLiteral("std"), std},
+                                          {QStringLiteral("idx"), idx},
+                                          {QStringLiteral("x1"), x1},
+                                          {QStringLiteral("y1"), y1},
+                                          {QStringLiteral("x2"), x2},
+                                          {QStringLiteral("y2"), y2},
+                                          {QStringLiteral("nomor"), nomor},
+                                          {QStringLiteral("status"), QStringLiteral("1")}});
+}
+
+// Seats of theater 1 in a row, 20 pixels wide with 10 pixels between them: slot i (1 to 6) spans
+// pixels 10 + 30 (i - 1) to 30 + 30 (i - 1), from y 10 to 30.
+const QStringList RowNumbers = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("1"),
+                                QStringLiteral("11"), QStringLiteral("B2"), QStringLiteral("C3")};
+
+QPoint seatCentre(int slot)
+{
+    return {20 + 30 * (slot - 1), 20};
+}
+
+struct Stored {
+    int idx;
+    int x1, y1, x2, y2;
+    QString nomor;
+    bool operator==(const Stored& o) const
+    {
+        return idx == o.idx && x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && nomor == o.nomor;
+    }
+};
+
+QList<Stored> storedSeats(int std)
+{
+    QList<Stored> rows;
+    QSqlQuery q = Db::query(
+        QStringLiteral("Select idx,x1,y1,x2,y2,nomor,status from t_seat where std = ? order by idx"), {std});
+    while (q.next()) {
+        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                     q.value(4).toInt(), q.value(5).toString()});
+        if (q.value(6).toString() != QStringLiteral("1"))
+            qWarning("status is not \"1\"");
+    }
+    return rows;
+}
+
+} // namespace
+
+namespace QTest
+{
+template <> char* toString(const Stored& s)
+{
+    return qstrdup(QStringLiteral("(%1: %2,%3 %4,%5 '%6')")
+                       .arg(s.idx)
+                       .arg(s.x1)
+                       .arg(s.y1)
+                       .arg(s.x2)
+                       .arg(s.y2)
+                       .arg(s.nomor)
+                       .toUtf8()
+                       .constData());
+}
+} // namespace QTest
+
+class TestSeatMap : public QObject
+{
+    Q_OBJECT
+
+    FStdAdmin* m = nullptr;
+
+    QWidget* area() const { return m->pc_main->viewport(); }
+    SlotModel& model() const { return m->seatMap->model(); }
+    QImage picture() const { return area()->grab().toImage(); }
+    QColor pixel(const QPoint& p) const { return picture().pixelColor(p); }
+
+    // Opens the main window on a database with theaters 1, 2 and 4 (3 also has a picture whose
+    // file the test may remove) and the seats of theater 1 in a row.
+    void openMain(int maxChose = 4, int chosenColour = 0)
+    {
+        TestEnvironment::instance().openFreshDatabase();
+        for (int std : {1, 2, 3, 4})
+            addTheater(std);
+        Db::insert(QStringLiteral("t_ref"), {{QStringLiteral("sold_c"), 1},
+                                             {QStringLiteral("chosed_c"), chosenColour},
+                                             {QStringLiteral("else_c"), 7},
+                                             {QStringLiteral("max_chose"), maxChose},
+                                             {QStringLiteral("buka"), 30},
+                                             {QStringLiteral("tutup"), 60}});
+        for (int i = 0; i < RowNumbers.size(); ++i)
+            addSeat(1, i + 1, 150 + 450 * i, 150, 450 + 450 * i, 450, RowNumbers[i]);
+        // A seat touching the left edge is stored but never shown; its idx still counts.
+        addSeat(1, 8, 0, 600, 300, 900, QStringLiteral("X0"));
+        addSeat(2, 1, 150, 150, 450, 450, QStringLiteral("Z1"));
+        addSeat(2, 2, 600, 150, 900, 450, QStringLiteral("Z2"));
+        m = krtest::loginAsAdministrator();
+        QVERIFY(m);
+        QApplication::setActiveWindow(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+    }
+
+    void clickTheater(int theater)
+    {
+        QTest::mouseClick(m->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+    }
+
+    // A move over a control; from a neighbouring point first, since a move to where the pointer
+    // already is (the same place in the window of an earlier test) is no move at all.
+    void hover(QWidget* widget, const QPoint& p)
+    {
+        QTest::mouseMove(widget, p + QPoint(1, 1));
+        QTest::mouseMove(widget, p);
+    }
+
+    void clickArea(const QPoint& p) { QTest::mouseClick(area(), Qt::LeftButton, {}, p); }
+
+    void band(const QPoint& from, const QPoint& to)
+    {
+        QTest::mousePress(area(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(area(), (from + to) / 2);
+        QTest::mouseMove(area(), to);
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, to);
+    }
+
+    void enterDesign()
+    {
+        clickTheater(1);
+        m->m_design->trigger();
+        QCOMPARE(m->m_design->text(), QStringLiteral("&Test"));
+    }
+
+    QRectF seatTwips(int slot) const
+    {
+        const Seat& s = model().seat(slot);
+        return {s.Left, s.Top, s.Width, s.Height};
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        if (m) {
+            m->SeatMapDirty = false;
+            m->close();
+            QTest::qWait(1);
+        }
+        m = nullptr;
+        Db::close();
+    }
+
+    void beforeATheaterNothingIsShown()
+    {
+        openMain();
+        QCOMPARE(m->CurrentTheater, 0);
+        QVERIFY(m->pc_main->bannerShown());
+        QVERIFY(!m->tx_nomor->isVisible());
+        QVERIFY(!m->m_design->isEnabled());
+        QVERIFY(!m->m_show->isEnabled());
+        QVERIFY(!m->m_save->isEnabled());
+    }
+
+    void switchingShowsTheTheaterInTestMode()
+    {
+        openMain();
+        clickTheater(1);
+        QCOMPARE(m->CurrentTheater, 1);
+        QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 1]"));
+        QVERIFY(m->m_design->isEnabled());
+        QVERIFY(m->m_show->isEnabled());
+        QVERIFY(!m->m_save->isEnabled());
+        QVERIFY(m->tx_nomor->isVisible());
+        QVERIFY(m->tx_nomor->text().isEmpty());
+        QVERIFY(m->tx_nomor->isReadOnly());
+        QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Pressed);
+        QCOMPARE(m->im_studio[1]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
+        // Seats 1 to 6; the seat at x 0 in idx 8 is not shown, yet 8 is the last slot.
+        QCOMPARE(model().seatCount(), 6);
+        QCOMPARE(model().LastHotspotIndex, 8);
+        QVERIFY(!model().hasSeat(8));
+        QCOMPARE(seatTwips(2), QRectF(600, 150, 300, 300));
+        QCOMPARE(m->pc_main->seatRect(2), QRectF(600, 150, 300, 300));
+        QCOMPARE(m->pc_main->seatAt(seatCentre(2)), 2);
+        QCOMPARE(m->pc_main->seatAt(QPoint(20, 50)), -1);
+        // The floor plan at natural size from the top-left corner; transparent seats.
+        QVERIFY(!m->pc_main->bannerShown());
+        QCOMPARE(pixel(QPoint(0, 0)), PlanColour);
+        QCOMPARE(pixel(seatCentre(1)), PlanColour);
+        QCOMPARE(pixel(QPoint(699, 449)), PlanColour);
+        QCOMPARE(pixel(QPoint(701, 100)), QColor(Qt::white));
+
+        // The theater shown already: nothing changes, not even the chosen seats.
+        clickArea(seatCentre(1));
+        QCOMPARE(m->tx_nomor->text(), QStringLiteral("A1"));
+        clickTheater(1);
+        QCOMPARE(m->tx_nomor->text(), QStringLiteral("A1"));
+
+        clickTheater(2);
+        QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 2]"));
+        QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(m->im_studio[1]->look(), PaletteButton::Look::Pressed);
+        QCOMPARE(model().seatCount(), 2);
+        QCOMPARE(model().LastHotspotIndex, 2);
+        QVERIFY(m->tx_nomor->text().isEmpty());
+        QCOMPARE(m->seatMap->ChosenCount, 0);
+        QVERIFY(!m->pc_main->hasSeatItem(3));
+    }
+
+    void choosingSeats_data()
+    {
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QList<int>>("coloured");
+        QTest::newRow("one") << QList<int>{1} << QStringLiteral("A1") << QList<int>{1};
+        QTest::newRow("11 then 1") << QList<int>{4, 3} << QStringLiteral("11,1") << QList<int>{3, 4};
+        QTest::newRow("11, 1, 11 again") << QList<int>{4, 3, 4} << QStringLiteral("1") << QList<int>{3};
+        QTest::newRow("middle out") << QList<int>{1, 5, 6, 5} << QStringLiteral("A1,C3") << QList<int>{1, 6};
+        QTest::newRow("first out") << QList<int>{1, 5, 6, 1} << QStringLiteral("B2,C3") << QList<int>{5, 6};
+        QTest::newRow("last out") << QList<int>{1, 5, 6, 6} << QStringLiteral("A1,B2") << QList<int>{1, 5};
+        QTest::newRow("only one out") << QList<int>{2, 2} << QString() << QList<int>{};
+        QTest::newRow("fifth ignored")
+            << QList<int>{1, 2, 3, 4, 5} << QStringLiteral("A1,A2,1,11") << QList<int>{1, 2, 3, 4};
+        QTest::newRow("room again after one out")
+            << QList<int>{1, 2, 3, 4, 5, 2, 5} << QStringLiteral("A1,1,11,B2") << QList<int>{1, 3, 4, 5};
+    }
+    void choosingSeats()
+    {
+        QFETCH(QList<int>, clicks);
+        QFETCH(QString, list);
+        QFETCH(QList<int>, coloured);
+        openMain(4, 13);
+        clickTheater(1);
+        for (int slot : clicks) {
+            clickArea(seatCentre(slot));
+            // Apart in time, so that two clicks on one seat are two clicks.
+            QTest::qWait(QApplication::doubleClickInterval() / 10);
+        }
+        QCOMPARE(m->tx_nomor->text(), list);
+        QCOMPARE(m->seatMap->ChosenCount, coloured.size());
+        const QImage shown = picture();
+        for (int slot = 1; slot <= 6; ++slot) {
+            const QColor expected = coloured.contains(slot) ? seatColour(13) : PlanColour;
+            QCOMPARE(shown.pixelColor(seatCentre(slot)), expected);
+        }
+        QCOMPARE(seatColour(13), QColor(0xFF, 0x80, 0x40));
+        // The floor beside the seats keeps the plan's colour.
+        QCOMPARE(shown.pixelColor(QPoint(35, 20)), PlanColour);
+    }
+
+    void testModePointerOverSeats()
+    {
+        openMain();
+        clickTheater(1);
+        hover(area(), seatCentre(1));
+        QCOMPARE(area()->cursor().shape(), Qt::BitmapCursor);
+        hover(area(), QPoint(300, 300));
+        QCOMPARE(area()->cursor().shape(), Qt::ArrowCursor);
+        m->m_design->trigger();
+        hover(area(), seatCentre(1));
+        QCOMPARE(area()->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void showAllAndClearAll()
+    {
+        openMain(2, 1);
+        clickTheater(1);
+        clickArea(seatCentre(3));
+        m->m_show->trigger();
+        QCOMPARE(m->m_show->text(), QStringLiteral("&Clear All"));
+        QCOMPARE(m->tx_nomor->text(), QStringLiteral("Jumlah kursi : 6"));
+        QCOMPARE(m->ShowAllActive, 1);
+        QCOMPARE(m->seatMap->ChosenCount, 6);
+        QImage shown = picture();
+        for (int slot = 1; slot <= 6; ++slot)
+            QCOMPARE(shown.pixelColor(seatCentre(slot)), QColor(0xFF, 0, 0));
+        // Clicks change nothing while every seat is shown.
+        clickArea(seatCentre(2));
+        QCOMPARE(m->tx_nomor->text(), QStringLiteral("Jumlah kursi : 6"));
+
+        m->m_show->trigger();
+        QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
+        QVERIFY(m->tx_nomor->text().isEmpty());
+        QCOMPARE(m->ShowAllActive, 0);
+        QCOMPARE(m->seatMap->ChosenCount, 0);
+        shown = picture();
+        for (int slot = 1; slot <= 6; ++slot)
+            QCOMPARE(shown.pixelColor(seatCentre(slot)), PlanColour);
+        clickArea(seatCentre(2));
+        QCOMPARE(m->tx_nomor->text(), QStringLiteral("A2"));
+    }
+
+    void showAllWithoutSeats()
+    {
+        openMain();
+        clickTheater(4);
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Data Tidak Ada !"), Perhatian, MsgIcon::Information);
+        m->m_show->trigger();
+        QVERIFY(boxes.allShown());
+        QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
+        QCOMPARE(m->ShowAllActive, 0);
+    }
+
+    void paletteFollowsTheMouse()
+    {
+        openMain();
+        clickTheater(1);
+        hover(m->im_studio[1], QPoint(10, 10));
+        QCOMPARE(m->im_studio[1]->look(), PaletteButton::Look::Highlighted);
+        hover(m->im_studio[0], QPoint(10, 10));
+        QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Pressed);
+        hover(area(), QPoint(300, 300));
+        QCOMPARE(m->im_studio[1]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Pressed);
+
+        m->m_design->trigger();
+        band(QPoint(35, 5), QPoint(65, 35));
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("N"));
+        hover(m->im_cut, QPoint(10, 10));
+        QCOMPARE(m->im_cut->look(), PaletteButton::Look::Highlighted);
+        hover(m->im_dup, QPoint(10, 10));
+        QCOMPARE(m->im_cut->look(), PaletteButton::Look::Normal);
+        QCOMPARE(m->im_dup->look(), PaletteButton::Look::Highlighted);
+        m->ActiveTool = QStringLiteral("DUP");
+        hover(m->tx_nomor, QPoint(5, 5));
+        QCOMPARE(m->im_dup->look(), PaletteButton::Look::Highlighted);
+        m->ActiveTool.clear();
+        hover(m->tx_nomor, QPoint(8, 5));
+        QCOMPARE(m->im_dup->look(), PaletteButton::Look::Normal);
+    }
+
+    void missingFloorPlanFile()
+    {
+        openMain();
+        clickTheater(1);
+        QVERIFY(QFile::remove(m->LayoutFiles[2]));
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Gagal Menampilkan Denah Theater 3"), Perhatian, MsgIcon::Critical);
+        clickTheater(3);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(m->CurrentTheater, 3);
+        QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 3]"));
+        QCOMPARE(m->im_studio[2]->look(), PaletteButton::Look::Pressed);
+        QVERIFY(m->pc_main->bannerShown());
+        QVERIFY(!m->m_design->isEnabled());
+        QVERIFY(!m->m_show->isEnabled());
+        // The seats shown before stay.
+        QCOMPARE(model().seatCount(), 6);
+        QCOMPARE(pixel(QPoint(0, 0)), QColor(Qt::white));
+    }
+
+    void designModeSwitch()
+    {
+        openMain();
+        clickTheater(1);
+        clickArea(seatCentre(1));
+        QCOMPARE(pixel(seatCentre(1)), seatColour(0));
+        m->m_design->trigger();
+        QCOMPARE(m->m_design->text(), QStringLiteral("&Test"));
+        QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Design Mode [Theater 1]"));
+        QVERIFY(!m->m_show->isEnabled());
+        for (PaletteButton* tool : {m->im_add, m->im_cut, m->im_dup}) {
+            QVERIFY(tool->isVisible());
+            QVERIFY(!tool->isEnabled());
+        }
+        for (PaletteButton* theater : m->im_studio)
+            QVERIFY(!theater->isEnabled());
+        QVERIFY(m->tx_nomor->text().isEmpty());
+        // Tools packed at the right with 75 twips (5 pixels) between them and 300 (20) to the edge.
+        QCOMPARE(m->im_dup->x() + m->im_dup->width(), m->width() - 20);
+        QCOMPARE(m->im_cut->x() + m->im_cut->width() + 5, m->im_dup->x());
+        QCOMPARE(m->im_add->x() + m->im_add->width() + 5, m->im_cut->x());
+        QVERIFY(m->tx_nomor->x() + m->tx_nomor->width() < m->im_add->x());
+        // The chosen colour is gone; every seat has a border.
+        const QImage shown = picture();
+        QCOMPARE(shown.pixelColor(seatCentre(1)), PlanColour);
+        QCOMPARE(shown.pixelColor(QPoint(10, 20)), QColor(Qt::black));
+        QCOMPARE(shown.pixelColor(QPoint(70, 20)), QColor(Qt::black));
+        QCOMPARE(m->seatMap->ChosenCount, 1);
+
+        m->m_design->trigger();
+        QCOMPARE(m->m_design->text(), QStringLiteral("&Design"));
+        QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 1]"));
+        QVERIFY(m->m_show->isEnabled());
+        QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
+        for (PaletteButton* tool : {m->im_add, m->im_cut, m->im_dup})
+            QVERIFY(!tool->isVisible());
+        for (PaletteButton* theater : m->im_studio)
+            QVERIFY(theater->isEnabled());
+        QCOMPARE(m->seatMap->ChosenCount, 0);
+        QCOMPARE(pixel(QPoint(10, 20)), PlanColour);
+    }
+
+    void bandMakesAPendingSeatAndBlinks()
+    {
+        openMain();
+        enterDesign();
+        const QImage before = picture();
+        band(QPoint(200, 100), QPoint(240, 140));
+        QCOMPARE(model().BandX1, 3000.0f);
+        QCOMPARE(model().BandY1, 1500.0f);
+        QCOMPARE(model().BandX2, 3600.0f);
+        QCOMPARE(model().BandY2, 2100.0f);
+        QCOMPARE(model().SelectedHotspot, 0);
+        QVERIFY(!m->tx_nomor->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), m->tx_nomor);
+        QVERIFY(m->Timer1->isActive());
+        QVERIFY(!m->im_add->isEnabled());
+        QVERIFY(!m->im_cut->isEnabled());
+        QVERIFY(!m->im_dup->isEnabled());
+        // The band is on the screen: its outline inverts the floor plan.
+        const QImage shown = picture();
+        int changed = 0;
+        for (int x = 200; x <= 239; ++x) {
+            if (shown.pixelColor(x, 100) != before.pixelColor(x, 100))
+                ++changed;
+        }
+        QVERIFY2(changed >= 10, qPrintable(QString::number(changed)));
+        QCOMPARE(shown.pixelColor(220, 120), PlanColour);
+        // It blinks: the picture changes with the timer and comes back.
+        QTRY_VERIFY_WITH_TIMEOUT(picture() != shown, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(picture().pixelColor(200, 100) != PlanColour ||
+                                     picture().pixelColor(201, 100) != PlanColour,
+                                 2000);
+
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("D1"));
+        QVERIFY(m->im_add->isEnabled());
+        QVERIFY(!m->im_dup->isEnabled());
+        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QVERIFY(model().hasSeat(7));
+        QCOMPARE(model().seat(7).nomor, QStringLiteral("D1"));
+        QCOMPARE(seatTwips(7), QRectF(3000, 1500, 610, 610));
+        QCOMPARE(m->pc_main->seatRect(7), QRectF(3000, 1500, 610, 610));
+        QVERIFY(m->pc_main->seatVisible(7));
+        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->m_save->isEnabled());
+        QVERIFY(!m->Timer1->isActive());
+        QVERIFY(m->tx_nomor->isReadOnly());
+        QCOMPARE(m->tx_nomor->text(), QStringLiteral("D1"));
+        QVERIFY(!m->im_add->isEnabled());
+        QCOMPARE(m->im_add->look(), PaletteButton::Look::Normal);
+        QVERIFY(m->ActiveTool.isEmpty());
+        QCOMPARE(model().SelectedHotspot, 0);
+        // The band stays on the screen, not blinking.
+        QVERIFY(m->pc_main->rubberBandShown());
+        // The new seat's border at its left edge, 200 pixels in.
+        QCOMPARE(pixel(QPoint(240, 120)), QColor(Qt::black));
+    }
+
+    void bandSizeAndDirection_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<bool>("pending");
+        // 3 pixels are 45 twips, 4 pixels 60.
+        QTest::newRow("45 by 45") << QPoint(200, 100) << QPoint(203, 103) << false;
+        QTest::newRow("60 by 60") << QPoint(200, 100) << QPoint(204, 104) << true;
+        QTest::newRow("60 by 45") << QPoint(200, 100) << QPoint(204, 103) << false;
+        QTest::newRow("leftwards") << QPoint(300, 100) << QPoint(200, 200) << false;
+        QTest::newRow("up and left over seats") << QPoint(200, 50) << QPoint(5, 5) << false;
+        QTest::newRow("partly over a seat") << QPoint(35, 5) << QPoint(50, 50) << true;
+    }
+    void bandSizeAndDirection()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(bool, pending);
+        openMain();
+        enterDesign();
+        band(from, to);
+        QCOMPARE(model().SelectedHotspot, 0);
+        QCOMPARE(m->tx_nomor->isReadOnly(), !pending);
+        QCOMPARE(m->Timer1->isActive(), pending);
+        QVERIFY(m->pc_main->rubberBandShown());
+        QVERIFY(!m->im_cut->isEnabled());
+        if (!pending) {
+            // A locked box takes no number.
+            QTest::keyClicks(m->tx_nomor, QStringLiteral("Q"));
+            QVERIFY(m->tx_nomor->text().isEmpty());
+            QVERIFY(!m->im_add->isEnabled());
+        }
+    }
+
+    void bandSelectsTheLowerSlot()
+    {
+        openMain();
+        enterDesign();
+        // Around seats 5 and 6.
+        band(QPoint(125, 5), QPoint(185, 35));
+        QCOMPARE(model().SelectedHotspot, 5);
+        QVERIFY(m->im_cut->isEnabled());
+        QVERIFY(!m->im_add->isEnabled());
+        QVERIFY(!m->im_dup->isEnabled());
+        QVERIFY(!m->tx_nomor->isReadOnly());
+        QVERIFY(m->tx_nomor->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), m->tx_nomor);
+        QVERIFY(m->Timer1->isActive());
+        // The band now lies just inside the seat: 10 twips short of its right and bottom edges.
+        QCOMPARE(m->pc_main->rubberBand(), QRectF(QPointF(1950, 150), QPointF(2240, 440)));
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("N"));
+        QVERIFY(m->im_dup->isEnabled());
+        QVERIFY(!m->im_add->isEnabled());
+        QTest::keyClick(m->tx_nomor, Qt::Key_Backspace);
+        QVERIFY(!m->im_dup->isEnabled());
+        QVERIFY(!m->im_add->isEnabled());
+
+        // A press on the floor keeps Cut until the release; a too-small band then leaves it on with
+        // nothing selected.
+        QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(400, 300));
+        QVERIFY(m->im_cut->isEnabled());
+        QVERIFY(m->tx_nomor->isReadOnly());
+        QVERIFY(!m->Timer1->isActive());
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(400, 300));
+        QCOMPARE(model().SelectedHotspot, 0);
+        QVERIFY(m->im_cut->isEnabled());
+    }
+
+    void cutAsksAndRemoves()
+    {
+        openMain();
+        enterDesign();
+        band(QPoint(155, 5), QPoint(185, 35));
+        QCOMPARE(model().SelectedHotspot, 6);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("Hapus Nomor Kursi 'C3' ?"), Perhatian, MsgIcon::Question, MsgNo);
+            QTest::mouseClick(m->im_cut, Qt::LeftButton);
+            QVERIFY(boxes.allShown());
+            QCOMPARE(boxes.shown().first().defaultButton, MsgNo);
+        }
+        QVERIFY(model().hasSeat(6));
+        QCOMPARE(model().SelectedHotspot, 6);
+        QVERIFY(m->im_cut->isEnabled());
+        QVERIFY(!m->SeatMapDirty);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("Hapus Nomor Kursi 'C3' ?"), Perhatian, MsgIcon::Question, MsgYes);
+            QTest::mouseClick(m->im_cut, Qt::LeftButton);
+            QVERIFY(boxes.allShown());
+        }
+        QVERIFY(!model().hasSeat(6));
+        QVERIFY(!m->pc_main->hasSeatItem(6));
+        // Slot 8 is the last one (its seat was never shown): slot 6 is a hole now.
+        QCOMPARE(model().LastHotspotIndex, 8);
+        QCOMPARE(model().SelectedHotspot, 0);
+        QVERIFY(!m->pc_main->rubberBandShown());
+        QVERIFY(!m->Timer1->isActive());
+        QVERIFY(!m->im_cut->isEnabled());
+        QVERIFY(m->tx_nomor->isReadOnly());
+        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->m_save->isEnabled());
+        QCOMPARE(pixel(QPoint(160, 20)), PlanColour);
+
+        // The hole is filled by the next new seat.
+        band(QPoint(300, 100), QPoint(320, 120));
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("N6"));
+        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QVERIFY(model().hasSeat(6));
+        QCOMPARE(model().seat(6).nomor, QStringLiteral("N6"));
+    }
+
+    void cutWithNothingSelected()
+    {
+        openMain();
+        enterDesign();
+        band(QPoint(5, 5), QPoint(35, 35));
+        QCOMPARE(model().SelectedHotspot, 1);
+        band(QPoint(400, 300), QPoint(401, 301));
+        QCOMPARE(model().SelectedHotspot, 0);
+        QVERIFY(m->im_cut->isEnabled());
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Hapus Nomor Kursi '' ?"), Perhatian, MsgIcon::Question, MsgYes);
+        boxes.expect(QStringLiteral("Anda Tidak Bisa Menghapus Nomor Kursi Ini"), Perhatian,
+                     MsgIcon::Exclamation);
+        QTest::mouseClick(m->im_cut, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(model().seatCount(), 6);
+        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->m_save->isEnabled());
+        QVERIFY(!m->im_cut->isEnabled());
+    }
+
+    void deleteKey()
+    {
+        openMain();
+        enterDesign();
+        {
+            // Nothing selected: nothing asked.
+            ScriptedMessageBox boxes;
+            QTest::keyClick(m, Qt::Key_Delete);
+            QCOMPARE(boxes.shown().size(), 0);
+        }
+        band(QPoint(5, 5), QPoint(35, 35));
+        QCOMPARE(model().SelectedHotspot, 1);
+        QCOMPARE(QApplication::focusWidget(), m->tx_nomor);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("Hapus Nomor Kursi 'A1' ?"), Perhatian, MsgIcon::Question, MsgNo);
+            QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+            QVERIFY(boxes.allShown());
+            QCOMPARE(boxes.shown().size(), 1);
+        }
+        QVERIFY(model().hasSeat(1));
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("Hapus Nomor Kursi 'A1' ?"), Perhatian, MsgIcon::Question, MsgYes);
+            QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+            QVERIFY(boxes.allShown());
+        }
+        QVERIFY(!model().hasSeat(1));
+        QCOMPARE(model().SelectedHotspot, 0);
+        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->tx_nomor->isReadOnly());
+        QVERIFY(!m->pc_main->rubberBandShown());
+        {
+            ScriptedMessageBox boxes;
+            QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+            QCOMPARE(boxes.shown().size(), 0);
+        }
+    }
+
+    void removingTheLastSlotLowersIt()
+    {
+        openMain();
+        clickTheater(2);
+        m->m_design->trigger();
+        band(QPoint(35, 5), QPoint(65, 35));
+        QCOMPARE(model().SelectedHotspot, 2);
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Hapus Nomor Kursi 'Z2' ?"), Perhatian, MsgIcon::Question, MsgYes);
+        QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+        QCOMPARE(model().LastHotspotIndex, 1);
+    }
+
+    void addChecks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("Nomor Kursi Harus Diisi");
+        QTest::newRow("comma") << QStringLiteral("A,1")
+                               << QStringLiteral("Nomor Kursi Tidak Boleh Ada Koma [,]");
+        QTest::newRow("taken") << QStringLiteral("A1") << QStringLiteral("Nomor Kursi 'A1' Sudah Ada");
+        QTest::newRow("taken with blanks")
+            << QStringLiteral(" B2 ") << QStringLiteral("Nomor Kursi ' B2 ' Sudah Ada");
+        QTest::newRow("other case") << QStringLiteral("a1") << QString();
+        QTest::newRow("blanks kept") << QStringLiteral("Q7  ") << QString();
+    }
+    void addChecks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        openMain();
+        enterDesign();
+        band(QPoint(200, 100), QPoint(220, 120));
+        QTest::keyClicks(m->tx_nomor, typed);
+        QVERIFY(m->im_add->isEnabled());
+        ScriptedMessageBox boxes;
+        if (!message.isEmpty())
+            boxes.expect(message, Perhatian, MsgIcon::Exclamation);
+        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        QVERIFY(m->ActiveTool.isEmpty());
+        if (message.isEmpty()) {
+            QCOMPARE(model().seatCount(), 7);
+            QCOMPARE(model().seat(7).nomor, typed);
+            return;
+        }
+        // Nothing changed: the band still blinks, the box and Add stay as they were.
+        QCOMPARE(model().seatCount(), 6);
+        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(m->Timer1->isActive());
+        QVERIFY(m->im_add->isEnabled());
+        QVERIFY(!m->tx_nomor->isReadOnly());
+        QCOMPARE(m->tx_nomor->text(), typed);
+        // Add still lights up under the mouse.
+        hover(m->im_add, QPoint(10, 10));
+        QCOMPARE(m->im_add->look(), PaletteButton::Look::Highlighted);
+    }
+
+    void duplicate_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<float>("left");
+        // Seat 2 spans 600 to 900 twips. A wide area leaves room on its right.
+        QTest::newRow("right") << 900 << 950.0f;
+        // An area 1185 twips wide leaves less than the seat's 300 on its right.
+        QTest::newRow("left") << 79 + 12 << 250.0f;
+    }
+    void duplicate()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(float, left);
+        openMain();
+        enterDesign();
+        band(QPoint(35, 5), QPoint(65, 35));
+        QCOMPARE(model().SelectedHotspot, 2);
+        m->resize(windowWidth, m->height());
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("A3"));
+        QVERIFY(m->im_dup->isEnabled());
+        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QVERIFY(model().hasSeat(7));
+        QCOMPARE(seatTwips(7), QRectF(left, 150, 300, 300));
+        QCOMPARE(model().seat(7).nomor, QStringLiteral("A3"));
+        QCOMPARE(model().SelectedHotspot, 2);
+        QVERIFY(m->pc_main->rubberBandShown());
+        QVERIFY(!m->Timer1->isActive());
+        QVERIFY(!m->im_dup->isEnabled());
+        QVERIFY(!m->im_cut->isEnabled());
+        QVERIFY(m->tx_nomor->isReadOnly());
+        QVERIFY(m->SeatMapDirty);
+    }
+
+    void duplicateNeedsANumber()
+    {
+        openMain();
+        enterDesign();
+        band(QPoint(35, 5), QPoint(65, 35));
+        QTest::keyClicks(m->tx_nomor, QStringLiteral(" "));
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Nomor kursi Harus Diisi"), Perhatian, MsgIcon::Exclamation);
+        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        boxes.expect(QStringLiteral("Nomor Kursi 'A2' Sudah Ada"), Perhatian, MsgIcon::Exclamation);
+        QTest::keyClick(m->tx_nomor, Qt::Key_Backspace);
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("A2"));
+        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(model().seatCount(), 6);
+    }
+
+    void draggingSeats_data()
+    {
+        QTest::addColumn<QPoint>("drop");
+        QTest::addColumn<QPointF>("topLeft");
+        // Pressed 5 pixels right of and 4 below seat 1's corner (150, 150 twips).
+        QTest::newRow("onto the floor") << QPoint(300, 200) << QPointF(4425, 2940);
+        QTest::newRow("where it was") << QPoint(15, 14) << QPointF(150, 150);
+        QTest::newRow("onto another seat") << QPoint(50, 20) << QPointF(150, 150);
+        QTest::newRow("off the area") << QPoint(-30, 20) << QPointF(150, 150);
+        QTest::newRow("past the top-left edge") << QPoint(2, 1) << QPointF(-45, -45);
+    }
+    void draggingSeats()
+    {
+        QFETCH(QPoint, drop);
+        QFETCH(QPointF, topLeft);
+        openMain();
+        enterDesign();
+        band(QPoint(200, 100), QPoint(240, 140));
+        const QRectF bandBefore = m->pc_main->rubberBand();
+        QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(15, 14));
+        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->m_save->isEnabled());
+        QCOMPARE(m->seatMap->DragX, 75.0f);
+        QCOMPARE(m->seatMap->DragY, 60.0f);
+        QTest::mouseMove(area(), (QPoint(15, 14) + drop) / 2);
+        QTest::mouseMove(area(), drop);
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, drop);
+        QCOMPARE(seatTwips(1).topLeft(), topLeft);
+        QCOMPARE(seatTwips(1).size(), QSizeF(300, 300));
+        QCOMPARE(m->pc_main->seatRect(1).topLeft(), topLeft);
+        QVERIFY(m->SeatMapDirty);
+        QCOMPARE(model().SelectedHotspot, 0);
+        QCOMPARE(m->pc_main->rubberBand(), bandBefore);
+    }
+
+    void seatsMayLeaveThePlan()
+    {
+        openMain();
+        enterDesign();
+        // Seat 6 (pixels 160 to 180), grabbed at its right edge and dropped left of seat 1.
+        QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(179, 20));
+        QTest::mouseMove(area(), QPoint(100, 60));
+        QTest::mouseMove(area(), QPoint(5, 60));
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(5, 60));
+        // Grabbed 285 twips right of its left edge and 150 below its top, dropped at (75, 900).
+        QCOMPARE(seatTwips(6).topLeft(), QPointF(-210, 750));
+        QVERIFY(m->SeatMapDirty);
+    }
+
+    void saveWritesRowsInSlotOrder()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 20, 30)));
+        openMain();
+        enterDesign();
+        // Remove seats 2 and 4 (holes), add one that takes slot 2 with trailing blanks.
+        for (int slot : {2, 4}) {
+            band(seatCentre(slot) - QPoint(15, 15), seatCentre(slot) + QPoint(15, 15));
+            QCOMPARE(model().SelectedHotspot, slot);
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("Hapus Nomor Kursi '%1' ?").arg(RowNumbers[slot - 1]), Perhatian,
+                         MsgIcon::Question, MsgYes);
+            QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+        }
+        band(QPoint(200, 100), QPoint(220, 110));
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("N1  "));
+        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QCOMPARE(model().seat(2).nomor, QStringLiteral("N1  "));
+        m->m_save->trigger();
+        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->m_save->isEnabled());
+        const QList<Stored> expected{{1, 150, 150, 450, 450, QStringLiteral("A1")},
+                                     {2, 3000, 1500, 3310, 1660, QStringLiteral("N1  ")},
+                                     {3, 1050, 150, 1350, 450, QStringLiteral("1")},
+                                     {4, 1950, 150, 2250, 450, QStringLiteral("B2")},
+                                     {5, 2400, 150, 2700, 450, QStringLiteral("C3")}};
+        QCOMPARE(storedSeats(1), expected);
+        QSqlQuery stamps = Db::query(QStringLiteral("Select chg_dt from t_seat where std = 1"));
+        while (stamps.next())
+            QCOMPARE(toDateTime(stamps.value(0)), QDateTime(QDate(2026, 12, 12), QTime(10, 20, 30)));
+        // Theater 2 is untouched.
+        QCOMPARE(storedSeats(2).size(), 2);
+        // The window keeps its slots until the theater is loaded again.
+        QCOMPARE(model().LastHotspotIndex, 8);
+        m->m_design->trigger();
+        clickTheater(2);
+        clickTheater(1);
+        QCOMPARE(model().LastHotspotIndex, 5);
+        QCOMPARE(model().seatCount(), 5);
+        QCOMPARE(model().seat(2).nomor, QStringLiteral("N1"));
+        // Saving again writes the same rows.
+        m->SeatMapDirty = true;
+        Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(11, 0, 0)));
+        QVERIFY(m->saveSeatMap());
+        QList<Stored> trimmed = expected;
+        trimmed[1].nomor = QStringLiteral("N1");
+        QCOMPARE(storedSeats(1), trimmed);
+        Clock::setFixed(QDateTime());
+    }
+
+    void savingAnEmptyTheater()
+    {
+        openMain();
+        clickTheater(2);
+        m->m_design->trigger();
+        for (int slot : {1, 2}) {
+            band(seatCentre(slot) - QPoint(15, 15), seatCentre(slot) + QPoint(15, 15));
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("Hapus Nomor Kursi 'Z%1' ?").arg(slot), Perhatian, MsgIcon::Question,
+                         MsgYes);
+            QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+        }
+        // Slot 1 was empty already when slot 2 went: the last slot drops by one only.
+        QCOMPARE(model().LastHotspotIndex, 1);
+        QCOMPARE(model().seatCount(), 0);
+        m->m_save->trigger();
+        QCOMPARE(storedSeats(2).size(), 0);
+        QCOMPARE(storedSeats(1).size(), 7);
+    }
+
+    void failedSaveKeepsTheStoredMap()
+    {
+        openMain();
+        enterDesign();
+        band(QPoint(200, 100), QPoint(220, 120));
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("BAD"));
+        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        const QList<Stored> before = storedSeats(1);
+        // The database refuses the new seat's row, after the old rows were deleted and some written.
+        TestEnvironment::exec(
+            QStringLiteral("CREATE TRIGGER refuse_bad BEFORE INSERT ON t_seat "
+                           "WHEN NEW.nomor = 'BAD' BEGIN SELECT RAISE(ABORT, 'seat refused'); END"));
+        QString expectedText;
+        try {
+            Db::insert(QStringLiteral("t_seat"), {{QStringLiteral("std"), 9},
+                                                  {QStringLiteral("idx"), 1},
+                                                  {QStringLiteral("nomor"), QStringLiteral("BAD")}});
+        } catch (const AppError& e) {
+            expectedText = e.text();
+        }
+        QVERIFY(expectedText.contains(QStringLiteral("seat refused")));
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(expectedText, defaultMessageTitle(), MsgIcon::None);
+            m->m_save->trigger();
+            QVERIFY(boxes.allShown());
+        }
+        QCOMPARE(storedSeats(1), before);
+        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->m_save->isEnabled());
+        // Another try once the database takes the row.
+        TestEnvironment::exec(QStringLiteral("DROP TRIGGER refuse_bad"));
+        m->m_save->trigger();
+        QVERIFY(!m->SeatMapDirty);
+        QCOMPARE(storedSeats(1).size(), 7);
+        QCOMPARE(storedSeats(1).last().nomor, QStringLiteral("BAD"));
+    }
+
+    void switchingAsksAboutUnsavedSeats_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("yes saves") << true;
+        QTest::newRow("no discards") << false;
+    }
+    void switchingAsksAboutUnsavedSeats()
+    {
+        QFETCH(bool, save);
+        openMain();
+        enterDesign();
+        QTest::mousePress(area(), Qt::LeftButton, {}, seatCentre(1));
+        QTest::mouseMove(area(), QPoint(300, 200));
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(300, 200));
+        m->m_design->trigger();
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Data Theater 1 Telah Berubah, Simpan Data ?"), Perhatian,
+                     MsgIcon::Question, save ? MsgYes : MsgNo);
+        clickTheater(2);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(boxes.shown().first().defaultButton, MsgNo);
+        QCOMPARE(m->CurrentTheater, 2);
+        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->m_save->isEnabled());
+        const Stored first = storedSeats(1).first();
+        QCOMPARE(first.x1, save ? 4350 : 150);
+        clickTheater(1);
+        QCOMPARE(seatTwips(1).left(), save ? 4350.0 : 150.0);
+    }
+
+    void closingAsksAndSaves()
+    {
+        openMain();
+        enterDesign();
+        QTest::mousePress(area(), Qt::LeftButton, {}, seatCentre(2));
+        QTest::mouseMove(area(), QPoint(300, 200));
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(300, 200));
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Data Theater 1 Telah Berubah. Simpan Kemudian Exit ?"), Perhatian,
+                     MsgIcon::Exclamation, MsgYes);
+        QVERIFY(m->close());
+        m = nullptr;
+        QVERIFY(boxes.allShown());
+        QVERIFY(!Db::isOpen());
+        Db::open(QStringLiteral("KarcisaTest"));
+        const QList<Stored> rows = storedSeats(1);
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows[1], (Stored{2, 4350, 2850, 4650, 3150, QStringLiteral("A2")}));
+    }
+
+    void toolShowsItsPressedPictureDuringThePause()
+    {
+        openMain();
+        enterDesign();
+        band(QPoint(200, 100), QPoint(240, 140));
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("P1"));
+        // While the click runs, the tool shows its pressed picture and names itself.
+        int seen = 0;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&]() {
+            if (m->ActiveTool == QStringLiteral("ADD") && m->im_add->look() == PaletteButton::Look::Pressed)
+                ++seen;
+        });
+        probe.start(0);
+        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        probe.stop();
+        QVERIFY(seen > 0);
+        QCOMPARE(SeatMapEditor::PressedPause, 2001);
+        QVERIFY(m->ActiveTool.isEmpty());
+        QCOMPARE(m->im_add->look(), PaletteButton::Look::Normal);
+    }
+};
+
+KR_TEST_MAIN(TestSeatMap)
+#include "tst_seatmap.moc"
