@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -630,6 +631,39 @@ private Q_SLOTS:
         QVERIFY(inViewMode(*w));
         QCOMPARE(rows(), 1);
         QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select layout from t_studio")).toString(), path);
+    }
+
+    void unreadablePictureIsReported()
+    {
+        addTheater(1, QStringLiteral("/plans/one.bmp"), {QStringLiteral("10:00")});
+        // A file that exists but cannot be opened: no read permission, or (for root, who may read
+        // anything) a write-only kernel attribute behind a link.
+        const QString path = writeFile(QStringLiteral("locked.bmp"), pictureBytes(50));
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        if (QFile(path).open(QIODevice::ReadOnly)) {
+            QFile::remove(path);
+            if (!QFile::link(QStringLiteral("/sys/bus/pci/rescan"), path) ||
+                QFile(path).open(QIODevice::ReadOnly) || !QFileInfo(path).isFile())
+                QSKIP("no unreadable file can be made here");
+        }
+        auto w = openWindow();
+        QTest::mouseClick(w->cb_save, Qt::LeftButton);
+        fill(*w, path, {QStringLiteral("9:00")});
+        {
+            RecordingBox boxes;
+            QTest::mouseClick(w->cb_save, Qt::LeftButton);
+            QCOMPARE(boxes.shown.size(), 1);
+            QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("75 : ")),
+                     qPrintable(boxes.shown[0].text));
+            QVERIFY2(boxes.shown[0].text.endsWith(path), qPrintable(boxes.shown[0].text));
+            QCOMPARE(boxes.shown[0].title, QStringLiteral("KRAdmin"));
+            QCOMPARE(boxes.shown[0].icon, MsgIcon::None);
+        }
+        QVERIFY(inEditMode(*w));
+        QCOMPARE(rows(), 1);
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select layout from t_studio")).toString(),
+                 QStringLiteral("/plans/one.bmp"));
+        QFile::remove(path);
     }
 
     void databaseErrorOnLoadIsShown()
