@@ -286,6 +286,9 @@ QGroupBox* FRefer::buildColourGrid(const QString& title, const QString& frameNam
     auto* frame = new QGroupBox(title, fr_ref[0]);
     frame->setObjectName(frameName);
     frame->setFixedSize(px(195 + 400 * 8 + 255 + 195), px(300 + 400 + 255 + 120));
+    // The set colour stands out with a dark frame.
+    frame->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid #a0a0a0; padding: 1px; }"
+                                        "QToolButton:checked { border: 2px solid #000000; padding: 0px; }"));
     group = new QButtonGroup(this);
     group->setExclusive(true);
     // 2. Two rows of nine colours: 0 to 8 above, 9 to 17 below.
