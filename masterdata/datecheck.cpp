@@ -17,11 +17,6 @@ ShowDate failed(ShowDate::Result result)
 
 } // namespace
 
-QString ShowDate::literal() const
-{
-    return day.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
 ShowDate checkShowDate(const QString& text)
 {
     // Positions below are counted from 0; the limits are the 1-based characters 3 and 6.

@@ -14,8 +14,6 @@ struct ShowDate {
     QDate day; // valid only when result is Valid
 
     bool valid() const { return result == Result::Valid; }
-    // The day written "MM/dd/yyyy", the form of a date in database statements.
-    QString literal() const;
 };
 
 // The check, in this order:

@@ -151,12 +151,6 @@ private Q_SLOTS:
         }
     }
 
-    void dateLiteralIsMonthFirst()
-    {
-        QCOMPARE(checkShowDate(QStringLiteral("5-1-2006")).literal(), QStringLiteral("01/05/2006"));
-        QCOMPARE(checkShowDate(QStringLiteral("31-12-2006")).literal(), QStringLiteral("12/31/2006"));
-    }
-
     void prices_data()
     {
         QTest::addColumn<QLocale>("locale");
