@@ -195,13 +195,13 @@ void FTicket::form_load()
 
     try {
         QSqlQuery q = Db::query(
-            QStringLiteral("Select std,judul,tiket,dari_tgl,sampai_tgl,chg_dt,status From t_film ") +
+            QStringLiteral("Select std,judul,tiket,dari_tgl,sampai_tgl,chg_dt,status,nofilm From t_film ") +
             QStringLiteral("order by std, dari_tgl"));
         while (q.next()) {
             ++m_count;
             flx_grid1->insertRow(m_count - 1);
             setRow(m_count - 1, q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble(),
-                   toDateTime(q.value(3)).date(), toDateTime(q.value(4)).date());
+                   toDateTime(q.value(3)).date(), toDateTime(q.value(4)).date(), q.value(7));
         }
     } catch (const AppError& e) {
         showError(e, this);
@@ -217,7 +217,7 @@ void FTicket::form_load()
 }
 
 void FTicket::setRow(int tableRow, int theater, const QString& title, double price, const QDate& first,
-                     const QDate& last)
+                     const QDate& last, const QVariant& nofilm)
 {
     const QString texts[ColumnCount] = {QString::number(theater), title, ticketPriceText(price),
                                         dateText(first), dateText(last)};
@@ -232,6 +232,19 @@ void FTicket::setRow(int tableRow, int theater, const QString& title, double pri
             item->setBackground(colour);
         flx_grid1->setItem(tableRow, c, item);
     }
+    // The show's number goes with its row, unseen.
+    flx_grid1->item(tableRow, ColTheater)->setData(Qt::UserRole, nofilm);
+}
+
+QString FTicket::selectedShow(QVariantList& binds) const
+{
+    // A show is found by its theater and first day; its number, where it has one, tells apart two
+    // one-day runs of a theater that share their day.
+    binds = {m_theater, m_first};
+    if (m_nofilm.isNull())
+        return QStringLiteral("where std = ? and dari_tgl = ?");
+    binds << m_nofilm;
+    return QStringLiteral("where std = ? and dari_tgl = ? and nofilm = ?");
 }
 
 void FTicket::setInputsLocked(bool locked)
@@ -277,13 +290,14 @@ void FTicket::flx_grid1_click(int row)
     m_theater = theater;
     m_first = first.day;
     m_title = cell(ColTitle);
-    m_nofilm = 0;
+    m_nofilm = flx_grid1->item(row - 1, ColTheater)->data(Qt::UserRole);
     lb_date->show();
     try {
-        QSqlQuery q =
-            Db::query(QStringLiteral("Select judul,tiket,dari_tgl,sampai_tgl,chg_dt,nofilm From t_film ") +
-                          QStringLiteral("where std = ? and dari_tgl = ?"),
-                      {m_theater, m_first});
+        QVariantList binds;
+        const QString where = selectedShow(binds);
+        QSqlQuery q = Db::query(
+            QStringLiteral("Select judul,tiket,dari_tgl,sampai_tgl,chg_dt,nofilm From t_film ") + where,
+            binds);
         while (q.next()) {
             cbx_std->setCurrentText(QString::number(m_theater));
             tx_judul->setText(q.value(0).toString());
@@ -292,7 +306,7 @@ void FTicket::flx_grid1_click(int row)
             tx_sampai->setText(dateText(toDateTime(q.value(3)).date()));
             const QDateTime changed = toDateTime(q.value(4));
             lb_date->setText(DatePrefix + (changed.isValid() ? stampText(changed) : QString()));
-            m_nofilm = q.value(5).toInt();
+            m_nofilm = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toInt());
         }
     } catch (const AppError& e) {
         showError(e, this);
@@ -451,7 +465,7 @@ void FTicket::store(const Checked& input)
 {
     const QString title = tx_judul->text().trimmed();
     const QDateTime now = changeStamp();
-    int nofilm = m_nofilm;
+    QVariant nofilm = m_nofilm;
     {
         // An edited show is removed only together with its new row taking its place.
         Transaction transaction;
@@ -463,22 +477,19 @@ void FTicket::store(const Checked& input)
                     nofilm = q.value(0).toInt() + 1;
             }
         } else {
-            QSqlQuery q =
-                Db::query(QStringLiteral("Select nofilm From t_film where std = ? and dari_tgl = ?"),
-                          {input.theater, m_first});
-            while (q.next())
-                nofilm = q.value(0).toInt();
-            q.finish();
-            Db::statement(QStringLiteral("Delete from t_film where std = ? and dari_tgl = ?"),
-                          {input.theater, m_first});
+            // The edited show keeps its number.
+            QVariantList binds;
+            const QString where = selectedShow(binds);
+            Db::statement(QStringLiteral("Delete from t_film ") + where, binds);
         }
-        Db::insert(QStringLiteral("t_film"), {{QStringLiteral("std"), input.theater},
-                                              {QStringLiteral("judul"), title},
-                                              {QStringLiteral("tiket"), input.price},
-                                              {QStringLiteral("dari_tgl"), input.first},
-                                              {QStringLiteral("sampai_tgl"), input.last},
-                                              {QStringLiteral("chg_dt"), now},
-                                              {QStringLiteral("nofilm"), nofilm}});
+        Db::insert(QStringLiteral("t_film"),
+                   {{QStringLiteral("std"), input.theater},
+                    {QStringLiteral("judul"), title},
+                    {QStringLiteral("tiket"), input.price},
+                    {QStringLiteral("dari_tgl"), input.first},
+                    {QStringLiteral("sampai_tgl"), input.last},
+                    {QStringLiteral("chg_dt"), now},
+                    {QStringLiteral("nofilm"), nofilm.isNull() ? Db::nullInt() : nofilm}});
         transaction.commit();
     }
 
@@ -487,7 +498,7 @@ void FTicket::store(const Checked& input)
         flx_grid1->insertRow(m_count - 1);
         m_row = m_count;
     }
-    setRow(m_row - 1, input.theater, title, input.price, input.first, input.last);
+    setRow(m_row - 1, input.theater, title, input.price, input.first, input.last, nofilm);
     flx_grid1->selectRow(m_row - 1);
     m_theater = input.theater;
     m_first = input.first;
@@ -517,7 +528,7 @@ void FTicket::cb_del_click()
         for (const char* table : {"t_jurtrn", "t_transaksi", "t_studio"}) {
             QSqlQuery q = Db::query(QStringLiteral("Select count(*) as ada From ") + QLatin1String(table) +
                                         QStringLiteral(" where nofilm = ?"),
-                                    {m_nofilm});
+                                    {m_nofilm.isNull() ? Db::nullInt() : m_nofilm});
             const int uses = q.next() ? q.value(0).toInt() : 0;
             q.finish();
             if (uses > 0) {
@@ -530,9 +541,9 @@ void FTicket::cb_del_click()
         if (!askYesNo(QStringLiteral("Hapus Judul Pertunjukan :\r\n") + m_title + QStringLiteral(" ? "),
                       MsgIcon::Question, MsgNo, this))
             return;
-        Db::statement(QStringLiteral("Delete from t_film ") +
-                          QStringLiteral("where std = ? and dari_tgl = ?"),
-                      {m_theater, m_first});
+        QVariantList binds;
+        const QString where = selectedShow(binds);
+        Db::statement(QStringLiteral("Delete from t_film ") + where, binds);
     } catch (const AppError& e) {
         showError(e, this);
         return;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QStringList>
+#include <QVariant>
 
 class QComboBox;
 class QLabel;
@@ -74,7 +75,8 @@ private:
     bool checkInput(Checked& input);
     void store(const Checked& input);
     void setRow(int tableRow, int theater, const QString& title, double price, const QDate& first,
-                const QDate& last);
+                const QDate& last, const QVariant& nofilm);
+    QString selectedShow(QVariantList& binds) const;
     void setInputsLocked(bool locked);
     void clearInputs();
     QStringList inputTexts() const;
@@ -86,7 +88,7 @@ private:
     // The selected show: its theater, first day, number and title, and the box texts for Cancel.
     int m_theater = 0;
     QDate m_first;
-    int m_nofilm = 0;
+    QVariant m_nofilm; // Null for a show stored without a number
     QString m_title;
     QStringList m_kept{QString(), QString(), QString(), QString()};
 };

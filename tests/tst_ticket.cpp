@@ -806,6 +806,88 @@ private Q_SLOTS:
         QVERIFY(!w->flx_grid1->isEnabled());
     }
 
+    void oneDayRunsSharingTheirDayStayApart_data()
+    {
+        QTest::addColumn<QString>("action"); // "delete" or "edit"
+        QTest::addColumn<QString>("target"); // title of the show acted on
+        QTest::newRow("delete the one-day run") << "delete"
+                                                << "Sehari";
+        QTest::newRow("delete the run after it") << "delete"
+                                                 << "Sesudahnya";
+        QTest::newRow("edit the one-day run") << "edit"
+                                              << "Sehari";
+        QTest::newRow("edit the run after it") << "edit"
+                                               << "Sesudahnya";
+    }
+    void oneDayRunsSharingTheirDayStayApart()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, target);
+        ScriptedMessageBox boxes;
+        auto w = openWindow();
+        // A one-day run, then a run that starts on the same day: both allowed.
+        for (const QStringList& show : {QStringList{"Sehari", "1000", "10-04-2006", "10-04-2006"},
+                                        QStringList{"Sesudahnya", "2000", "10-04-2006", "12-04-2006"}}) {
+            QTest::mouseClick(w->cb_add, Qt::LeftButton);
+            fill(*w, show);
+            QTest::mouseClick(w->cb_save, Qt::LeftButton);
+        }
+        QCOMPARE(boxes.shown().size(), 0);
+        QCOMPARE(showRows(), 2);
+
+        // Reopened, both are listed; the clicked one is loaded, whatever the order of the two.
+        w.reset();
+        w = openWindow();
+        const int row = rowTexts(*w, 1).at(1) == target ? 1 : 2;
+        QCOMPARE(rowTexts(*w, row).at(1), target);
+        clickRow(*w, row);
+        QCOMPARE(w->tx_judul->text(), target);
+        const QString other =
+            target == QLatin1String("Sehari") ? QStringLiteral("Sesudahnya") : QStringLiteral("Sehari");
+        if (action == QLatin1String("delete")) {
+            boxes.expect(QStringLiteral("Hapus Judul Pertunjukan :\r\n") + target + QStringLiteral(" ? "),
+                         Perhatian, MsgIcon::Question, MsgYes);
+            QTest::mouseClick(w->cb_del, Qt::LeftButton);
+            QVERIFY(boxes.allShown());
+            QCOMPARE(showRows(), 1);
+            QCOMPARE(storedShows().at(0).title, other);
+        } else {
+            QTest::mouseClick(w->cb_edit, Qt::LeftButton);
+            type(w->tx_judul, target + QStringLiteral(" (baru)"));
+            QTest::mouseClick(w->cb_save, Qt::LeftButton);
+            QCOMPARE(boxes.shown().size(), 0);
+            QCOMPARE(showRows(), 2);
+            QCOMPARE(storedShows(QStringLiteral("judul = ?"), {other}).size(), 1);
+            QCOMPARE(storedShows(QStringLiteral("judul = ?"), {target + QStringLiteral(" (baru)")}).size(),
+                     1);
+        }
+    }
+
+    void showWithoutNumberCanBeEditedAndDeleted()
+    {
+        Db::insert(QStringLiteral("t_film"), {{QStringLiteral("std"), 2},
+                                              {QStringLiteral("judul"), QStringLiteral("Tanpa Nomor")},
+                                              {QStringLiteral("tiket"), 3000},
+                                              {QStringLiteral("dari_tgl"), QDate(2006, 2, 1)},
+                                              {QStringLiteral("sampai_tgl"), QDate(2006, 2, 3)},
+                                              {QStringLiteral("nofilm"), Db::nullInt()}});
+        ScriptedMessageBox boxes;
+        auto w = openWindow();
+        clickRow(*w, 1);
+        QCOMPARE(inputs(*w), (QStringList{"Tanpa Nomor", "3,000", "01-02-2006", "03-02-2006"}));
+        QTest::mouseClick(w->cb_edit, Qt::LeftButton);
+        type(w->tx_sampai, QStringLiteral("04-02-2006"));
+        QTest::mouseClick(w->cb_save, Qt::LeftButton);
+        QCOMPARE(boxes.shown().size(), 0);
+        QCOMPARE(showRows(), 1);
+        QCOMPARE(storedShows().at(0).last, QDate(2006, 2, 4));
+        QVERIFY(TestEnvironment::scalar(QStringLiteral("Select nofilm from t_film")).isNull());
+        boxes.expect(QStringLiteral("Hapus Judul Pertunjukan :\r\nTanpa Nomor ? "), Perhatian,
+                     MsgIcon::Question, MsgYes);
+        QTest::mouseClick(w->cb_del, Qt::LeftButton);
+        QCOMPARE(showRows(), 0);
+    }
+
     void failedEditKeepsOldRow()
     {
         addStandardShows();
