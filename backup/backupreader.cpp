@@ -307,4 +307,55 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
         sink.endSection();
 }
 
+namespace
+{
+class CountingSink : public RowSink
+{
+public:
+    explicit CountingSink(SetSummary& summary) : m_summary(summary) {}
+    void beginSection(const Section& section, int) override { m_summary.rows.emplace_back(section.table, 0); }
+    void row(const Section&, const std::vector<Value>&, const QByteArray& picture, int) override
+    {
+        ++m_summary.rows.back().second;
+        m_summary.pictureBytes += picture.size();
+    }
+    void endSection() override {}
+
+private:
+    SetSummary& m_summary;
+};
+} // namespace
+
+SetSummary checkBackupSet(const QString& path)
+{
+    SetSummary summary;
+    const RestoreSet first = inspectRestoreSet(path, false, false);
+    if (first.refusal != RestoreSet::None) {
+        summary.set = first;
+        return summary;
+    }
+    const bool konf = first.holdsKonfigurasi;
+    const bool tran = first.holdsTransaksi;
+    summary.set = inspectRestoreSet(path, konf, tran);
+    if (summary.set.refusal != RestoreSet::None)
+        return summary;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") +
+                               file.errorString());
+    LineReader in(&file);
+    QByteArrayView line;
+    for (int i = 0; i < (konf ? 3 : 2); ++i)
+        in.next(&line);
+    CountingSink sink(summary);
+    readSections(in, konf, tran, summary.set.pictures, sink, Progress());
+    if (!konf && !tran) {
+        // Neither group: the header line twice, then the separator.
+        if (!in.next(&line) || line != QByteArrayView(SeparatorLine))
+            throw FileError(62, QStringLiteral("Input past end of file: baris \"%%%\" tidak ada"),
+                            in.lineNumber());
+    }
+    return summary;
+}
+
 } // namespace kr::backup

@@ -105,6 +105,15 @@ using PictureLoader = std::function<QByteArray(int theater, int line)>;
 void readSections(LineReader& in, bool konfigurasi, bool transaksi, const PictureLoader& pictures,
                   RowSink& sink, const Progress& progress);
 
+// What a backup set holds, read as a restore of every group it holds would read it, without a
+// database. A refusal of the preconditions comes back in set; the file's faults throw FileError.
+struct SetSummary {
+    RestoreSet set;
+    std::vector<std::pair<QString, qint64>> rows; // rows per section, in file order
+    qint64 pictureBytes = 0;
+};
+SetSummary checkBackupSet(const QString& path);
+
 // Every message the restore can show for a backup set.
 namespace text
 {

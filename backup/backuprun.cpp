@@ -443,12 +443,9 @@ QString safetyBackupFolder()
 void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
                  bool inTransaction)
 {
-    std::unique_ptr<bulk::SnapshotIsolation> isolation;
-    std::unique_ptr<Transaction> transaction;
-    if (!inTransaction) {
-        isolation = std::make_unique<bulk::SnapshotIsolation>();
-        transaction = std::make_unique<Transaction>();
-    }
+    std::unique_ptr<bulk::BulkTransaction> transaction;
+    if (!inTransaction)
+        transaction = std::make_unique<bulk::BulkTransaction>();
     SetWriter writer(path);
     const QByteArray header = HeaderPrefix + stampText(Clock::now()).toLatin1();
     writer.line(header);
@@ -516,7 +513,7 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
     for (int i = 0; i < (konfigurasi ? 3 : 2); ++i)
         in.next(&skipped);
 
-    Transaction transaction;
+    bulk::BulkTransaction transaction;
     const QString safety = writeSafetyBackup(konfigurasi, transaksi);
     DatabaseSink sink(isDemonstrationFile(set.path), localIp);
     readSections(in, konfigurasi, transaksi, set.pictures, sink, progress);

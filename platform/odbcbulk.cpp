@@ -71,6 +71,16 @@ SQLHSTMT newStatement()
     return stmt;
 }
 
+// The engine as the driver names it, in lower case ("sqlite", "postgresql", ...).
+QString dbmsName()
+{
+    SQLHDBC dbc = connectionHandle();
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    check(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name), &length), SQL_HANDLE_DBC, dbc);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(name)).toLower();
+}
+
 SQLWCHAR* wide(const QString& text)
 {
     return reinterpret_cast<SQLWCHAR*>(
@@ -130,7 +140,12 @@ Reader::Reader(const QString& sql, const std::vector<Type>& types, const QString
                                &d->bindLengths[static_cast<size_t>(i)]),
               SQL_HANDLE_STMT, stmt);
     }
-    check(SQLExecDirectW(stmt, wide(sql), SQL_NTS), SQL_HANDLE_STMT, stmt);
+    // A forward-only cursor lets the driver stream the result instead of holding all of it.
+    check(
+        SQLSetStmtAttr(stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0),
+        SQL_HANDLE_STMT, stmt);
+    check(SQLPrepareW(stmt, wide(sql), SQL_NTS), SQL_HANDLE_STMT, stmt);
+    check(SQLExecute(stmt), SQL_HANDLE_STMT, stmt);
 
     SQLSMALLINT count = 0;
     check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt);
@@ -279,32 +294,81 @@ DateTime Reader::dateTime(int column, int row) const
 
 // ----------------------------------------------------------------------------------------------
 // Inserter
+//
+// The SQLite driver parses an insert again for every row of a parameter array, so rows go in
+// groups through one statement of many value lists ("values (?,?),(?,?),..."), bound once to
+// fixed buffers; the rows left over at the end go one by one through a single-row statement.
 
 struct Inserter::Private {
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLHSTMT multi = SQL_NULL_HSTMT;
+    SQLHSTMT single = SQL_NULL_HSTMT;
     std::vector<Type> types;
-    int batch = 0;
-    int row = 0;
+    int group = 0; // rows per statement
+    int row = 0;   // rows waiting in the buffers
     qint64 stored = 0;
+    bool multiBound = false;
     struct Column {
         std::vector<SQLINTEGER> ints;
         std::vector<SQLDOUBLE> doubles;
         std::vector<SQL_TIMESTAMP_STRUCT> stamps;
         std::vector<SQL_DATE_STRUCT> dates;
-        // Texts are gathered in a pool and laid out at their batch's widest length when sent.
-        std::u16string pool;
-        std::vector<std::pair<size_t, int>> spans;
         std::vector<SQLWCHAR> texts;
+        int width = 64; // characters per text element, terminator included
         std::vector<SQLLEN> indicators;
     };
     std::vector<Column> columns;
-    std::vector<SQLUSMALLINT> status;
-    SQLULEN processed = 0;
 
     ~Private()
     {
-        if (stmt != SQL_NULL_HSTMT)
-            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        if (multi != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, multi);
+        if (single != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, single);
+    }
+
+    // Binds the values of buffer row r as the parameters first, first + 1, ... of stmt.
+    void bindRow(SQLHSTMT stmt, int first, int r)
+    {
+        const auto e = static_cast<size_t>(r);
+        for (size_t c = 0; c < types.size(); ++c) {
+            auto& column = columns[c];
+            const auto number = static_cast<SQLUSMALLINT>(first + static_cast<int>(c));
+            SQLLEN* indicator = &column.indicators[e];
+            SQLRETURN rc = SQL_ERROR;
+            switch (types[c]) {
+            case Type::Int:
+                rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0,
+                                      &column.ints[e], sizeof(SQLINTEGER), indicator);
+                break;
+            case Type::Double:
+                rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
+                                      &column.doubles[e], sizeof(SQLDOUBLE), indicator);
+                break;
+            case Type::Text:
+                rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                      static_cast<SQLULEN>(column.width - 1), 0,
+                                      column.texts.data() + e * static_cast<size_t>(column.width),
+                                      static_cast<SQLLEN>(column.width * sizeof(SQLWCHAR)), indicator);
+                break;
+            case Type::Timestamp:
+                rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+                                      19, 0, &column.stamps[e], sizeof(SQL_TIMESTAMP_STRUCT), indicator);
+                break;
+            case Type::Date:
+                rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0,
+                                      &column.dates[e], sizeof(SQL_DATE_STRUCT), indicator);
+                break;
+            }
+            check(rc, SQL_HANDLE_STMT, stmt);
+        }
+    }
+
+    void execute(SQLHSTMT stmt)
+    {
+        const SQLRETURN rc = SQLExecute(stmt);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+            fail(SQL_HANDLE_STMT, stmt);
+        SQLFreeStmt(stmt, SQL_CLOSE);
     }
 };
 
@@ -313,15 +377,25 @@ Inserter::Inserter(const QString& table, const QStringList& columns, const std::
     : d(std::make_unique<Private>())
 {
     d->types = types;
-    d->batch = std::max(1, rowsPerBatch);
-    d->stmt = newStatement();
+    // Statements stay well below the engines' limits on parameters per statement.
+    const int perRow = std::max<int>(1, static_cast<int>(types.size()));
+    d->group = std::clamp(std::min(rowsPerBatch, 2000 / perRow), 1, 200);
     QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
+    for (int i = 0; i < perRow; ++i)
         marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("Insert into %1 (%2) values (%3)")
-                            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    check(SQLPrepareW(d->stmt, wide(sql), SQL_NTS), SQL_HANDLE_STMT, d->stmt);
-    const size_t rows = static_cast<size_t>(d->batch);
+    const QString values = QStringLiteral("(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    QStringList groups;
+    for (int r = 0; r < d->group; ++r)
+        groups << values;
+    const QString head =
+        QStringLiteral("Insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')));
+    d->single = newStatement();
+    check(SQLPrepareW(d->single, wide(head + values), SQL_NTS), SQL_HANDLE_STMT, d->single);
+    d->multi = newStatement();
+    check(SQLPrepareW(d->multi, wide(head + groups.join(QLatin1Char(','))), SQL_NTS), SQL_HANDLE_STMT,
+          d->multi);
+
+    const size_t rows = static_cast<size_t>(d->group);
     d->columns.resize(types.size());
     for (size_t c = 0; c < types.size(); ++c) {
         auto& column = d->columns[c];
@@ -334,7 +408,7 @@ Inserter::Inserter(const QString& table, const QStringList& columns, const std::
             column.doubles.assign(rows, 0);
             break;
         case Type::Text:
-            column.spans.assign(rows, {0, 0});
+            column.texts.assign(rows * static_cast<size_t>(column.width), 0);
             break;
         case Type::Timestamp:
             column.stamps.assign(rows, SQL_TIMESTAMP_STRUCT{});
@@ -344,12 +418,6 @@ Inserter::Inserter(const QString& table, const QStringList& columns, const std::
             break;
         }
     }
-    d->status.assign(rows, 0);
-    check(SQLSetStmtAttr(d->stmt, SQL_ATTR_PARAM_BIND_TYPE,
-                         reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
-          SQL_HANDLE_STMT, d->stmt);
-    check(SQLSetStmtAttr(d->stmt, SQL_ATTR_PARAM_STATUS_PTR, d->status.data(), 0), SQL_HANDLE_STMT, d->stmt);
-    check(SQLSetStmtAttr(d->stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &d->processed, 0), SQL_HANDLE_STMT, d->stmt);
 }
 
 Inserter::~Inserter() = default;
@@ -376,8 +444,20 @@ void Inserter::setDouble(int column, double value)
 void Inserter::setText(int column, const char16_t* text, int length)
 {
     auto& c = d->columns[static_cast<size_t>(column)];
-    c.spans[static_cast<size_t>(d->row)] = {c.pool.size(), length};
-    c.pool.append(text, static_cast<size_t>(length));
+    if (length >= c.width) {
+        // A longer text than any before: wider elements, bound anew.
+        const int width = std::max(length + 1, c.width * 2);
+        std::vector<SQLWCHAR> wider(static_cast<size_t>(d->group) * static_cast<size_t>(width), 0);
+        for (int r = 0; r < d->row; ++r)
+            std::memcpy(wider.data() + static_cast<size_t>(r) * width,
+                        c.texts.data() + static_cast<size_t>(r) * c.width, c.width * sizeof(SQLWCHAR));
+        c.texts.swap(wider);
+        c.width = width;
+        d->multiBound = false;
+    }
+    SQLWCHAR* slot = c.texts.data() + static_cast<size_t>(d->row) * static_cast<size_t>(c.width);
+    std::memcpy(slot, text, static_cast<size_t>(length) * sizeof(SQLWCHAR));
+    slot[length] = 0;
     c.indicators[static_cast<size_t>(d->row)] = static_cast<SQLLEN>(length * sizeof(SQLWCHAR));
 }
 
@@ -398,7 +478,7 @@ void Inserter::setDateTime(int column, const DateTime& value)
 void Inserter::addRow()
 {
     ++d->row;
-    if (d->row == d->batch)
+    if (d->row == d->group)
         flush();
     for (auto& c : d->columns)
         c.indicators[static_cast<size_t>(d->row)] = SQL_NULL_DATA;
@@ -406,7 +486,13 @@ void Inserter::addRow()
 
 void Inserter::finish()
 {
-    flush();
+    // The rows short of a full group, one by one.
+    for (int r = 0; r < d->row; ++r) {
+        d->bindRow(d->single, 1, r);
+        d->execute(d->single);
+        ++d->stored;
+    }
+    d->row = 0;
 }
 
 qint64 Inserter::rowsStored() const
@@ -416,73 +502,15 @@ qint64 Inserter::rowsStored() const
 
 void Inserter::flush()
 {
-    const int rows = d->row;
-    if (rows == 0)
-        return;
-    SQLHSTMT stmt = d->stmt;
-    check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE,
-                         reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0),
-          SQL_HANDLE_STMT, stmt);
-    for (size_t c = 0; c < d->types.size(); ++c) {
-        auto& column = d->columns[c];
-        const auto number = static_cast<SQLUSMALLINT>(c + 1);
-        SQLRETURN rc = SQL_ERROR;
-        switch (d->types[c]) {
-        case Type::Int:
-            rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0,
-                                  column.ints.data(), sizeof(SQLINTEGER), column.indicators.data());
-            break;
-        case Type::Double:
-            rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
-                                  column.doubles.data(), sizeof(SQLDOUBLE), column.indicators.data());
-            break;
-        case Type::Text: {
-            int widest = 0;
-            for (int r = 0; r < rows; ++r) {
-                if (column.indicators[static_cast<size_t>(r)] != SQL_NULL_DATA)
-                    widest = std::max(widest, column.spans[static_cast<size_t>(r)].second);
-            }
-            const size_t width = static_cast<size_t>(widest) + 1;
-            column.texts.assign(width * static_cast<size_t>(rows), 0);
-            for (int r = 0; r < rows; ++r) {
-                if (column.indicators[static_cast<size_t>(r)] == SQL_NULL_DATA)
-                    continue;
-                const auto& span = column.spans[static_cast<size_t>(r)];
-                std::memcpy(column.texts.data() + width * static_cast<size_t>(r),
-                            column.pool.data() + span.first,
-                            static_cast<size_t>(span.second) * sizeof(SQLWCHAR));
-            }
-            rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                                  std::max<SQLULEN>(1, static_cast<SQLULEN>(widest)), 0, column.texts.data(),
-                                  static_cast<SQLLEN>(width * sizeof(SQLWCHAR)), column.indicators.data());
-            break;
-        }
-        case Type::Timestamp:
-            rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19,
-                                  0, column.stamps.data(), sizeof(SQL_TIMESTAMP_STRUCT),
-                                  column.indicators.data());
-            break;
-        case Type::Date:
-            rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0,
-                                  column.dates.data(), sizeof(SQL_DATE_STRUCT), column.indicators.data());
-            break;
-        }
-        check(rc, SQL_HANDLE_STMT, stmt);
+    if (!d->multiBound) {
+        const int perRow = static_cast<int>(d->types.size());
+        for (int r = 0; r < d->group; ++r)
+            d->bindRow(d->multi, 1 + r * perRow, r);
+        d->multiBound = true;
     }
-    d->processed = 0;
-    const SQLRETURN rc = SQLExecute(stmt);
-    check(rc, SQL_HANDLE_STMT, stmt);
-    for (int r = 0; r < rows; ++r) {
-        const SQLUSMALLINT status = d->status[static_cast<size_t>(r)];
-        if (status == SQL_PARAM_ERROR || status == SQL_PARAM_DIAG_UNAVAILABLE)
-            fail(SQL_HANDLE_STMT, stmt);
-    }
-    SQLFreeStmt(stmt, SQL_CLOSE);
-    d->stored += rows;
+    d->execute(d->multi);
+    d->stored += d->row;
     d->row = 0;
-    for (auto& c : d->columns) {
-        c.pool.clear();
-    }
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -491,7 +519,7 @@ void Inserter::flush()
 SnapshotIsolation::SnapshotIsolation()
 {
     // SQLite reads one snapshot within a transaction by itself; PostgreSQL needs repeatable read.
-    if (Db::engine() != QLatin1String("postgresql"))
+    if (!dbmsName().contains(QLatin1String("postgres")))
         return;
     SQLHDBC dbc = connectionHandle();
     SQLUINTEGER former = 0;
@@ -511,6 +539,59 @@ SnapshotIsolation::~SnapshotIsolation()
         return;
     SQLSetConnectAttr(static_cast<SQLHDBC>(Db::odbcHandle()), SQL_ATTR_TXN_ISOLATION,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_former)), 0);
+}
+
+// ----------------------------------------------------------------------------------------------
+// BulkTransaction
+
+namespace
+{
+void runStatement(const char16_t* sql)
+{
+    SQLHSTMT stmt = newStatement();
+    const SQLRETURN rc =
+        SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(sql)), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc)) {
+        const QString text = diagnostics(SQL_HANDLE_STMT, stmt);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        throw AppError(AppError::GeneralFailure, text, QStringLiteral("ODBC"));
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+} // namespace
+
+BulkTransaction::BulkTransaction()
+{
+    if (dbmsName().contains(QLatin1String("sqlite"))) {
+        runStatement(u"BEGIN");
+        m_bySql = true;
+    } else {
+        m_isolation = std::make_unique<SnapshotIsolation>();
+        m_transaction = std::make_unique<Transaction>();
+    }
+    m_open = true;
+}
+
+BulkTransaction::~BulkTransaction()
+{
+    if (m_open && m_bySql && Db::isOpen()) {
+        try {
+            runStatement(u"ROLLBACK");
+        } catch (const AppError&) {
+            // The connection has gone; SQLite rolls back what was not committed by itself.
+        }
+    }
+    m_transaction.reset();
+    m_isolation.reset();
+}
+
+void BulkTransaction::commit()
+{
+    if (m_bySql)
+        runStatement(u"COMMIT");
+    else
+        m_transaction->commit();
+    m_open = false;
 }
 
 } // namespace bulk

@@ -9,6 +9,8 @@
 namespace kr
 {
 
+class Transaction;
+
 // Bulk reading and writing on the ODBC handle of the shared connection (Db::odbcHandle()), for the
 // paths that move many rows: bound column arrays for reading, parameter arrays for writing. Both run
 // inside whatever transaction the connection has open. Failures throw AppError with the driver's text.
@@ -85,6 +87,29 @@ private:
     void flush();
     struct Private;
     std::unique_ptr<Private> d;
+};
+
+class SnapshotIsolation;
+
+// One transaction on the shared connection for bulk work (use it instead of Transaction there).
+// The SQLite driver buffers every whole result inside a transaction of its own, so with SQLite the
+// transaction is begun and ended by statement and results keep streaming; other engines use the
+// connection's transaction (with a repeatable-read snapshot for PostgreSQL).
+class BulkTransaction
+{
+public:
+    BulkTransaction();
+    // Rolls back unless committed.
+    ~BulkTransaction();
+    void commit();
+    BulkTransaction(const BulkTransaction&) = delete;
+    BulkTransaction& operator=(const BulkTransaction&) = delete;
+
+private:
+    bool m_bySql = false;
+    bool m_open = false;
+    std::unique_ptr<SnapshotIsolation> m_isolation;
+    std::unique_ptr<Transaction> m_transaction;
 };
 
 // Sets the connection's isolation level for a consistent read over several statements, where the

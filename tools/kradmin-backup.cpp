@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-#include <map>
 
 using namespace kr;
 using namespace kr::backup;
@@ -175,82 +174,33 @@ int runBackup(const Options& o)
     return 0;
 }
 
-// Counts what a set holds.
-class CountingSink : public RowSink
-{
-public:
-    void beginSection(const Section& section, int) override
-    {
-        m_current = section.table;
-        m_order.push_back(section.table);
-        m_rows[section.table] += 0;
-    }
-    void row(const Section&, const std::vector<Value>&, const QByteArray& picture, int) override
-    {
-        ++m_rows[m_current];
-        m_pictureBytes += picture.size();
-    }
-    void endSection() override {}
-
-    std::vector<QString> m_order;
-    std::map<QString, qint64> m_rows;
-    qint64 m_pictureBytes = 0;
-
-private:
-    QString m_current;
-};
-
-void printRefusal(const RestoreSet& set)
-{
-    err() << "line " << set.line << ": " << printable(set.message) << Qt::endl;
-}
-
 int runCheck(const Options& o)
 {
     const QString path = backupPath(o.file, QStringLiteral("File Backup Harus Diisi"));
     if (path.isEmpty())
         return 1;
-    const RestoreSet first = inspectRestoreSet(path, false, false);
-    if (first.refusal != RestoreSet::None) {
-        err() << printable(first.message) << Qt::endl;
-        return 1;
-    }
-    const bool konf = first.holdsKonfigurasi;
-    const bool tran = first.holdsTransaksi;
-    const RestoreSet set = inspectRestoreSet(path, konf, tran);
-    if (set.refusal != RestoreSet::None) {
-        printRefusal(set);
-        return 1;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(75, QStringLiteral("Path/File access error: ") + path);
-    LineReader in(&file);
-    QByteArrayView skipped;
-    for (int i = 0; i < (konf ? 3 : 2); ++i)
-        in.next(&skipped);
-    CountingSink sink;
+    SetSummary summary;
     try {
-        readSections(in, konf, tran, set.pictures, sink, Progress());
-        if (!konf && !tran) {
-            // Neither group: the header line twice, then the separator.
-            QByteArrayView line;
-            if (!in.next(&line) || line != QByteArrayView(SeparatorLine))
-                throw FileError(62, QStringLiteral("Input past end of file: baris \"%%%\" tidak ada"),
-                                in.lineNumber());
-        }
+        summary = checkBackupSet(path);
     } catch (const FileError& e) {
         err() << "line " << e.line() << ": "
               << (e.isDateError() ? printable(text::BadDate) + QStringLiteral("\n") : QString()) << e.text()
               << Qt::endl;
         return 1;
     }
+    const RestoreSet& set = summary.set;
+    if (set.refusal != RestoreSet::None) {
+        if (set.line > 0)
+            err() << "line " << set.line << ": ";
+        err() << printable(set.message) << Qt::endl;
+        return 1;
+    }
     out() << "File backup: " << path << "\n";
     out() << fromWindows1252(set.header) << "\n";
     QStringList groups;
-    if (konf)
+    if (set.holdsKonfigurasi)
         groups << QStringLiteral("Konfigurasi");
-    if (tran)
+    if (set.holdsTransaksi)
         groups << QStringLiteral("Transaksi");
     out() << "Groups: " << (groups.isEmpty() ? QStringLiteral("(none)") : groups.join(QStringLiteral(", ")))
           << "\n";
@@ -260,8 +210,8 @@ int runCheck(const Options& o)
             out() << "Picture of theater " << theater << ": " << picture << " (" << QFileInfo(picture).size()
                   << " bytes)\n";
     }
-    for (const QString& table : sink.m_order)
-        out() << table << ": " << sink.m_rows[table] << " rows\n";
+    for (const auto& section : summary.rows)
+        out() << section.first << ": " << section.second << " rows\n";
     out() << "OK" << Qt::endl;
     return 0;
 }
