@@ -1,7 +1,9 @@
 #include "platform/db.h"
 
 #include "platform/apperror.h"
+#include "platform/odbcsetup.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -53,7 +55,18 @@ AppError dbError(const QSqlError& error)
 
 void Db::open(const QString& dataSourceName)
 {
-    openWith(dataSourceName);
+    // The driver manager keeps what it read from odbc.ini for twenty seconds, and nothing it
+    // exports clears that: a data source registered by this process (the start-up re-creates a
+    // missing one) would stay unknown to it for a while. Naming the source's driver along with the
+    // source spares the driver manager that look-up; the driver itself reads the source's settings
+    // through the installer library, which sees every write at once.
+    const QString driver = dataSourceValue(dataSourceName, QStringLiteral("Driver"));
+    const QRegularExpression plain(QStringLiteral("^[^;{}=]+$"));
+    if (driver.isEmpty() || !plain.match(dataSourceName).hasMatch() || !plain.match(driver).hasMatch()) {
+        openWith(dataSourceName);
+        return;
+    }
+    openWith(QStringLiteral("DRIVER=") + driver + QStringLiteral(";DSN=") + dataSourceName);
 }
 
 void Db::openConnectionString(const QString& connectionString)

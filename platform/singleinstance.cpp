@@ -37,8 +37,8 @@ QString SingleInstance::askRunningCopy(const QString& channelName, int timeoutMs
     if (!socket.waitForConnected(timeoutMs))
         return QString();
     socket.write(Question);
-    socket.flush();
-    if (!socket.waitForBytesWritten(timeoutMs))
+    // A local socket may hand everything over at once; then there is nothing left to wait for.
+    if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeoutMs))
         return QString();
     QByteArray reply;
     while (!reply.contains('\n')) {
@@ -77,7 +77,7 @@ void SingleInstance::answer()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
+        const auto reply = [this, socket]() {
             if (!socket->canReadLine())
                 return;
             if (socket->readLine() != Question) {
@@ -88,7 +88,10 @@ void SingleInstance::answer()
             socket->flush();
             if (m_state == LoginState)
                 Q_EMIT restoreRequested();
-        });
+        };
+        connect(socket, &QLocalSocket::readyRead, this, reply);
+        // The question may have arrived before the connection was taken.
+        reply();
     }
 }
 

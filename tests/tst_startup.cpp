@@ -1,0 +1,452 @@
+// Start-up: the login window's load sequence, the data source window, the main window's load and close.
+#include "testenv.h"
+
+#include "core/f_admlogin.h"
+#include "core/f_dsn.h"
+#include "core/f_stdadmin.h"
+#include "core/globals.h"
+#include "core/layoutfolder.h"
+#include "core/schema.h"
+#include "platform/clock.h"
+#include "platform/configstore.h"
+#include "platform/db.h"
+#include "platform/network.h"
+#include "platform/odbcsetup.h"
+#include "platform/singleinstance.h"
+#include "seatmap/palettebutton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <memory>
+
+using namespace kr;
+using krtest::ScriptedFileDialog;
+using krtest::ScriptedMessageBox;
+using krtest::TestEnvironment;
+
+namespace
+{
+
+const QString LoginTitle = QStringLiteral("KRAdmin Login");
+
+// A registered, named database; the SQL texts run on it before the login window looks at it.
+QString prepareDatabase(const QStringList& sql = {}, const QString& dsn = QStringLiteral("KarcisaTest"))
+{
+    TestEnvironment& env = TestEnvironment::instance();
+    const QString path = env.newDatabase();
+    env.useDatabase(dsn, path);
+    if (!sql.isEmpty()) {
+        Db::open(dsn);
+        for (const QString& statement : sql)
+            Db::statement(statement);
+        Db::close();
+    }
+    return path;
+}
+
+QByteArray pictureBytes(int seed, int length)
+{
+    QByteArray bytes(length, '\0');
+    for (int i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>((i * 31 + seed * 7) & 0xff);
+    return bytes;
+}
+
+void addTheater(int std, const QString& layout, const QByteArray& picture)
+{
+    Db::insert(QStringLiteral("t_studio"), {{QStringLiteral("std"), std},
+                                            {QStringLiteral("layout"), layout},
+                                            {QStringLiteral("gambar"), picture},
+                                            {QStringLiteral("jam1"), QStringLiteral("12:00")}});
+}
+
+struct AdminRow {
+    QString logon;
+    QVariant ip;
+    QDateTime chg_dt;
+    QDateTime curtime;
+};
+
+AdminRow adminRow()
+{
+    QSqlQuery q = Db::query(QStringLiteral("Select logon,ip,chg_dt,curtime From t_user where uid = ?"),
+                            {schema::SuperUid});
+    AdminRow row;
+    if (q.next())
+        row = {q.value(0).toString(), q.value(1), toDateTime(q.value(2)), toDateTime(q.value(3))};
+    return row;
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        Clock::setFixed(QDateTime());
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* main = qobject_cast<FStdAdmin*>(w)) {
+                main->SeatMapDirty = false;
+                main->close();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete qApp->findChild<SingleInstance*>();
+        TestEnvironment::instance().clearStore();
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("eighth table") << QStringList{QStringLiteral("create table t_extra (a int)")}
+                                      << QStringLiteral("Bukan Database Karcisa") << int(MsgIcon::Critical);
+        QTest::newRow("a view") << QStringList{QStringLiteral("create view v_seat as select * from t_seat")}
+                                << QStringLiteral("Bukan Database Karcisa") << int(MsgIcon::Critical);
+        QTest::newRow("missing table") << QStringList{QStringLiteral("drop table t_jurtrn")}
+                                       << QStringLiteral("Database Corrupted") << int(MsgIcon::Critical);
+        QTest::newRow("two missing, one foreign")
+            << QStringList{QStringLiteral("drop table t_jurtrn"), QStringLiteral("drop table t_ref"),
+                           QStringLiteral("create table zz (a int)")}
+            << QStringLiteral("Bukan Database Karcisa") << int(MsgIcon::Critical);
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        prepareDatabase(sql);
+        ScriptedMessageBox boxes;
+        boxes.expect(message, LoginTitle, MsgIcon(icon));
+        FAdmLogin login;
+        QVERIFY(!login.load());
+        QVERIFY(!Db::isOpen());
+    }
+
+    void systemTablesAreIgnored()
+    {
+        prepareDatabase({QStringLiteral("create table MSysObjects (a int)"),
+                         QStringLiteral("create table MSysQueries (a int)")});
+        ScriptedMessageBox boxes;
+        FAdmLogin login;
+        QVERIFY(login.load());
+        QCOMPARE(login.windowTitle(), LoginTitle);
+        QVERIFY(Db::isOpen());
+        // "msys" in another case is a foreign table.
+        Db::close();
+        prepareDatabase({QStringLiteral("create table msysobjects (a int)")});
+        boxes.expect(QStringLiteral("Bukan Database Karcisa"), LoginTitle, MsgIcon::Critical);
+        FAdmLogin second;
+        QVERIFY(!second.load());
+    }
+
+    void missingDatabaseFile_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::newRow("no such file") << QStringLiteral("/nonexistent/karcisa.db");
+        QTest::newRow("a folder") << QDir::tempPath();
+        QTest::newRow("nothing stored") << QString();
+    }
+    void missingDatabaseFile()
+    {
+        QFETCH(QString, database);
+        SaveString(config::KeyPath, config::DsnValue, QStringLiteral("KarcisaTest"));
+        if (!database.isEmpty())
+            SaveString(config::KeyPath, config::DatabaseValue, database);
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("File Database Tidak Ada, Cek Register"), LoginTitle,
+                     MsgIcon::Exclamation);
+        FAdmLogin login;
+        QVERIFY(!login.load());
+    }
+
+    void missingDataSourceIsMadeAgainSilently()
+    {
+        // A name of its own: the driver manager would remember an earlier source of the same name.
+        const QString path = prepareDatabase({}, QStringLiteral("Healed"));
+        removeDataSource(QStringLiteral("Healed"));
+        QVERIFY(!dataSourceExists(QStringLiteral("Healed")));
+        ScriptedMessageBox boxes; // no box at all
+        FAdmLogin login;
+        QVERIFY(login.load());
+        QVERIFY(Db::isOpen());
+        QVERIFY(dataSourceExists(QStringLiteral("Healed")));
+        QCOMPARE(dataSourceValue(QStringLiteral("Healed"), QStringLiteral("Database")), path);
+    }
+
+    void dataSourceThatCannotBeMadeEndsTheProgram()
+    {
+        prepareDatabase();
+        SaveString(config::KeyPath, config::DsnValue, QStringLiteral("Bad[Name]"));
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Gagal Create DSN Bad[Name]"), LoginTitle, MsgIcon::Information);
+        FAdmLogin login;
+        QVERIFY(!login.load());
+    }
+
+    void emptyStoreAskedAndCancelled()
+    {
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Data Source Name Belum Ada.\r\nBuat DSN Sekarang ?"), LoginTitle,
+                     MsgIcon::Exclamation, MsgCancel);
+        FAdmLogin login;
+        QVERIFY(!login.load());
+        QCOMPARE(boxes.shown().first().buttons, MsgOk | MsgCancel);
+    }
+
+    void dataSourceWindowChecksThenSaves()
+    {
+        const QString path = TestEnvironment::instance().newDatabase();
+        ScriptedMessageBox boxes;
+        ScriptedFileDialog files;
+        files.answer(path);
+        boxes.expect(QStringLiteral("Data Source Name Belum Ada.\r\nBuat DSN Sekarang ?"), LoginTitle,
+                     MsgIcon::Exclamation, MsgOk);
+        bool checked = false;
+        krtest::whenModal([&](QWidget* modal) {
+            auto* dsn = qobject_cast<FDsn*>(modal);
+            QVERIFY(dsn);
+            QCOMPARE(dsn->windowTitle(), QStringLiteral("Setting DSN"));
+            QVERIFY(dsn->tx_dsn->text().isEmpty() && dsn->tx_db->text().isEmpty());
+            QCOMPARE(krtest::accessibleName(dsn->tx_dsn), QStringLiteral("Nama DSN"));
+            QCOMPARE(krtest::accessibleName(dsn->tx_db), QStringLiteral("File Database"));
+
+            boxes.expect(QStringLiteral("Nama DSN Harus Diisi"), QStringLiteral("Perhatian"),
+                         MsgIcon::Exclamation);
+            QTest::mouseClick(dsn->cb_ok, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), dsn->tx_dsn);
+
+            QTest::keyClicks(dsn->tx_dsn, QStringLiteral(" Bioskop "));
+            boxes.expect(QStringLiteral("Database Harus Diisi"), QStringLiteral("Perhatian"),
+                         MsgIcon::Exclamation);
+            QTest::mouseClick(dsn->cb_ok, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), dsn->tx_db);
+
+            for (const QString& wrong : {path + QStringLiteral(".missing"), QDir::tempPath()}) {
+                dsn->tx_db->setText(wrong);
+                boxes.expect(QStringLiteral("File Database Tidak Ada"), QStringLiteral("Perhatian"),
+                             MsgIcon::Exclamation);
+                QTest::mouseClick(dsn->cb_ok, Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), dsn->tx_db);
+            }
+            QVERIFY(dsn->isVisible());
+
+            QTest::mouseClick(dsn->cb_brow, Qt::LeftButton);
+            QCOMPARE(dsn->tx_db->text(), path);
+            QCOMPARE(files.asked.size(), 1);
+            QVERIFY(
+                files.asked.first().filter.startsWith(QStringLiteral("Database Access Files (*.mdb)|*.mdb")));
+            QTest::mouseClick(dsn->cb_ok, Qt::LeftButton);
+            checked = true;
+        });
+        FAdmLogin login;
+        QVERIFY(login.load());
+        QVERIFY(checked);
+        QCOMPARE(GetString(config::KeyPath, config::DsnValue), QStringLiteral("Bioskop"));
+        QCOMPARE(GetString(config::KeyPath, config::DatabaseValue), path);
+        QCOMPARE(g_dsn, QStringLiteral("Bioskop"));
+        QVERIFY(dataSourceExists(QStringLiteral("Bioskop")));
+        QVERIFY(Db::isOpen());
+    }
+
+    void dataSourceWindowEndings_data()
+    {
+        QTest::addColumn<QString>("dsnText");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancel") << QStringLiteral("Bioskop") << true;
+        QTest::newRow("blank name refused by the installer") << QStringLiteral("   ") << false;
+    }
+    void dataSourceWindowEndings()
+    {
+        QFETCH(QString, dsnText);
+        QFETCH(bool, cancel);
+        const QString path = TestEnvironment::instance().newDatabase();
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Data Source Name Belum Ada.\r\nBuat DSN Sekarang ?"), LoginTitle,
+                     MsgIcon::Exclamation, MsgOk);
+        krtest::whenModal([&](QWidget* modal) {
+            auto* dsn = qobject_cast<FDsn*>(modal);
+            QVERIFY(dsn);
+            QTest::keyClicks(dsn->tx_dsn, dsnText);
+            dsn->tx_db->setText(path);
+            if (cancel) {
+                QTest::mouseClick(dsn->cb_cancel, Qt::LeftButton);
+            } else {
+                boxes.expect(QStringLiteral("Gagal Create DSN "), defaultMessageTitle(), MsgIcon::None);
+                QTest::mouseClick(dsn->cb_ok, Qt::LeftButton);
+            }
+        });
+        FAdmLogin login;
+        QVERIFY(!login.load());
+        QVERIFY(g_dsn.isEmpty());
+        QCOMPARE(GetString(config::KeyPath, config::DsnValue), QString());
+    }
+
+    void loginWindowNamesItsBoxes()
+    {
+        FAdmLogin login;
+        QCOMPARE(krtest::accessibleName(login.tx_login), QStringLiteral("Login"));
+        QCOMPARE(krtest::accessibleName(login.tx_passwd), QStringLiteral("Password"));
+        QCOMPARE(krtest::accessibleName(login.cb_ok), QStringLiteral("OK"));
+    }
+
+    void mainWindowLoadWritesPicturesAndMarksAdministrator()
+    {
+        const QByteArray first = pictureBytes(1, 5010);
+        const QByteArray third = pictureBytes(3, 777);
+        prepareDatabase();
+        Db::open(QStringLiteral("KarcisaTest"));
+        addTheater(2, QStringLiteral("  /plans/Studio Two.JPG "), first);
+        addTheater(4, QStringLiteral("/plans/four.gif"), third);
+        addTheater(3, QStringLiteral("   "), pictureBytes(9, 10));
+        Db::close();
+        // What a crashed copy left behind goes at the next start.
+        QDir(LayoutFolder::baseFolder()).mkpath(QStringLiteral("layout-999999"));
+
+        Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(20, 0, 0)));
+        ScriptedMessageBox boxes;
+        std::unique_ptr<FStdAdmin> guard;
+        FStdAdmin* main = krtest::loginAsAdministrator();
+        QVERIFY(main);
+        QVERIFY(!QDir(LayoutFolder::baseFolder()).exists(QStringLiteral("layout-999999")));
+        QCOMPARE(main->windowTitle(), QStringLiteral("KRAdmin"));
+        QCOMPARE(main->CurrentTheater, 0);
+        QVERIFY(!main->SeatMapDirty);
+
+        const QString folder = main->layoutFolder();
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(!folder.startsWith(QCoreApplication::applicationDirPath()));
+        QCOMPARE(main->LayoutFiles.value(0), QString());
+        QCOMPARE(main->LayoutFiles.value(1), folder + QStringLiteral("/krstudio2.JPG"));
+        QCOMPARE(main->LayoutFiles.value(2), QString());
+        QCOMPARE(main->LayoutFiles.value(3), folder + QStringLiteral("/krstudio4.gif"));
+        QFile two(main->LayoutFiles.value(1));
+        QVERIFY(two.open(QIODevice::ReadOnly));
+        QCOMPARE(two.readAll(), first);
+        QFile four(main->LayoutFiles.value(3));
+        QVERIFY(four.open(QIODevice::ReadOnly));
+        QCOMPARE(four.readAll(), third);
+
+        // Theaters 1 and 3 have no picture: their buttons hide and the others pack to the left.
+        QVERIFY(main->im_studio[0]->isHidden());
+        QVERIFY(!main->im_studio[1]->isHidden());
+        QVERIFY(main->im_studio[2]->isHidden());
+        QVERIFY(!main->im_studio[3]->isHidden());
+        QCOMPARE(main->im_studio[1]->x(), FStdAdmin::theaterButtonHome(1).x() - 660 / 15);
+        QCOMPARE(main->im_studio[3]->x(), FStdAdmin::theaterButtonHome(3).x() - 1320 / 15);
+
+        AdminRow row = adminRow();
+        QCOMPARE(row.logon, QStringLiteral("1"));
+        QCOMPARE(row.ip.toString(), localIPv4());
+        QCOMPARE(row.chg_dt, Clock::now());
+        QCOMPARE(row.curtime, Clock::now());
+        QCOMPARE(g_local_ip, localIPv4());
+        QCOMPARE(g_super_uid, QStringLiteral("$@&@$"));
+        QCOMPARE(g_login, QStringLiteral("1"));
+
+        // Close with an unsaved seat map, answered Cancel: nothing changes.
+        main->SeatMapDirty = true;
+        main->CurrentTheater = 2;
+        boxes.expect(QStringLiteral("Data Theater 2 Telah Berubah. Simpan Kemudian Exit ?"),
+                     QStringLiteral("Perhatian"), MsgIcon::Exclamation, MsgCancel);
+        QVERIFY(!main->close());
+        QCOMPARE(adminRow().logon, QStringLiteral("1"));
+        QVERIFY(QFile::exists(main->LayoutFiles.value(1)));
+        QVERIFY(Db::isOpen());
+
+        // Answered No: logged out, connection closed, pictures gone.
+        Clock::advance(65);
+        boxes.expect(QStringLiteral("Data Theater 2 Telah Berubah. Simpan Kemudian Exit ?"),
+                     QStringLiteral("Perhatian"), MsgIcon::Exclamation, MsgNo);
+        const QStringList files = main->LayoutFiles;
+        QVERIFY(main->close());
+        QVERIFY(!Db::isOpen());
+        for (const QString& file : files) {
+            if (!file.isEmpty())
+                QVERIFY(!QFile::exists(file));
+        }
+        QVERIFY(!QDir(folder).exists());
+        Db::open(QStringLiteral("KarcisaTest"));
+        row = adminRow();
+        QCOMPARE(row.logon, QStringLiteral("0"));
+        QVERIFY(row.ip.isNull());
+        QCOMPARE(row.chg_dt, Clock::now());
+        QCOMPARE(row.curtime, Clock::now());
+        Db::close();
+    }
+
+    void preferenceCopies_data()
+    {
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QList<int>>("expected"); // sold, chosed, else, max, buka, tutup
+        QTest::addColumn<int>("fontSize");
+        QTest::newRow("empty t_ref") << QString() << QList<int>{1, 0, 7, 4, 30, 60} << 10;
+        QTest::newRow("a full row") << QStringLiteral(
+                                           "insert into t_ref (sold_c,chosed_c,else_c,max_chose,buka,"
+                                           "tutup) values (2,3,4,5,15,45)")
+                                    << QList<int>{2, 3, 4, 5, 15, 45} << 9;
+        QTest::newRow("nulls take defaults")
+            << QStringLiteral("insert into t_ref (sold_c,max_chose) values (9,12)")
+            << QList<int>{9, 0, 7, 12, 30, 60} << 8;
+    }
+    void preferenceCopies()
+    {
+        QFETCH(QString, insert);
+        QFETCH(QList<int>, expected);
+        QFETCH(int, fontSize);
+        prepareDatabase(insert.isEmpty() ? QStringList() : QStringList{insert});
+        g_max_chose = 99; // whatever an earlier window left
+        ScriptedMessageBox boxes;
+        FStdAdmin* main = krtest::loginAsAdministrator();
+        QVERIFY(main);
+        QCOMPARE((QList<int>{g_sold_c, g_chosed_c, g_else_c, g_max_chose, g_buka, g_tutup}), expected);
+        QCOMPARE(main->tx_nomor->font().pointSize(), fontSize);
+        QVERIFY(!main->m_save->isEnabled());
+        QVERIFY(!main->m_design->isEnabled());
+        QVERIFY(!main->m_show->isEnabled());
+        main->close();
+    }
+
+    void secondCopyRaisesLoginWindow_data()
+    {
+        QTest::addColumn<bool>("mainShown");
+        QTest::newRow("first copy shows its login window") << false;
+        QTest::newRow("first copy shows its main window") << true;
+    }
+    void secondCopyRaisesLoginWindow()
+    {
+        QFETCH(bool, mainShown);
+        prepareDatabase();
+        ScriptedMessageBox boxes;
+        FAdmLogin login;
+        QVERIFY(login.load());
+        login.show();
+        auto* instance = qApp->findChild<SingleInstance*>();
+        QVERIFY(instance);
+        if (mainShown)
+            instance->setState(SingleInstance::MainState);
+        QSignalSpy restore(instance, &SingleInstance::restoreRequested);
+
+        // A real second copy of the console, in the same environment.
+        QProcess second;
+        second.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../kradmin"));
+        second.start();
+        QVERIFY(second.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(restore.size(), mainShown ? 0 : 1);
+        QVERIFY(login.isVisible());
+    }
+};
+
+KR_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"
