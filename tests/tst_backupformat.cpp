@@ -1,0 +1,329 @@
+// The backup file format without a database: row splitter, date check, numbers, code page, picture
+// list, path box rules and the reader's handling of lines.
+#include "testenv.h"
+
+#include "backup/backupformat.h"
+#include "backup/backupreader.h"
+
+#include <QBuffer>
+
+using namespace kr::backup;
+
+class TestBackupFormat : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void splitRow_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<int>("count");
+        QTest::newRow("three") << "a|b|c|" << QStringList{"a", "b", "c"} << 3;
+        QTest::newRow("leading empty") << "|x|" << QStringList{"", "x"} << 2;
+        QTest::newRow("empty in the middle") << "1||3|" << QStringList{"1", "", "3"} << 3;
+        QTest::newRow("no bar") << "abc" << QStringList{} << 0;
+        QTest::newRow("text after the last bar is ignored") << "a|b|tail" << QStringList{"a", "b"} << 2;
+        QTest::newRow("only bars") << "||" << QStringList{"", ""} << 2;
+        QTest::newRow("blanks kept") << " a | b |" << QStringList{" a ", " b "} << 2;
+        QTest::newRow("fifteen fields") << QString("x|").repeated(15) << QStringList(14, "x") << 15;
+    }
+    void splitRow()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        QFETCH(int, count);
+        QCOMPARE(kr::backup::splitRow(line), fields);
+        RowFields raw;
+        QCOMPARE(kr::backup::splitRow(QByteArrayView(toWindows1252(line)), raw), count);
+    }
+
+    void dateCheck_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QDateTime>("value");
+        const auto ok = static_cast<int>(DateCheck::Ok);
+        const auto format = static_cast<int>(DateCheck::FormatError);
+        const auto bad = static_cast<int>(DateCheck::ValueError);
+        QTest::newRow("last second of a day")
+            << "05-01-2006 23:59:59" << ok << QDateTime(QDate(2006, 1, 5), QTime(23, 59, 59));
+        QTest::newRow("minute 60") << "05-01-2006 23:60:00" << bad << QDateTime();
+        QTest::newRow("hour 24") << "05-01-2006 24:00:00" << bad << QDateTime();
+        QTest::newRow("two-digit year") << "5-1-06" << format << QDateTime();
+        QTest::newRow("day 32") << "32-01-2006" << bad << QDateTime();
+        QTest::newRow("one-digit day with time") << "5-01-2006 10:00:00" << bad << QDateTime();
+        QTest::newRow("one-digit day alone")
+            << "5-01-2006" << ok << QDateTime(QDate(2006, 1, 5), QTime(0, 0));
+        QTest::newRow("day first always") << "12-03-2006" << ok << QDateTime(QDate(2006, 3, 12), QTime(0, 0));
+        QTest::newRow("no such day") << "31-02-2005" << bad << QDateTime();
+        QTest::newRow("before 1601") << "01-01-1600" << bad << QDateTime();
+        QTest::newRow("month 13") << "05-13-2006" << bad << QDateTime();
+        QTest::newRow("first dash too late") << "0501-2006" << format << QDateTime();
+        QTest::newRow("no second dash") << "05-012006" << format << QDateTime();
+        QTest::newRow("day not a number") << "aa-01-2006" << bad << QDateTime();
+        QTest::newRow("year not a number") << "05-01-20x6" << bad << QDateTime();
+        QTest::newRow("empty") << "" << format << QDateTime();
+        QTest::newRow("junk after the year") << "05-01-2006x" << bad << QDateTime();
+        QTest::newRow("seconds missing") << "05-01-2006 10:00" << bad << QDateTime();
+    }
+    void dateCheck()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, result);
+        QFETCH(QDateTime, value);
+        DateParts parts;
+        QCOMPARE(static_cast<int>(checkDate(text, &parts)), result);
+        if (result == static_cast<int>(DateCheck::Ok))
+            QCOMPARE(parts.toDateTime(), value);
+    }
+
+    void plainDates()
+    {
+        DateParts parts;
+        QVERIFY(parsePlainDate("2006-01-04 12:30:00", &parts));
+        QCOMPARE(parts.toDateTime(), QDateTime(QDate(2006, 1, 4), QTime(12, 30)));
+        QVERIFY(parsePlainDate("2006-01-04", &parts));
+        QVERIFY(!parts.hasTime);
+        QVERIFY(parsePlainDate("04-01-2006 12:30:00", &parts));
+        QCOMPARE(parts.toDateTime(), QDateTime(QDate(2006, 1, 4), QTime(12, 30)));
+        QVERIFY(!parsePlainDate("2006-02-30", &parts));
+        QVERIFY(!parsePlainDate("1/4/2006", &parts));
+    }
+
+    void numbers()
+    {
+        qint64 v = 0;
+        QCOMPARE(parseInteger("12", -32768, 32767, &v), NumberCheck::Ok);
+        QCOMPARE(v, 12);
+        QCOMPARE(parseInteger(" -7 ", -32768, 32767, &v), NumberCheck::Ok);
+        QCOMPARE(v, -7);
+        QCOMPARE(parseInteger("40000", -32768, 32767, &v), NumberCheck::OutOfRange);
+        QCOMPARE(parseInteger("1.5", -32768, 32767, &v), NumberCheck::NotANumber);
+        QCOMPARE(parseInteger("", -32768, 32767, &v), NumberCheck::NotANumber);
+        double d = 0;
+        QCOMPARE(parseDecimal("12500.5", &d), NumberCheck::Ok);
+        QCOMPARE(d, 12500.5);
+        QCOMPARE(parseDecimal("12500,5", &d), NumberCheck::Ok);
+        QCOMPARE(d, 12500.5);
+        QCOMPARE(parseDecimal("1.000.000", &d), NumberCheck::NotANumber);
+        QCOMPARE(parseDecimal("Rp 5", &d), NumberCheck::NotANumber);
+        QByteArray out;
+        appendDecimal(out, 25000);
+        out += '|';
+        appendDecimal(out, 30000.5);
+        QCOMPARE(out, QByteArray("25000|30000.5"));
+    }
+
+    void windows1252()
+    {
+        bool ok = false;
+        const QByteArray bytes = toWindows1252(QStringLiteral("€ é Ž"), &ok);
+        QVERIFY(ok);
+        QCOMPARE(bytes, QByteArray("\x80 \xe9 \x8e"));
+        QCOMPARE(fromWindows1252(bytes), QStringLiteral("€ é Ž"));
+        toWindows1252(QStringLiteral("中"), &ok);
+        QVERIFY(!ok);
+    }
+
+    void pictureList_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("theaters");
+        QTest::newRow("four") << QByteArray("harian.gb1&harian.gb2&harian.gb3&harian.gb4&")
+                              << QStringList{"harian.gb1", "harian.gb2", "harian.gb3", "harian.gb4"}
+                              << QList<int>{1, 2, 3, 4};
+        QTest::newRow("none") << QByteArray("===") << QStringList{} << QList<int>{};
+        QTest::newRow("empty entry skipped")
+            << QByteArray("a.gb1&&b.gb3&") << QStringList{"a.gb1", "b.gb3"} << QList<int>{1, 3};
+        QTest::newRow("not a theater") << QByteArray("x.gb9&") << QStringList{"x.gb9"} << QList<int>{0};
+        QTest::newRow("unterminated") << QByteArray("a.gb1") << QStringList{} << QList<int>{};
+    }
+    void pictureList()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, theaters);
+        const auto entries = parsePictureList(line);
+        QStringList gotNames;
+        QList<int> gotTheaters;
+        for (const auto& e : entries) {
+            gotNames << e.name;
+            gotTheaters << e.theater;
+        }
+        QCOMPARE(gotNames, names);
+        QCOMPARE(gotTheaters, theaters);
+    }
+
+    void pictureEntriesWithFoldersAreNotBare()
+    {
+        const auto entries = parsePictureList("../x.gb1&c:x.gb2&d\\x.gb3&");
+        QCOMPARE(entries.size(), 3);
+        for (const auto& e : entries)
+            QVERIFY(!e.bare);
+    }
+
+    void names()
+    {
+        QCOMPARE(baseName(QStringLiteral("D:\\arsip\\harian.dat")), QStringLiteral("harian"));
+        QCOMPARE(pictureEntry(QStringLiteral("/arsip/harian.dat"), 3), QStringLiteral("harian.gb3"));
+        QCOMPARE(picturePath(QStringLiteral("/arsip/harian.dat"), 3), QStringLiteral("/arsip/harian.gb3"));
+        QVERIFY(isDemonstrationFile(QStringLiteral("/x/Demo.DAT")));
+        QVERIFY(!isDemonstrationFile(QStringLiteral("/x/demo2.dat")));
+        QCOMPARE(groupsLine(true, true, "h"), QByteArray("Konfigurasi|Transaksi"));
+        QCOMPARE(groupsLine(false, true, "h"), QByteArray("Transaksi"));
+        QCOMPARE(groupsLine(false, false, "h"), QByteArray("h"));
+    }
+
+    void extensionRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::newRow("no extension") << "harian" << int(ExtensionRule::Append) << "harian.dat" << 0 << 0;
+        QTest::newRow("empty") << "" << int(ExtensionRule::Append) << ".dat" << 0 << 0;
+        QTest::newRow("dat any case") << "x.DaT" << int(ExtensionRule::Keep) << "x.DaT" << 0 << 0;
+        QTest::newRow("other extension")
+            << "harian.txt" << int(ExtensionRule::Refuse) << "harian.txt" << 7 << 3;
+        QTest::newRow("dotted folder")
+            << "/a.b/harian" << int(ExtensionRule::Refuse) << "/a.b/harian" << 3 << 8;
+        QTest::newRow("dotted folder, dat file")
+            << "/a.b/h.dat" << int(ExtensionRule::Keep) << "/a.b/h.dat" << 0 << 0;
+    }
+    void extensionRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, result);
+        QFETCH(QString, after);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        const ExtensionRule rule = kr::backup::extensionRule(text);
+        QCOMPARE(int(rule.result), result);
+        QCOMPARE(rule.text, after);
+        if (rule.result == ExtensionRule::Refuse) {
+            QCOMPARE(rule.selectionStart, start);
+            QCOMPARE(rule.selectionLength, length);
+        }
+    }
+
+    void bareNames()
+    {
+        QVERIFY(isBareName(QStringLiteral("harian.dat")));
+        QVERIFY(!isBareName(QStringLiteral("/tmp/harian.dat")));
+        QVERIFY(!isBareName(QStringLiteral("D:harian.dat")));
+        QVERIFY(!isBareName(QStringLiteral("arsip\\harian.dat")));
+        QCOMPARE(resolveBackupPath(QStringLiteral("harian.dat")),
+                 QDir(applicationDataFolder()).filePath(QStringLiteral("harian.dat")));
+    }
+
+    void lineReader()
+    {
+        QByteArray data("one\r\ntwo\nthree\r\n\r\nlast");
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        LineReader in(&buffer);
+        QByteArrayView line;
+        QStringList lines;
+        while (in.next(&line))
+            lines << QString::fromLatin1(line);
+        QCOMPARE(lines, (QStringList{"one", "two", "three", "", "last"}));
+        QCOMPARE(in.lineNumber(), 5);
+    }
+
+    // Reading from memory: values of each form, the line of a fault.
+    void readerConvertsAndTellsTheLine_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("dateError");
+        QTest::newRow("good") << QByteArray("1|Film|25000|01-01-2006|15-01-2006|1|31-12-2005 10:00:00|1|")
+                              << 0 << false;
+        QTest::newRow("price not a number") << QByteArray("1|Film|murah||||||1|") << 13 << false;
+        QTest::newRow("required title empty") << QByteArray("1||25000|||||1|") << 13 << false;
+        QTest::newRow("theater out of range") << QByteArray("70000|Film|1|||||1|") << 6 << false;
+        QTest::newRow("bad day") << QByteArray("1|Film|1|32-01-2006||||1|") << 13 << true;
+        QTest::newRow("too many fields") << QByteArray("1|").repeated(15) << 9 << false;
+    }
+    void readerConvertsAndTellsTheLine()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(int, number);
+        QFETCH(bool, dateError);
+        QByteArray data = "^t_film\r\n" + row + "\r\n%%%\r\n";
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        LineReader in(&buffer);
+        struct Sink : RowSink {
+            int rows = 0;
+            std::vector<Value> last;
+            void beginSection(const Section&, int) override {}
+            void row(const Section&, const std::vector<Value>& v, const QByteArray&, int) override
+            {
+                ++rows;
+                last = v;
+            }
+            void endSection() override {}
+        } sink;
+        const PictureLoader none = [](int, int) { return QByteArray(); };
+        try {
+            readSections(in, true, false, none, sink, Progress());
+            QCOMPARE(number, 0);
+            QCOMPARE(sink.rows, 1);
+            QCOMPARE(sink.last[2].decimal, 25000.0);
+            QCOMPARE(sink.last[3].date.toDateTime(), QDateTime(QDate(2006, 1, 1), QTime(0, 0)));
+        } catch (const FileError& e) {
+            QCOMPARE(e.number(), number);
+            QCOMPARE(e.line(), 2);
+            QCOMPARE(e.isDateError(), dateError);
+        }
+    }
+
+    void readerStopsAtAMissingEndLine()
+    {
+        QByteArray data = "^t_transaksi\r\n";
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        LineReader in(&buffer);
+        struct Sink : RowSink {
+            void beginSection(const Section&, int) override {}
+            void row(const Section&, const std::vector<Value>&, const QByteArray&, int) override {}
+            void endSection() override {}
+        } sink;
+        try {
+            readSections(
+                in, false, true, [](int, int) { return QByteArray(); }, sink, Progress());
+            QFAIL("a file without its end line was read to the end");
+        } catch (const FileError& e) {
+            QCOMPARE(e.number(), 62);
+        }
+    }
+
+    void unknownSectionsAreSkipped()
+    {
+        QByteArray data = "^t_studio_x\r\n1|2|\r\n^t_seat\r\n1|1|1|1|2|2|A1|1||\r\n%%%\r\n";
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        LineReader in(&buffer);
+        struct Sink : RowSink {
+            QStringList seen;
+            void beginSection(const Section& s, int) override { seen << s.table; }
+            void row(const Section& s, const std::vector<Value>&, const QByteArray&, int) override
+            {
+                seen << s.table + QStringLiteral(" row");
+            }
+            void endSection() override {}
+        } sink;
+        QStringList captions;
+        Progress progress;
+        progress.caption = [&captions](const QString& c) { captions << c; };
+        readSections(
+            in, true, false, [](int, int) { return QByteArray(); }, sink, progress);
+        QCOMPARE(sink.seen, (QStringList{"t_seat", "t_seat row"}));
+        QCOMPARE(captions, (QStringList{"Restoring t_studio_x...", "Restoring t_seat..."}));
+    }
+};
+
+KR_TEST_MAIN(TestBackupFormat)
+#include "tst_backupformat.moc"
