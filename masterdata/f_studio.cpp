@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,6 +135,16 @@ QString FStudio::layoutDialogFilter()
 {
     return QStringLiteral("All Files (*.*)|*.*|BMP Files ") +
            QStringLiteral("(*.bmp)|*.bmp|JPG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif");
+}
+
+void FStudio::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does what the Close / Cancel button does: while editing it cancels, it never closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cb_close->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FStudio::form_load()

@@ -36,6 +36,9 @@ public:
     static QString layoutDialogTitle();
     static QString layoutDialogFilter();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void form_load();
     void cbx_std_click();

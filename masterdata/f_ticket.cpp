@@ -162,7 +162,7 @@ bool FTicket::eventFilter(QObject* watched, QEvent* event)
             return true;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape;
         }
         default:
             break;
@@ -171,6 +171,16 @@ bool FTicket::eventFilter(QObject* watched, QEvent* event)
     if (watched == tx_harga && event->type() == QEvent::FocusOut)
         tx_harga_lostfocus();
     return QDialog::eventFilter(watched, event);
+}
+
+void FTicket::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does what the Close / Cancel button does: while editing it cancels, it never closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cb_close->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FTicket::form_load()

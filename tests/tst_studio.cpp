@@ -533,6 +533,21 @@ private Q_SLOTS:
         QVERIFY(!w->isVisible());
     }
 
+    void escapeCancelsBeforeItCloses()
+    {
+        addTheater(1, QStringLiteral("/plans/one.bmp"), {QStringLiteral("10:00")});
+        ScriptedMessageBox boxes;
+        auto w = openWindow();
+        QTest::mouseClick(w->cb_save, Qt::LeftButton);
+        type(w->tx_jam[0], QStringLiteral("11:00"));
+        QTest::keyClick(w->tx_jam[0], Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QVERIFY(inViewMode(*w));
+        QCOMPARE(w->tx_jam[0]->text(), QStringLiteral("10:00"));
+        QTest::keyClick(w->tx_jam[0], Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    }
+
     void deleteRefusedWithSale()
     {
         addTheater(1, QStringLiteral("/plans/one.bmp"), {QStringLiteral("10:00")});

@@ -657,6 +657,24 @@ private Q_SLOTS:
         QVERIFY(!w->isVisible());
     }
 
+    void escapeCancelsBeforeItCloses()
+    {
+        addStandardShows();
+        ScriptedMessageBox boxes;
+        auto w = openWindow();
+        clickRow(*w, 1);
+        QTest::mouseClick(w->cb_edit, Qt::LeftButton);
+        type(w->tx_judul, QStringLiteral("Lain"));
+        QTest::keyClick(w->tx_judul, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->tx_judul->text(), QStringLiteral("Laskar Pelangi"));
+        QCOMPARE(buttons(*w), QStringLiteral("11101 &Close"));
+        // Also from the locked theater box.
+        w->cbx_std->setFocus();
+        QTest::keyClick(w->cbx_std, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    }
+
     void priceBoxReformats_data()
     {
         QTest::addColumn<QLocale>("locale");
