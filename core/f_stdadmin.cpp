@@ -1,5 +1,6 @@
 #include "core/f_stdadmin.h"
 
+#include "about/f_about2.h"
 #include "backup/f_backup.h"
 #include "core/globals.h"
 #include "core/layoutfolder.h"
@@ -12,6 +13,7 @@
 #include "masterdata/f_user.h"
 #include "platform/apperror.h"
 #include "platform/db.h"
+#include "platform/helpviewer.h"
 #include "platform/messagebox.h"
 #include "platform/network.h"
 #include "platform/singleinstance.h"
@@ -444,7 +446,19 @@ void FStdAdmin::m_show_click()
 {
     seatMap->m_show_click();
 }
-void FStdAdmin::m_content_click() {}
-void FStdAdmin::m_about_click() {}
+void FStdAdmin::m_content_click()
+{
+    try {
+        HelpViewer::showContents();
+    } catch (const AppError& e) {
+        messageBox(e.text(), MsgIcon::Exclamation, QStringLiteral("Perhatian"), MsgOk, MsgOk, this);
+    }
+}
+
+void FStdAdmin::m_about_click()
+{
+    FAbout2 w;
+    w.exec();
+}
 
 } // namespace kr

@@ -17,7 +17,6 @@ static void initSchemaResources()
 {
     static const bool done = []() {
         Q_INIT_RESOURCE(schema);
-        Q_INIT_RESOURCE(resources);
         return true;
     }();
     Q_UNUSED(done)

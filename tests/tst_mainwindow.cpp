@@ -1,0 +1,232 @@
+// The main window's frame: menu, titles, banner, heartbeat, hover rule, help and About.
+#include "testenv.h"
+
+#include "about/f_about2.h"
+#include "core/f_stdadmin.h"
+#include "core/schema.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/helpviewer.h"
+#include "platform/singleinstance.h"
+#include "seatmap/palettebutton.h"
+#include "seatmap/seatpicturearea.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTextBrowser>
+#include <QTimer>
+
+using namespace kr;
+using krtest::ScriptedMessageBox;
+using krtest::TestEnvironment;
+
+namespace
+{
+
+// Captions of a menu's entries in order; a separator shows as "-" followed by its name.
+QStringList entries(QMenu* menu)
+{
+    QStringList list;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            list << QStringLiteral("-") + action->objectName();
+        else
+            list << action->objectName() + QLatin1Char('=') + action->text() +
+                        (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
+    return list;
+}
+
+// The box around every pixel of the banner's blue.
+QRect blueBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == QColor(0, 0, 255))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    FStdAdmin* m_main = nullptr;
+
+private Q_SLOTS:
+    void init()
+    {
+        const QString path = TestEnvironment::instance().newDatabase();
+        TestEnvironment::instance().useDatabase(QStringLiteral("MainTest"), path);
+        ScriptedMessageBox boxes;
+        m_main = krtest::loginAsAdministrator();
+        QVERIFY(m_main);
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    }
+    void cleanup()
+    {
+        if (QWidget* help = HelpViewer::window())
+            help->close();
+        if (m_main)
+            m_main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_main = nullptr;
+        delete qApp->findChild<SingleInstance*>();
+        Clock::setFixed(QDateTime());
+        TestEnvironment::instance().clearStore();
+    }
+
+    void menuAsTabled()
+    {
+        QMenuBar* bar = m_main->menuBar();
+        QStringList top;
+        for (QAction* a : bar->actions())
+            top << a->text();
+        QCOMPARE(top,
+                 (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Help")}));
+        QCOMPARE(
+            entries(m_main->m_file),
+            (QStringList{QStringLiteral("m_save=&Save (off)"), QStringLiteral("m_backup=&Backup / Restore"),
+                         QStringLiteral("-m_1"), QStringLiteral("m_exit=E&xit")}));
+        QCOMPARE(
+            entries(m_main->m_edit),
+            (QStringList{QStringLiteral("m_ticket=Ti&ket dan Judul"), QStringLiteral("m_users=&Operator"),
+                         QStringLiteral("m_studio=&Theater"), QStringLiteral("m_references=P&referensi"),
+                         QStringLiteral("-m_3"), QStringLiteral("m_design=&Design (off)"),
+                         QStringLiteral("m_show=Sho&w All (off)")}));
+        QCOMPARE(entries(m_main->m_users),
+                 (QStringList{QStringLiteral("m_login=&Data Operator"),
+                              QStringLiteral("m_admpass=Password Ad&ministrator"), QStringLiteral("-m_2"),
+                              QStringLiteral("m_list=Operator yang &Login")}));
+        QCOMPARE(entries(m_main->m_help),
+                 (QStringList{QStringLiteral("m_content=&Contents..."), QStringLiteral("-m_4"),
+                              QStringLiteral("m_about=&About...")}));
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("KRAdmin"));
+    }
+
+    void bannerCentredAfterResize()
+    {
+        QCOMPARE(m_main->pc_main->banner(), FStdAdmin::bannerLines());
+        for (const QString& line : FStdAdmin::bannerLines())
+            QCOMPARE(line.size(), 12);
+        for (const QSize size : {QSize(900, 640), QSize(1200, 760), QSize(640, 480)}) {
+            m_main->resize(size);
+            QCoreApplication::processEvents();
+            // The picture area follows the window: 180 twips narrower and 1320 twips lower.
+            QCOMPARE(m_main->pc_main->width(), size.width() - 12);
+            QCOMPARE(m_main->pc_main->height(), size.height() - 88);
+            QWidget* area = m_main->pc_main->viewport();
+            const QRect blue = blueBounds(area->grab().toImage());
+            QVERIFY2(!blue.isEmpty(), "the banner is printed");
+            QVERIFY2(qAbs(blue.center().x() - area->width() / 2) <= 3,
+                     qPrintable(QStringLiteral("centre %1 in %2").arg(blue.center().x()).arg(area->width())));
+            // Line 1 ends at the middle, line 2 below it.
+            QVERIFY(blue.top() < area->height() / 2 && blue.bottom() > area->height() / 2);
+        }
+    }
+
+    void heartbeatWritesCurtime()
+    {
+        QCOMPARE(m_main->Timer2->interval(), 5000);
+        QVERIFY(m_main->Timer2->isActive());
+        const QDateTime beat(QDate(2026, 12, 12), QTime(23, 1, 5));
+        Clock::setFixed(beat);
+        // The tick itself, sooner than five seconds.
+        m_main->Timer2->setInterval(20);
+        QTRY_COMPARE(toDateTime(TestEnvironment::scalar(
+                         QStringLiteral("Select curtime from t_user where uid = ?"), {schema::SuperUid})),
+                     beat);
+    }
+
+    void frameMouseResetsTheaterButtons()
+    {
+        for (PaletteButton* b : m_main->im_studio)
+            b->setLook(PaletteButton::Look::Highlighted);
+        m_main->CurrentTheater = 2;
+        QTest::mouseMove(m_main->centralWidget(), QPoint(m_main->width() - 3, m_main->height() - 30));
+        QMouseEvent move(QEvent::MouseMove, QPointF(m_main->width() - 3, 60), QPointF(), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m_main->centralWidget(), &move);
+        QCOMPARE(m_main->im_studio[0]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(m_main->im_studio[1]->look(), PaletteButton::Look::Highlighted);
+        QCOMPARE(m_main->im_studio[2]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(m_main->im_studio[3]->look(), PaletteButton::Look::Normal);
+        m_main->CurrentTheater = 0;
+    }
+
+    void helpRaisedInsteadOfOpenedTwice()
+    {
+        QVERIFY(!HelpViewer::window());
+        m_main->m_content->trigger();
+        QPointer<QWidget> first = HelpViewer::window();
+        QVERIFY(first);
+        QCOMPARE(first->windowTitle(), QStringLiteral("KRAdmin Help"));
+        QVERIFY(first->isVisible());
+        first->showMinimized();
+        m_main->m_content->trigger();
+        QCOMPARE(HelpViewer::window(), first.data());
+        QVERIFY(!first->isMinimized());
+        int helpWindows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            helpWindows += (w->windowTitle() == QStringLiteral("KRAdmin Help") && w->isVisible()) ? 1 : 0;
+        QCOMPARE(helpWindows, 1);
+        auto* browser = qobject_cast<QTextBrowser*>(first.data());
+        QVERIFY(browser);
+        QVERIFY(browser->toPlainText().contains(QStringLiteral("Denah kursi")));
+    }
+
+    void aboutIsOvalAndDraggable()
+    {
+        bool checked = false;
+        krtest::whenModal([&](QWidget* modal) {
+            auto* about = qobject_cast<FAbout2*>(modal);
+            QVERIFY(about);
+            QCOMPARE(about->windowTitle(), QStringLiteral("About"));
+            QVERIFY(about->windowFlags() & Qt::FramelessWindowHint);
+            QCOMPARE(about->Label1->text(), QStringLiteral("KRAdmin"));
+            QCOMPARE(about->Label2->text(), QStringLiteral("Version 1.1"));
+            QVERIFY(about->Image1->isHidden());
+            QVERIFY(!about->Image2->isHidden());
+            const QRegion mask = about->mask();
+            QVERIFY(mask.contains(FAbout2::ovalBounds().center()));
+            QVERIFY(!mask.contains(QPoint(8, 8)));
+            QVERIFY(!mask.contains(QPoint(about->width() - 4, about->height() - 4)));
+            QVERIFY(
+                mask.contains(QPoint(FAbout2::ovalBounds().left() + 2, FAbout2::ovalBounds().center().y())));
+
+            // Dragging by a label and by the background move the window alike; a right drag does not.
+            for (QWidget* handle : {static_cast<QWidget*>(about->Label1), static_cast<QWidget*>(about)}) {
+                const QPoint start = about->pos();
+                const QPoint grab =
+                    handle == about ? FAbout2::ovalBounds().center() + QPoint(0, 60) : QPoint(5, 5);
+                QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grab);
+                QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(30, -12)), QPointF(), Qt::NoButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(handle, &move);
+                QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grab + QPoint(30, -12));
+                QCOMPARE(about->pos(), start + QPoint(30, -12));
+            }
+            const QPoint before = about->pos();
+            QTest::mousePress(about->Label2, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+            QMouseEvent move(QEvent::MouseMove, QPointF(40, 40), QPointF(), Qt::NoButton, Qt::RightButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(about->Label2, &move);
+            QCOMPARE(about->pos(), before);
+            QTest::mouseClick(about->cb_ok, Qt::LeftButton);
+            checked = true;
+        });
+        m_main->m_about->trigger();
+        QVERIFY(checked);
+    }
+};
+
+KR_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
