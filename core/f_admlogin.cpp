@@ -266,8 +266,10 @@ void FAdmLogin::cb_ok_click()
         QString logon;
         QString ip;
         bool rowFound = false;
-        QSqlQuery q = Db::query(QStringLiteral("Select passwd,logon,ip From t_user where name = ?"),
-                                {schema::SuperName});
+        // The Administrator's row is the one with its fixed id: an operator may well be called
+        // "Administrator" too, and must not lend that row a password.
+        QSqlQuery q =
+            Db::query(QStringLiteral("Select passwd,logon,ip From t_user where uid = ?"), {schema::SuperUid});
         while (q.next()) {
             rowFound = true;
             stored = q.value(0).toString().trimmed();
@@ -302,7 +304,7 @@ void FAdmLogin::cb_ok_click()
                                                   {QStringLiteral("logon"), QStringLiteral("0")}});
         } else if (!isPasswordHash(stored)) {
             Db::update(QStringLiteral("t_user"), {{QStringLiteral("passwd"), hashPassword(typed)}},
-                       QStringLiteral("name = ?"), {schema::SuperName});
+                       QStringLiteral("uid = ?"), {schema::SuperUid});
         }
     } catch (const AppError& e) {
         showError(e, this);

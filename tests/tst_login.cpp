@@ -230,6 +230,34 @@ private Q_SLOTS:
         }
     }
 
+    void operatorNamedAdministratorLendsNoPassword()
+    {
+        FAdmLogin* w = openLogin();
+        QVERIFY(w);
+        Db::insert(QStringLiteral("t_user"), {{QStringLiteral("uid"), QStringLiteral("OP1")},
+                                              {QStringLiteral("name"), QStringLiteral("Administrator")},
+                                              {QStringLiteral("passwd"), QStringLiteral("op1")},
+                                              {QStringLiteral("prive"), QStringLiteral("0")},
+                                              {QStringLiteral("logon"), QStringLiteral("1")}});
+        QTest::keyClicks(w->tx_login, QStringLiteral("admin"));
+        QTest::keyClicks(w->tx_passwd, QStringLiteral("op1"));
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("     Password Anda Salah     "), LoginTitle, MsgIcon::Exclamation);
+        QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+        QVERIFY(!w->mainWindow());
+        w->tx_passwd->clear();
+        QTest::keyClicks(w->tx_passwd, QStringLiteral("vqzrt"));
+        QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+        QVERIFY(w->mainWindow());
+        QCOMPARE(
+            TestEnvironment::scalar(QStringLiteral("Select passwd from t_user where uid = 'OP1'")).toString(),
+            QStringLiteral("op1"));
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select count(*) from t_user where uid = ?"),
+                                         {schema::SuperUid})
+                     .toInt(),
+                 1);
+    }
+
     void secondLoginRefused()
     {
         FAdmLogin* w = openLogin();
