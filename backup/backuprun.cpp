@@ -101,7 +101,7 @@ void appendDate(QByteArray& out, Form form, int year, int month, int day, int ho
 
 // A text field: trimmed unless stored as is; refused when the format cannot carry it.
 void appendText(QByteArray& out, Form form, const char16_t* text, int length, const Section& section,
-                const Column& column)
+                const Column& column, bool strict)
 {
     if (form != Form::TextStored) {
         while (length > 0 && text[0] == u' ') {
@@ -110,6 +110,17 @@ void appendText(QByteArray& out, Form form, const char16_t* text, int length, co
         }
         while (length > 0 && text[length - 1] == u' ')
             --length;
+    }
+    if (!strict) {
+        // The safety copy before a restore keeps what it can rather than stop the restore.
+        for (int i = 0; i < length; ++i) {
+            const char16_t c = text[i];
+            if (c == u'|' || c == u'\r' || c == u'\n')
+                out.append(' ');
+            else if (!appendWindows1252(out, &c, 1))
+                out.append('?');
+        }
+        return;
     }
     for (int i = 0; i < length; ++i) {
         if (text[i] == u'|' || text[i] == u'\r' || text[i] == u'\n')
@@ -193,7 +204,8 @@ private:
 };
 
 // A field of t_studio as read through the query way.
-void appendStudioField(QByteArray& out, const Section& section, const Column& column, const QVariant& value)
+void appendStudioField(QByteArray& out, const Section& section, const Column& column, const QVariant& value,
+                       bool strict)
 {
     if (value.isNull())
         return;
@@ -212,13 +224,13 @@ void appendStudioField(QByteArray& out, const Section& section, const Column& co
     default: {
         const QString text = value.toString();
         appendText(out, column.form, reinterpret_cast<const char16_t*>(text.utf16()),
-                   static_cast<int>(text.size()), section, column);
+                   static_cast<int>(text.size()), section, column, strict);
         break;
     }
     }
 }
 
-void writeStudios(SetWriter& writer, const QString& path, const Section& section)
+void writeStudios(SetWriter& writer, const QString& path, const Section& section, bool strict)
 {
     QSqlQuery q = Db::query(section.backupSql);
     while (q.next()) {
@@ -230,14 +242,14 @@ void writeStudios(SetWriter& writer, const QString& path, const Section& section
         QByteArray& out = writer.buffer();
         for (int field = 0; field < section.fieldCount; ++field) {
             const Column& column = section.columns[static_cast<size_t>(field)];
-            appendStudioField(out, section, column, q.value(field));
+            appendStudioField(out, section, column, q.value(field), strict);
             out.append('|');
         }
         writer.endLine();
     }
 }
 
-void writeRows(SetWriter& writer, const Section& section)
+void writeRows(SetWriter& writer, const Section& section, bool strict)
 {
     std::vector<bulk::Type> types;
     for (const Column& c : section.columns)
@@ -265,7 +277,7 @@ void writeRows(SetWriter& writer, const Section& section)
                     case bulk::Type::Text: {
                         int length = 0;
                         const char16_t* text = reader.text(c, r, &length);
-                        appendText(out, column.form, text, length, section, column);
+                        appendText(out, column.form, text, length, section, column, strict);
                         break;
                     }
                     case bulk::Type::Timestamp:
@@ -400,6 +412,9 @@ private:
     std::u16string m_scratch;
 };
 
+void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
+              bool inTransaction, bool strict);
+
 QString writeSafetyBackup(bool konfigurasi, bool transaksi)
 {
     QDir folder(safetyBackupFolder());
@@ -410,7 +425,7 @@ QString writeSafetyBackup(bool konfigurasi, bool transaksi)
     QString path = folder.filePath(stem + QStringLiteral(".dat"));
     for (int n = 2; QFile::exists(path); ++n)
         path = folder.filePath(stem + QStringLiteral("-%1.dat").arg(n));
-    writeBackup(path, konfigurasi, transaksi, Progress(), true);
+    writeSet(path, konfigurasi, transaksi, Progress(), true, false);
 
     // Only the newest sets are kept (their names sort by date and time).
     QStringList sets = folder.entryList({QStringLiteral("sebelum-restore-*.dat")}, QDir::Files, QDir::Name);
@@ -443,6 +458,14 @@ QString safetyBackupFolder()
 void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
                  bool inTransaction)
 {
+    writeSet(path, konfigurasi, transaksi, progress, inTransaction, true);
+}
+
+namespace
+{
+void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
+              bool inTransaction, bool strict)
+{
     std::unique_ptr<bulk::BulkTransaction> transaction;
     if (!inTransaction)
         transaction = std::make_unique<bulk::BulkTransaction>();
@@ -470,9 +493,9 @@ void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Pr
             progress.setCaption(QStringLiteral("Backing up ") + section.table + QStringLiteral("..."));
             writer.line(QByteArray("^") + section.table.toLatin1());
             if (section.table == QLatin1String("t_studio"))
-                writeStudios(writer, path, section);
+                writeStudios(writer, path, section, strict);
             else
-                writeRows(writer, section);
+                writeRows(writer, section, strict);
             progress.setBar(bars[i++]);
         }
     }
@@ -483,7 +506,7 @@ void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Pr
                 continue;
             progress.setCaption(QStringLiteral("Backing up ") + section.table + QStringLiteral("..."));
             writer.line(QByteArray("^") + section.table.toLatin1());
-            writeRows(writer, section);
+            writeRows(writer, section, strict);
             if (section.table == QLatin1String("t_transaksi"))
                 progress.setBar(24);
         }
@@ -493,6 +516,8 @@ void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Pr
     if (transaction)
         transaction->commit();
 }
+
+} // namespace
 
 int loggedInOperators()
 {

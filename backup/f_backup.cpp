@@ -124,8 +124,12 @@ bool FBackup::eventFilter(QObject* watched, QEvent* event)
     if (watched == tx_tujuan && event->type() == QEvent::FocusOut) {
         // Only a move to another control of this window, not the window losing activation.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            // The box finishes losing the focus first, so that the rule's selection stays.
+            static_cast<QObject*>(tx_tujuan)->event(event);
             tx_tujuan_lostfocus();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,0 +1,833 @@
+// Backup and restore runs on a real database, the f_backup window as the user meets it, and the
+// kradmin-backup tool.
+#include "testenv.h"
+
+#include "backup/backuprun.h"
+#include "backup/f_backup.h"
+#include "core/globals.h"
+#include "core/schema.h"
+#include "platform/apperror.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/network.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+using namespace kr;
+using namespace kr::backup;
+using krtest::ScriptedFileDialog;
+using krtest::ScriptedMessageBox;
+using krtest::TestEnvironment;
+
+namespace
+{
+
+const QString Perhatian = QStringLiteral("Perhatian");
+
+QString dataFolder()
+{
+    return qEnvironmentVariable("KR_SOURCE_DIR") + QStringLiteral("/tests/data/backup");
+}
+
+QString sourceFolder()
+{
+    return qEnvironmentVariable("KR_SOURCE_DIR");
+}
+
+// Copies a set (name.dat and its picture files) into folder; answers the copy's .dat path.
+QString copySet(const QString& from, const QString& name, const QString& folder,
+                const QString& as = QString())
+{
+    const QString target = as.isEmpty() ? name : as;
+    QDir source(from);
+    for (const QString& file : source.entryList({name + QStringLiteral(".*")}, QDir::Files)) {
+        const QString suffix = file.mid(name.size());
+        QFile::remove(QDir(folder).filePath(target + suffix));
+        QFile::copy(source.filePath(file), QDir(folder).filePath(target + suffix));
+    }
+    return QDir(folder).filePath(target + QStringLiteral(".dat"));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Everything after line 1 (the moment of the backup).
+QByteArray withoutHeader(const QByteArray& bytes)
+{
+    return bytes.mid(bytes.indexOf("\r\n") + 2);
+}
+
+// The rows of a table as text, in a fixed order.
+QStringList dump(const QString& table)
+{
+    QSqlQuery q = Db::query(QStringLiteral("Select * From ") + table);
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            values << (v.isNull()                            ? QStringLiteral("<null>")
+                       : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                             : v.toString());
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
+QMap<QString, QStringList> snapshot()
+{
+    QMap<QString, QStringList> all;
+    for (const QString& table : schema::Tables)
+        all[table] = dump(table);
+    return all;
+}
+
+// One row in every table, and the Administrator.
+void fillSentinels()
+{
+    TestEnvironment::exec(QStringLiteral("Insert into t_user (uid,name,passwd,prive,status,logon) values "
+                                         "(?,?,?,?,?,?)"),
+                          {schema::SuperUid, QStringLiteral("Administrator"), QStringLiteral("x"),
+                           QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1")});
+    TestEnvironment::exec(QStringLiteral("Insert into t_user (uid,name,passwd,prive,status,logon) values "
+                                         "('lama','Operator Lama','p','0','1','0')"));
+    TestEnvironment::exec(
+        QStringLiteral("Insert into t_studio (std,layout,gambar,jam1) values (3,'x.bmp',?,'10:00')"),
+        {QByteArray("BM")});
+    TestEnvironment::exec(
+        QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (3,'Lama',1,9)"));
+    TestEnvironment::exec(QStringLiteral("Insert into t_ref (sold_c,chosed_c,else_c,max_chose,pc1) values "
+                                         "(4,5,6,1,'10.1.1.1')"));
+    TestEnvironment::exec(
+        QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor) values (3,1,1,1,2,2,'Z9')"));
+    TestEnvironment::exec(
+        QStringLiteral("Insert into t_transaksi (notiket,std,kursi) values ('LAMA',3,'Z9')"));
+    TestEnvironment::exec(
+        QStringLiteral("Insert into t_jurtrn (std,showtime,uid) values (3,'10:00','lama')"));
+}
+
+QStringList configurationTables()
+{
+    return {"t_studio", "t_film", "t_ref", "t_seat", "t_user"};
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_database;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_database = TestEnvironment::instance().openFreshDatabase();
+        g_local_ip = QStringLiteral("10.20.30.40");
+        Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+        QDir(safetyBackupFolder()).removeRecursively();
+    }
+    void cleanup()
+    {
+        Clock::setFixed(QDateTime());
+        TestEnvironment::instance().clearStore();
+    }
+
+    // Hand-written sets restored, then backed up again: the same lines come back, and the group
+    // not restored keeps its rows.
+    void restoreGoldenSets_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<bool>("konf");
+        QTest::addColumn<bool>("tran");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both groups") << "both" << true << true << "both";
+        QTest::newRow("configuration only") << "konf" << true << false << "konf";
+        QTest::newRow("transactions only") << "tran" << false << true << "tran";
+        QTest::newRow("configuration from a full set") << "both" << true << false << "konf";
+        QTest::newRow("transactions from a full set") << "both" << false << true << "tran";
+        QTest::newRow("no theaters, line 3 ===") << "nostudio" << true << false << "nostudio";
+    }
+    void restoreGoldenSets()
+    {
+        QFETCH(QString, set);
+        QFETCH(bool, konf);
+        QFETCH(bool, tran);
+        QFETCH(QString, expected);
+        fillSentinels();
+        const QMap<QString, QStringList> before = snapshot();
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), set, work.path());
+        const RestoreSet inspected = inspectRestoreSet(path, konf, tran);
+        QCOMPARE(inspected.refusal, RestoreSet::None);
+        QCOMPARE(inspected.backupDate, QStringLiteral("05-01-2006 10:00:00"));
+        runRestore(inspected, konf, tran, g_local_ip);
+
+        const QString again =
+            QDir(work.path()).filePath(QStringLiteral("out/") + expected + QStringLiteral(".dat"));
+        QDir(work.path()).mkpath(QStringLiteral("out"));
+        writeBackup(again, konf, tran);
+        const QByteArray golden = fileBytes(QDir(dataFolder()).filePath(expected + QStringLiteral(".dat")));
+        QCOMPARE(QString::fromLatin1(withoutHeader(fileBytes(again))),
+                 QString::fromLatin1(withoutHeader(golden)));
+        // The pictures are exactly the picture files.
+        if (konf) {
+            for (int theater = 1; theater <= 2; ++theater) {
+                const QString picture =
+                    QDir(dataFolder()).filePath(expected + QStringLiteral(".gb%1").arg(theater));
+                if (QFile::exists(picture)) {
+                    QCOMPARE(TestEnvironment::scalar(
+                                 QStringLiteral("Select gambar From t_studio where std = ?"), {theater})
+                                 .toByteArray(),
+                             fileBytes(picture));
+                }
+            }
+        }
+        const QMap<QString, QStringList> after = snapshot();
+        for (const QString& table : schema::Tables) {
+            const bool configuration = configurationTables().contains(table);
+            if ((configuration && !konf) || (!configuration && !tran))
+                QCOMPARE(after[table], before[table]);
+        }
+        // The Administrator's row survives every restore.
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select count(*) From t_user where uid = ?"),
+                                         {schema::SuperUid})
+                     .toInt(),
+                 1);
+    }
+
+    // Backup, restore into an empty database, backup again: the same bytes but for the stamp.
+    void roundTrip()
+    {
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        // More rows, with texts of the whole code page.
+        for (int i = 0; i < 300; ++i) {
+            TestEnvironment::exec(
+                QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor,status) values "
+                               "(2,?,?,?,?,?,?,'1')"),
+                {i + 2, i * 10, i * 5, i * 10 + 200, i * 5 + 200, QStringLiteral("K%1é").arg(i)});
+            TestEnvironment::exec(
+                QStringLiteral("Insert into t_transaksi values (?,1,?,?,'19:00','ani','pc',1,'1',?,2)"),
+                {QStringLiteral("R%1").arg(i), QStringLiteral("C%1").arg(i), i,
+                 QDateTime(QDate(2026, 2, 1 + i % 28), QTime(i % 24, i % 60, i % 60))});
+        }
+        TestEnvironment::exec(
+            QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (2,'Café € “Ž”',"
+                           "17500.25,7)"));
+        const QString first = QDir(work.path()).filePath(QStringLiteral("a/harian.dat"));
+        QDir(work.path()).mkpath(QStringLiteral("a"));
+        writeBackup(first, true, true);
+
+        TestEnvironment::instance().openFreshDatabase(QStringLiteral("KarcisaEmpty"));
+        runRestore(inspectRestoreSet(first, true, true), true, true, g_local_ip);
+        Clock::advance(3600);
+        const QString second = QDir(work.path()).filePath(QStringLiteral("b/harian.dat"));
+        QDir(work.path()).mkpath(QStringLiteral("b"));
+        writeBackup(second, true, true);
+        QVERIFY(fileBytes(first) != fileBytes(second)); // the stamps differ
+        QCOMPARE(withoutHeader(fileBytes(second)), withoutHeader(fileBytes(first)));
+        for (int theater = 1; theater <= 2; ++theater)
+            QCOMPARE(fileBytes(picturePath(second, theater)), fileBytes(picturePath(first, theater)));
+        QVERIFY(fileBytes(first).contains("Caf\xe9 \x80 \x93\x8e\x94|17500.25|"));
+    }
+
+    // A text the format cannot carry stops the backup; the set it would replace stays whole.
+    void failingBackupKeepsTheOldSet_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("bar") << "A|B";
+        QTest::newRow("carriage return") << "A\rB";
+        QTest::newRow("line feed") << "A\nB";
+        QTest::newRow("outside the code page") << QStringLiteral("电影");
+    }
+    void failingBackupKeepsTheOldSet()
+    {
+        QFETCH(QString, title);
+        try {
+            failingBackup(title);
+        } catch (const AppError& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
+private:
+    void failingBackup(const QString& title)
+    {
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        const QString path = QDir(work.path()).filePath(QStringLiteral("set/harian.dat"));
+        QDir(work.path()).mkpath(QStringLiteral("set"));
+        writeBackup(path, true, true);
+        const QByteArray old = fileBytes(path);
+        const QByteArray oldPicture = fileBytes(picturePath(path, 1));
+        const QStringList files = QDir(QFileInfo(path).path()).entryList(QDir::Files);
+
+        TestEnvironment::exec(QStringLiteral("Update t_studio set gambar = ? where std = 1"),
+                              {QByteArray("NEW")});
+        TestEnvironment::exec(QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (2,?,1,8)"),
+                              {title});
+        Clock::advance(60);
+        try {
+            writeBackup(path, true, true);
+            QFAIL("the backup wrote a text it cannot carry");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), 5);
+            QVERIFY2(e.description().contains(QStringLiteral("t_film.judul")), qPrintable(e.description()));
+        }
+        QCOMPARE(fileBytes(path), old);
+        QCOMPARE(fileBytes(picturePath(path, 1)), oldPicture);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), files);
+        // And it still restores.
+        runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select gambar From t_studio where std = 1"))
+                     .toByteArray(),
+                 oldPicture);
+    }
+
+private Q_SLOTS:
+    // All tables are read in one transaction: a sale written meanwhile is not half in the set.
+    void backupReadsOneSnapshot()
+    {
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("station"));
+        other.setDatabaseName(QStringLiteral("DRIVER=SQLite3;Database=") + m_database +
+                              QStringLiteral(";Timeout=200"));
+        QVERIFY(other.open());
+        bool stationWrote = false;
+        Progress progress;
+        progress.caption = [&](const QString& caption) {
+            if (caption != QLatin1String("Backing up t_film..."))
+                return;
+            QSqlQuery q(other);
+            stationWrote =
+                q.exec(QStringLiteral("Insert into t_transaksi (notiket,std,kursi) values ('BARU',1,'A9')"));
+        };
+        const QString path = QDir(work.path()).filePath(QStringLiteral("snap.dat"));
+        writeBackup(path, true, true, progress);
+        QVERIFY(!fileBytes(path).contains("BARU|"));
+        if (!stationWrote) {
+            // The station waited for the backup; it writes once the backup is done.
+            QSqlQuery q(other);
+            QVERIFY2(
+                q.exec(QStringLiteral("Insert into t_transaksi (notiket,std,kursi) values ('BARU',1,'A9')")),
+                qPrintable(q.lastError().text()));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("station"));
+    }
+
+    // Before a restore changes anything it keeps what it replaces; the newest few are kept.
+    void safetyBackups()
+    {
+        QTemporaryDir work;
+        fillSentinels();
+        const QMap<QString, QStringList> original = snapshot();
+        const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        QString safety;
+        for (int i = 0; i < SafetyBackupsKept + 2; ++i) {
+            Clock::advance(61);
+            const QString written = runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+            if (i == 0)
+                safety = written;
+        }
+        QDir folder(safetyBackupFolder());
+        QCOMPARE(folder.entryList({QStringLiteral("*.dat")}, QDir::Files).size(), SafetyBackupsKept);
+        QVERIFY(!QFile::exists(safety)); // the oldest went
+        // A safety set holds what its restore replaced, and brings it back.
+        TestEnvironment::instance().openFreshDatabase(QStringLiteral("Fresh"));
+        runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        TestEnvironment::exec(QStringLiteral("Update t_film set judul = 'Diubah' where nofilm = 3"));
+        TestEnvironment::exec(QStringLiteral("Delete from t_transaksi where notiket = 'T0000002'"));
+        const QMap<QString, QStringList> changed = snapshot();
+        Clock::advance(61);
+        const QString safety2 = runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        QVERIFY(safety2.startsWith(safetyBackupFolder()));
+        QVERIFY(snapshot() != changed);
+        Clock::advance(61);
+        runRestore(inspectRestoreSet(safety2, true, true), true, true, g_local_ip);
+        QCOMPARE(snapshot(), changed);
+        Q_UNUSED(original)
+    }
+
+    // ---- The window
+
+    void windowControls()
+    {
+        FBackup w;
+        QCOMPARE(w.objectName(), QStringLiteral("f_backup"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Backup dan Restore"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("File Backup"));
+        QCOMPARE(w.cb_open->text(), QStringLiteral("Bro&wse"));
+        QCOMPARE(w.Frame1->title(), QStringLiteral("Data Dibackup/Restore"));
+        QCOMPARE(w.ck_konf->text(), QStringLiteral("Konfigurasi"));
+        QCOMPARE(w.ck_tran->text(), QStringLiteral("Transaksi"));
+        QCOMPARE(w.cb_backup->text(), QStringLiteral("&Backup"));
+        QCOMPARE(w.cb_restore->text(), QStringLiteral("&Restore"));
+        QCOMPARE(w.cb_close->text(), QStringLiteral("&Close"));
+        QVERIFY(!w.ck_konf->isChecked());
+        QVERIFY(w.ck_tran->isChecked());
+        QVERIFY(w.tx_tujuan->text().isEmpty());
+        QCOMPARE(w.progbr1->minimum(), 0);
+        QCOMPARE(w.progbr1->maximum(), 30);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(!w.lb_progress->isVisible());
+        QVERIFY(!w.progbr1->isVisible());
+        QCOMPARE(krtest::accessibleName(w.tx_tujuan), QStringLiteral("File Backup"));
+        QCOMPARE(krtest::accessibleName(w.cb_backup), QStringLiteral("Backup"));
+        QCOMPARE(krtest::accessibleName(w.ck_konf), QStringLiteral("Konfigurasi"));
+    }
+
+    void extensionRuleOnLeavingThePathBox()
+    {
+        FBackup w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.tx_tujuan->setFocus();
+        QTest::keyClicks(w.tx_tujuan, QStringLiteral("harian"));
+        QTest::keyClick(w.tx_tujuan, Qt::Key_Tab);
+        QCOMPARE(w.tx_tujuan->text(), QStringLiteral("harian.dat"));
+
+        w.tx_tujuan->setFocus();
+        w.tx_tujuan->clear();
+        QTest::keyClicks(w.tx_tujuan, QStringLiteral("harian.txt"));
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Extension file backup harus .dat"), Perhatian, MsgIcon::Exclamation);
+        QTest::keyClick(w.tx_tujuan, Qt::Key_Tab);
+        QVERIFY(boxes.allShown());
+        QVERIFY(w.tx_tujuan->hasFocus());
+        QCOMPARE(w.tx_tujuan->selectedText(), QStringLiteral("txt"));
+        // Clicking Backup from there tells it once (on leaving the box) and writes nothing.
+        boxes.expect(QStringLiteral("Extension file backup harus .dat"), Perhatian, MsgIcon::Exclamation);
+        QTest::mouseClick(w.cb_backup, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        QVERIFY(!QFile::exists(resolveBackupPath(QStringLiteral("harian.txt"))));
+    }
+
+    void browseFillsThePathBox()
+    {
+        FBackup w;
+        ScriptedFileDialog dialog;
+        dialog.answer(QStringLiteral("/arsip/mingguan.dat"));
+        QTest::mouseClick(w.cb_open, Qt::LeftButton);
+        QCOMPARE(w.tx_tujuan->text(), QStringLiteral("/arsip/mingguan.dat"));
+        QCOMPARE(dialog.asked.size(), 1);
+        QCOMPARE(dialog.asked[0].title, QStringLiteral("File Backup"));
+        QCOMPARE(dialog.asked[0].filter, QStringLiteral("All Files (*.*)|*.*|Data Files (*.dat)|*.dat"));
+        QCOMPARE(dialog.asked[0].selectedFilter, 2);
+        // Cancelled: the name chosen before stays.
+        QTest::mouseClick(w.cb_open, Qt::LeftButton);
+        QCOMPARE(w.tx_tujuan->text(), QStringLiteral("/arsip/mingguan.dat"));
+    }
+
+    void backupFromTheWindow()
+    {
+        TestEnvironment::exec(
+            QStringLiteral("Insert into t_transaksi (notiket,std,kursi,urutan,showtime,operator,pc,"
+                           "noprt,status,nofilm) values ('T1',1,'A1',1,'13:00','ani','pc',1,'1',1)"));
+        FBackup w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // Leaving the empty box makes it ".dat"; emptied again while the focus is elsewhere:
+        w.cb_close->setFocus();
+        QCOMPARE(w.tx_tujuan->text(), QStringLiteral(".dat"));
+        w.tx_tujuan->clear();
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("File backup Harus Diisi"), Perhatian, MsgIcon::Exclamation);
+            QTest::mouseClick(w.cb_backup, Qt::LeftButton);
+        }
+        QVERIFY(w.tx_tujuan->hasFocus());
+        w.tx_tujuan->setText(QStringLiteral("harian.dat"));
+        const QString path = QDir(applicationDataFolder()).filePath(QStringLiteral("harian.dat"));
+        QFile::remove(path);
+        QTest::mouseClick(w.cb_backup, Qt::LeftButton);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(w.lb_progress->text(), QStringLiteral("Backup Selesai"));
+        QVERIFY(w.lb_progress->isVisible());
+        QVERIFY(!w.progbr1->isVisible());
+        QCOMPARE(w.progbr1->value(), 30);
+        QVERIFY(w.cb_backup->isEnabled() && w.tx_tujuan->isEnabled());
+        QCOMPARE(fileBytes(path),
+                 QByteArray("Backup Tgl. 01-03-2026 08:00:00\r\nTransaksi\r\n%%%\r\n^t_transaksi\r\n"
+                            "T1|1|A1|1|13:00|ani|pc|1|1||1|\r\n^t_jurtrn\r\n$$$\r\n"));
+        // Overwrite: No keeps the file, Yes writes it again.
+        Clock::advance(60);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("File Backup Sudah Ada. Overwrite ?"), Perhatian,
+                         MsgIcon::Exclamation, MsgNo);
+            QTest::mouseClick(w.cb_backup, Qt::LeftButton);
+        }
+        QVERIFY(fileBytes(path).startsWith("Backup Tgl. 01-03-2026 08:00:00"));
+        w.ck_tran->setChecked(false);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("File Backup Sudah Ada. Overwrite ?"), Perhatian,
+                         MsgIcon::Exclamation, MsgYes);
+            QTest::mouseClick(w.cb_backup, Qt::LeftButton);
+        }
+        // Neither group: the header twice and the separator.
+        QCOMPARE(fileBytes(path),
+                 QByteArray("Backup Tgl. 01-03-2026 08:01:00\r\nBackup Tgl. 01-03-2026 08:01:00\r\n%%%\r\n"));
+    }
+
+    void restorePreconditions()
+    {
+        QTemporaryDir work;
+        const QString tran = copySet(dataFolder(), QStringLiteral("tran"), work.path());
+        const QString nopicture = copySet(dataFolder(), QStringLiteral("nopicture"), work.path());
+        const QString neither = copySet(dataFolder(), QStringLiteral("neither"), work.path());
+        fillSentinels();
+        const auto before = snapshot();
+        FBackup w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // Neither box ticked: nothing at all.
+        w.ck_tran->setChecked(false);
+        {
+            ScriptedMessageBox boxes;
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+        }
+        w.ck_tran->setChecked(true);
+        w.tx_tujuan->clear();
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("File Backup Harus Diisi"), Perhatian, MsgIcon::Exclamation);
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+        }
+        const QString missing = QDir(work.path()).filePath(QStringLiteral("tidakada.dat"));
+        w.tx_tujuan->setText(missing);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("File Backup : ") + missing + QStringLiteral("\r\nFile Tidak Ada !"),
+                         Perhatian, MsgIcon::Exclamation);
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+        }
+        QCOMPARE(w.tx_tujuan->selectedText(), missing);
+        w.tx_tujuan->setText(tran);
+        w.ck_konf->setChecked(true);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("File Backup Tidak Berisi Data Konfigurasi"), Perhatian,
+                         MsgIcon::Exclamation);
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+        }
+        w.tx_tujuan->setText(nopicture);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("File Backup : nopicture.gb2\r\nFile Tidak Ada !"), Perhatian,
+                         MsgIcon::Exclamation);
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+        }
+        w.tx_tujuan->setText(neither);
+        w.ck_konf->setChecked(false);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("File Backup Tidak Berisi Data Transaksi"), Perhatian,
+                         MsgIcon::Exclamation);
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+        }
+        // An operator logged in: asked, then refused.
+        TestEnvironment::exec(QStringLiteral("Update t_user set logon = '1' where uid = 'lama'"));
+        w.tx_tujuan->setText(tran);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(text::restoreQuestion(QStringLiteral("05-01-2006 10:00:00")), Perhatian,
+                         MsgIcon::Exclamation, MsgYes);
+            boxes.expect(QStringLiteral("Masih Ada User yang Login.\r\nRestore Tidak Bisa Dilakukan."),
+                         Perhatian, MsgIcon::Exclamation);
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+        }
+        // Answering No changes nothing either.
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(text::restoreQuestion(QStringLiteral("05-01-2006 10:00:00")), Perhatian,
+                         MsgIcon::Exclamation, MsgNo);
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+        }
+        TestEnvironment::exec(QStringLiteral("Update t_user set logon = '0' where uid = 'lama'"));
+        QCOMPARE(snapshot(), before);
+        QVERIFY(!w.progbr1->isVisible());
+    }
+
+    void restoreFromTheWindow()
+    {
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        fillSentinels(); // the Administrator is logged in: that does not block
+        FBackup w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.tx_tujuan->setText(path);
+        w.ck_konf->setChecked(true);
+        QStringList captions;
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(text::restoreQuestion(QStringLiteral("05-01-2006 10:00:00")), Perhatian,
+                         MsgIcon::Exclamation, MsgYes);
+            boxes.expect(QStringLiteral("Selesai Me-restore Data Anda Harus Logout dari KRAdmin"), Perhatian,
+                         MsgIcon::Exclamation);
+            boxes.then([&w]() {
+                QCOMPARE(w.lb_progress->text(), QStringLiteral("Restore Selesai"));
+                QVERIFY(!w.progbr1->isVisible());
+                QCOMPARE(w.progbr1->value(), 30);
+                QVERIFY(w.cb_restore->isEnabled());
+            });
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+        }
+        QCOMPARE(dump(QStringLiteral("t_transaksi")).size(), 3);
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select pc1 From t_ref")).toString(),
+                 QStringLiteral("192.168.1.10"));
+    }
+
+    // Every stop of a run leaves every table as it was.
+    void failingRestoreChangesNothing_data()
+    {
+        QTest::addColumn<QString>("replace");
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<MsgIcon>("icon");
+        const QString bad = QStringLiteral("Data Tanggal Tidak Benar\r\nRestore Data Gagal.");
+        QTest::newRow("minute 60") << "02-01-2006 07:00:00|\r\n^t_seat"
+                                   << "02-01-2006 07:60:00|\r\n^t_seat" << bad << MsgIcon::Critical;
+        QTest::newRow("two-digit year") << "31-12-2005 10:05:00"
+                                        << "5-1-06" << bad << MsgIcon::Critical;
+        QTest::newRow("day 32") << "31-12-2005 10:05:00"
+                                << "32-01-2006" << bad << MsgIcon::Critical;
+        QTest::newRow("one-digit day with a time") << "31-12-2005 10:05:00"
+                                                   << "5-01-2006 10:00:00" << bad << MsgIcon::Critical;
+        QTest::newRow("bad number") << "|30000.5|"
+                                    << "|murah|"
+                                    << "" << MsgIcon::None;
+        QTest::newRow("number out of range") << "300|300|540|540|A1"
+                                             << "300|300|99999|540|A1"
+                                             << "" << MsgIcon::None;
+        QTest::newRow("database error") << "^t_seat"
+                                        << "^t_seat\r\n1|1|1|1|1|1|" + QString(300, 'X') + "|1||"
+                                        << "" << MsgIcon::None;
+        QTest::newRow("cut short") << "^t_jurtrn"
+                                   << ""
+                                   << "" << MsgIcon::None;
+    }
+    void failingRestoreChangesNothing()
+    {
+        QFETCH(QString, replace);
+        QFETCH(QString, by);
+        QFETCH(QString, message);
+        QFETCH(MsgIcon, icon);
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        QByteArray bytes = fileBytes(path);
+        if (QTest::currentDataTag() == QLatin1String("cut short")) {
+            bytes = bytes.left(bytes.indexOf("^t_jurtrn"));
+        } else {
+            QVERIFY(bytes.contains(replace.toLatin1()));
+            bytes.replace(replace.toLatin1(), by.toLatin1());
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        fillSentinels();
+        if (QTest::currentDataTag() == QLatin1String("database error")) {
+            // A text longer than its column makes this database refuse the row.
+            TestEnvironment::exec(
+                QStringLiteral("Create trigger long_seat before insert on t_seat when "
+                               "length(new.nomor) > 255 begin select raise(abort, 'nomor terlalu "
+                               "panjang'); end"));
+        }
+        const auto before = snapshot();
+        FBackup w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.tx_tujuan->setText(path);
+        w.ck_konf->setChecked(true);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(text::restoreQuestion(QStringLiteral("05-01-2006 10:00:00")), Perhatian,
+                         MsgIcon::Exclamation, MsgYes);
+            if (!message.isEmpty()) {
+                boxes.expect(message, Perhatian, icon);
+                QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+            } else {
+                // An unexpected error: "number : description" in a plain box.
+                class Recorder : public MessageBoxService
+                {
+                public:
+                    ScriptedMessageBox* inner;
+                    QString last;
+                    MsgButton show(QWidget* p, MsgIcon i, const QString& t, const QString& x, MsgButtons b,
+                                   MsgButton d) override
+                    {
+                        if (x.startsWith(QLatin1String("File Backup Tgl")))
+                            return inner->show(p, i, t, x, b, d);
+                        last = x;
+                        return MsgOk;
+                    }
+                } recorder;
+                recorder.inner = &boxes;
+                setMessageBoxService(&recorder);
+                QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+                setMessageBoxService(&boxes);
+                QVERIFY2(QRegularExpression(QStringLiteral("^-?\\d+ : ")).match(recorder.last).hasMatch(),
+                         qPrintable(recorder.last));
+                if (QTest::currentDataTag() == QLatin1String("cut short"))
+                    QVERIFY(recorder.last.startsWith(QLatin1String("62 : ")));
+            }
+        }
+        QCOMPARE(snapshot(), before);
+        QVERIFY(w.cb_restore->isEnabled());
+        QVERIFY(w.tx_tujuan->isEnabled());
+    }
+
+    void dateCheckPassesGoodStamps_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QDateTime>("stored");
+        QTest::newRow("last second") << "05-01-2006 23:59:59"
+                                     << QDateTime(QDate(2006, 1, 5), QTime(23, 59, 59));
+        QTest::newRow("bare day, one digit") << "5-01-2006" << QDateTime(QDate(2006, 1, 5), QTime(0, 0));
+    }
+    void dateCheckPassesGoodStamps()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(QDateTime, stored);
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), QStringLiteral("konf"), work.path());
+        QByteArray bytes = fileBytes(path);
+        bytes.replace("31-12-2005 10:05:00", stamp.toLatin1());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        runRestore(inspectRestoreSet(path, true, false), true, false, g_local_ip);
+        QCOMPARE(
+            toDateTime(TestEnvironment::scalar(QStringLiteral("Select chg_dt From t_film where nofilm = 2"))),
+            stored);
+    }
+
+    // ---- The demonstration cinema and the tool
+
+    void demoSet()
+    {
+        QTemporaryDir work;
+        const QString path =
+            copySet(sourceFolder() + QStringLiteral("/demo"), QStringLiteral("demo"), work.path());
+        const SetSummary summary = checkBackupSet(path);
+        QCOMPARE(summary.set.refusal, RestoreSet::None);
+        runRestore(summary.set, true, true, g_local_ip);
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select pc1 From t_ref")).toString(), g_local_ip);
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select count(*) From t_studio")).toInt(), 4);
+        QVERIFY(TestEnvironment::scalar(QStringLiteral("Select count(*) From t_seat")).toInt() >= 400);
+        QVERIFY(TestEnvironment::scalar(QStringLiteral("Select count(*) From t_film")).toInt() >= 4);
+        QVERIFY(TestEnvironment::scalar(QStringLiteral("Select count(*) From t_user")).toInt() >= 2);
+        // Floor plans in the three kinds of picture, each readable.
+        QStringList kinds;
+        QSqlQuery q = Db::query(QStringLiteral("Select layout, gambar From t_studio order by std"));
+        while (q.next()) {
+            kinds << q.value(0).toString().right(4).toUpper();
+            QImage image;
+            QVERIFY(image.loadFromData(q.value(1).toByteArray()));
+            QVERIFY(image.width() > 100);
+        }
+        QVERIFY(kinds.contains(QStringLiteral(".BMP")));
+        QVERIFY(kinds.contains(QStringLiteral(".JPG")));
+        QVERIFY(kinds.contains(QStringLiteral(".GIF")));
+        // The same file under another name keeps the stored first computer.
+        const QString other = copySet(sourceFolder() + QStringLiteral("/demo"), QStringLiteral("demo"),
+                                      work.path(), QStringLiteral("contoh"));
+        QFile::remove(other);
+        QFile::copy(path, other);
+        QByteArray bytes = fileBytes(other);
+        bytes.replace("demo.gb", "contoh.gb");
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        runRestore(inspectRestoreSet(other, true, true), true, true, g_local_ip);
+        QVERIFY(TestEnvironment::scalar(QStringLiteral("Select pc1 From t_ref")).toString() != g_local_ip);
+    }
+
+    void commandLineTool()
+    {
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../kradmin-backup");
+        if (!QFile::exists(tool))
+            QSKIP("kradmin-backup is not built");
+        QTemporaryDir work;
+        const QString both = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        const QString truncated = copySet(dataFolder(), QStringLiteral("truncated"), work.path());
+        auto run = [&](const QStringList& args, QByteArray* output) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(tool, args);
+            p.waitForFinished(60000);
+            *output = p.readAll();
+            return p.exitCode();
+        };
+        QByteArray output;
+        QCOMPARE(run({QStringLiteral("check"), both}, &output), 0);
+        QVERIFY2(output.contains("t_transaksi: 3 rows"), output.constData());
+        QCOMPARE(run({QStringLiteral("check"), truncated}, &output), 1);
+        QVERIFY2(output.contains("line 23: 62 : "), output.constData());
+        QCOMPARE(run({QStringLiteral("--help")}, &output), 0);
+        QVERIFY(output.contains("kradmin-backup restore --dsn NAME"));
+
+        Db::close();
+        QCOMPARE(
+            run({QStringLiteral("restore"), QStringLiteral("--dsn"), QStringLiteral("KarcisaTest"), both},
+                &output),
+            0);
+        QVERIFY2(output.contains("Restore Selesai"), output.constData());
+        const QString out = QDir(work.path()).filePath(QStringLiteral("out.dat"));
+        QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--dsn"), QStringLiteral("KarcisaTest"),
+                      QStringLiteral("--transaksi"), out},
+                     &output),
+                 0);
+        QVERIFY(fileBytes(out).contains("T0000003|2|B1|"));
+        QCOMPARE(run({QStringLiteral("restore"), QStringLiteral("--dsn"), QStringLiteral("KarcisaTest"),
+                      truncated},
+                     &output),
+                 1);
+        Db::open(QStringLiteral("KarcisaTest"));
+        QCOMPARE(dump(QStringLiteral("t_transaksi")).size(), 3);
+    }
+};
+
+KR_TEST_MAIN(TestBackup)
+#include "tst_backup.moc"
