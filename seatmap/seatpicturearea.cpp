@@ -53,10 +53,10 @@ public:
         if (colour.isValid())
             painter->fillRect(m_rect, colour);
         if (m_area->m_borders) {
-            painter->setPen(QPen(Qt::black, 0));
+            static const QPen border(Qt::black, 0);
+            painter->setPen(border);
             painter->setBrush(Qt::NoBrush);
-            const QRectF r = m_rect.toAlignedRect();
-            painter->drawRect(r.adjusted(0, 0, -1, -1));
+            painter->drawRect(m_rect.toAlignedRect().adjusted(0, 0, -1, -1));
         }
     }
 
@@ -73,11 +73,11 @@ SeatPictureArea::SeatPictureArea(QWidget* parent) : QGraphicsView(parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFrameShape(QFrame::Box);
     setBackgroundBrush(Qt::white);
-    auto* scene = new QGraphicsScene(this);
-    // The scene rectangle only pins (0, 0) to the area's top-left corner: the area never scrolls,
-    // a floor plan larger than the area is cut off like any picture.
-    scene->setSceneRect(0, 0, 1, 1);
-    setScene(scene);
+    setScene(new QGraphicsScene(this));
+    // The view's rectangle only pins (0, 0) to the area's top-left corner: the area never scrolls,
+    // a floor plan larger than the area is cut off like any picture. The scene keeps its own
+    // growing rectangle, which its item index divides.
+    setSceneRect(0, 0, 1, 1);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHint(QPainter::Antialiasing, false);
@@ -275,7 +275,10 @@ void SeatPictureArea::drawBackground(QPainter* painter, const QRectF& rect)
 {
     QGraphicsView::drawBackground(painter, rect);
     if (!m_floorPlan.isNull()) {
-        painter->drawPixmap(QPointF(0, 0), m_floorPlan);
+        // Only the part that is repainted.
+        const QRectF part = rect.intersected(QRectF(m_floorPlan.rect()));
+        if (!part.isEmpty())
+            painter->drawPixmap(part, m_floorPlan, part);
         return;
     }
     if (!m_bannerShown || m_banner.isEmpty())

@@ -2,8 +2,8 @@
 
 #include "platform/apperror.h"
 #include "platform/db.h"
+#include "platform/odbcbulk.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -50,29 +50,40 @@ void writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
 {
     Transaction transaction;
     Db::statement(QStringLiteral("Delete from t_seat where std = ?"), {theater});
-    QSqlQuery insert(Db::connection());
-    if (!insert.prepare(QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor,status,chg_dt) "
-                                       "values (?,?,?,?,?,?,?,?,?)")))
-        throw dbError(insert.lastError());
-    const QString status = QStringLiteral("1");
+    // A theater may hold 32767 seats: the rows go in arrays of parameters, on the same connection
+    // and inside the same transaction.
+    using bulk::Type;
+    bulk::Inserter insert(QStringLiteral("t_seat"),
+                          {QStringLiteral("std"), QStringLiteral("idx"), QStringLiteral("x1"),
+                           QStringLiteral("y1"), QStringLiteral("x2"), QStringLiteral("y2"),
+                           QStringLiteral("nomor"), QStringLiteral("status"), QStringLiteral("chg_dt")},
+                          {Type::Int, Type::Int, Type::Int, Type::Int, Type::Int, Type::Int, Type::Text,
+                           Type::Text, Type::Timestamp});
+    const QDate day = stamp.date();
+    const QTime time = stamp.time();
+    const bulk::DateTime written{static_cast<int16_t>(day.year()),     static_cast<uint16_t>(day.month()),
+                                 static_cast<uint16_t>(day.day()),     static_cast<uint16_t>(time.hour()),
+                                 static_cast<uint16_t>(time.minute()), static_cast<uint16_t>(time.second())};
+    static const char16_t status[] = u"1";
     int k = 1;
     for (int i = 1; i <= model.LastHotspotIndex; ++i) {
         if (!model.hasSeat(i))
             continue;
         const Seat& s = model.seat(i);
-        insert.bindValue(0, theater);
-        insert.bindValue(1, k);
-        insert.bindValue(2, whole(s.Left));
-        insert.bindValue(3, whole(s.Top));
-        insert.bindValue(4, whole(s.Left + s.Width));
-        insert.bindValue(5, whole(s.Top + s.Height));
-        insert.bindValue(6, s.nomor);
-        insert.bindValue(7, status);
-        insert.bindValue(8, stamp);
-        if (!insert.exec())
-            throw dbError(insert.lastError());
+        insert.setInt(0, theater);
+        insert.setInt(1, k);
+        insert.setInt(2, whole(s.Left));
+        insert.setInt(3, whole(s.Top));
+        insert.setInt(4, whole(s.Left + s.Width));
+        insert.setInt(5, whole(s.Top + s.Height));
+        insert.setText(6, reinterpret_cast<const char16_t*>(s.nomor.utf16()),
+                       static_cast<int>(s.nomor.size()));
+        insert.setText(7, status, 1);
+        insert.setDateTime(8, written);
+        insert.addRow();
         ++k;
     }
+    insert.finish();
     transaction.commit();
 }
 

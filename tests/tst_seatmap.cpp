@@ -9,6 +9,8 @@
 #include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/odbcbulk.h"
+#include "platform/singleinstance.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/seatcolours.h"
 #include "seatmap/seatmapeditor.h"
@@ -198,7 +200,10 @@ private Q_SLOTS:
             QTest::qWait(1);
         }
         m = nullptr;
-        Db::close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // This copy's single-instance channel would answer the next login's question itself.
+        delete qApp->findChild<SingleInstance*>();
+        TestEnvironment::instance().clearStore();
     }
 
     void beforeATheaterNothingIsShown()
@@ -912,11 +917,15 @@ private Q_SLOTS:
         TestEnvironment::exec(
             QStringLiteral("CREATE TRIGGER refuse_bad BEFORE INSERT ON t_seat "
                            "WHEN NEW.nomor = 'BAD' BEGIN SELECT RAISE(ABORT, 'seat refused'); END"));
+        // The message the database gives for that row on the path the save takes.
         QString expectedText;
         try {
-            Db::insert(QStringLiteral("t_seat"), {{QStringLiteral("std"), 9},
-                                                  {QStringLiteral("idx"), 1},
-                                                  {QStringLiteral("nomor"), QStringLiteral("BAD")}});
+            bulk::Inserter probe(QStringLiteral("t_seat"), {QStringLiteral("std"), QStringLiteral("nomor")},
+                                 {bulk::Type::Int, bulk::Type::Text});
+            probe.setInt(0, 9);
+            probe.setText(1, u"BAD", 3);
+            probe.addRow();
+            probe.finish();
         } catch (const AppError& e) {
             expectedText = e.text();
         }

@@ -1,0 +1,252 @@
+// kradmin-bench-seatmap: speed and memory of the seat map editor on a theater of 32767 seats and
+// one of 500, in a real database through the ODBC driver, in the real main window (offscreen).
+// Run by hand; prints its figures.
+#include "testenv.h"
+
+#include "core/f_stdadmin.h"
+#include "core/schema.h"
+#include "platform/db.h"
+#include "seatmap/palettebutton.h"
+#include "seatmap/seatmapeditor.h"
+#include "seatmap/seatpicturearea.h"
+#include "seatmap/seatstore.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+#include <sys/resource.h>
+
+using namespace kr;
+
+namespace
+{
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+double peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A floor plan as large as seat coordinates reach (32767 twips is 2184 pixels), as a JPEG file.
+QByteArray planBytes()
+{
+    QImage plan(2184, 2184, QImage::Format_RGB32);
+    plan.fill(QColor(225, 220, 205));
+    for (int y = 0; y < plan.height(); y += 60)
+        for (int x = 0; x < plan.width(); ++x)
+            plan.setPixelColor(x, y, QColor(150, 150, 150));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    plan.save(&buffer, "JPG", 80);
+    return bytes;
+}
+
+// Seats on a 12-pixel grid: 10 by 10 pixels (150 twips) with a 2-pixel gap, 181 to a row.
+constexpr int Columns = 181;
+constexpr int Pitch = 180;
+constexpr int Size = 150;
+
+void addTheater(int std, int seats, const QByteArray& plan)
+{
+    Db::insert(QStringLiteral("t_studio"),
+               {{QStringLiteral("std"), std},
+                {QStringLiteral("layout"), QStringLiteral("C:\\denah\\bench.JPG")},
+                {QStringLiteral("gambar"), plan},
+                {QStringLiteral("jam1"), QStringLiteral("13:00")}});
+    Transaction transaction;
+    QSqlQuery insert(Db::connection());
+    insert.prepare(QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor,status,chg_dt) "
+                                  "values (?,?,?,?,?,?,?,?,?)"));
+    const QDateTime stamp = changeStamp();
+    for (int i = 0; i < seats; ++i) {
+        const int x = 15 + (i % Columns) * Pitch;
+        const int y = 15 + (i / Columns) * Pitch;
+        insert.bindValue(0, std);
+        insert.bindValue(1, i + 1);
+        insert.bindValue(2, x);
+        insert.bindValue(3, y);
+        insert.bindValue(4, x + Size);
+        insert.bindValue(5, y + Size);
+        insert.bindValue(6, QStringLiteral("R%1-%2").arg(i / Columns + 1).arg(i % Columns + 1));
+        insert.bindValue(7, QStringLiteral("1"));
+        insert.bindValue(8, stamp);
+        if (!insert.exec())
+            qFatal("insert failed: %s", qPrintable(insert.lastError().text()));
+    }
+    transaction.commit();
+}
+
+double ms(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Figures {
+    int seats = 0;
+    double read = 0;
+    double switchMs = 0;
+    double showAll = 0;
+    double clearAll = 0;
+    double enterDesign = 0;
+    double leaveDesign = 0;
+    double dragMean = 0;
+    double dragWorst = 0;
+    double save = 0;
+    int stored = 0;
+};
+
+Figures measure(FStdAdmin* main, int theater, int seats)
+{
+    Figures f;
+    f.seats = seats;
+    QWidget* area = main->pc_main->viewport();
+    QElapsedTimer t;
+
+    t.start();
+    const auto rows = readSeatRows(theater);
+    f.read = ms(t);
+
+    // The switch: rows read with Get_xy, seats shown, the area painted once.
+    t.start();
+    QTest::mouseClick(main->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+    area->repaint();
+    // The scene indexes its new items when the event loop next runs; that belongs to the switch.
+    QCoreApplication::processEvents();
+    f.switchMs = ms(t);
+    if (main->seatMap->model().seatCount() != seats)
+        qFatal("theater %d shows %d seats, not %d", theater, main->seatMap->model().seatCount(), seats);
+
+    t.start();
+    main->m_show->trigger();
+    area->repaint();
+    f.showAll = ms(t);
+    t.start();
+    main->m_show->trigger();
+    area->repaint();
+    f.clearAll = ms(t);
+
+    t.start();
+    main->m_design->trigger();
+    area->repaint();
+    f.enterDesign = ms(t);
+
+    // One seat dragged: a press on seat 1, steps across the plan, a drop on the floor between seats.
+    const QPoint grab(5, 5);
+    QTest::mousePress(area, Qt::LeftButton, {}, grab);
+    QCoreApplication::processEvents();
+    constexpr int Steps = 60;
+    double total = 0;
+    // The outline (the seat's 10 pixels, grabbed 4 pixels inside its corner) follows the mouse;
+    // a step is the move handled and the outline's old and new places painted.
+    const auto outline = [](const QPoint& mouse) { return QRect(mouse - QPoint(4, 4), QSize(10, 10)); };
+    QPoint from = grab;
+    for (int i = 1; i <= Steps; ++i) {
+        const QPoint to(5 + i * 7, 5 + i * 5);
+        t.start();
+        QTest::mouseMove(area, to);
+        area->repaint(QRegion(outline(from).adjusted(-2, -2, 2, 2)) + outline(to).adjusted(-2, -2, 2, 2));
+        const double step = ms(t);
+        from = to;
+        total += step;
+        f.dragWorst = std::max(f.dragWorst, step);
+    }
+    f.dragMean = total / Steps;
+    const QPoint drop(11 + 12 * 20, 11 + 12 * 14);
+    QTest::mouseMove(area, drop);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, drop);
+    QCoreApplication::processEvents();
+    // Grabbed 60 twips inside its corner, dropped at 3765 twips: the seat's corner goes to 3705.
+    if (main->seatMap->model().seat(1).Left != 3705.0f || !main->SeatMapDirty)
+        qFatal("the seat was not moved");
+
+    t.start();
+    main->m_save->trigger();
+    f.save = ms(t);
+    f.stored = krtest::TestEnvironment::scalar(QStringLiteral("Select count(*) from t_seat where std = ?"),
+                                               {theater})
+                   .toInt();
+    if (f.stored != seats || main->SeatMapDirty)
+        qFatal("the save stored %d rows of %d", f.stored, seats);
+
+    t.start();
+    main->m_design->trigger();
+    area->repaint();
+    f.leaveDesign = ms(t);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    krtest::TestEnvironment environment;
+    QApplication app(argc, argv);
+    setUpApplication();
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+
+    out() << "kradmin-bench-seatmap: seat map editor, SQLite through the ODBC driver, offscreen window\n";
+    QElapsedTimer t;
+    t.start();
+    environment.openFreshDatabase();
+    const QByteArray plan = planBytes();
+    addTheater(1, 32767, plan);
+    addTheater(2, 500, plan);
+    out() << "database built in " << ms(t) << " ms (floor plan " << plan.size() / 1024
+          << " KiB JPEG, 2184 x 2184)\n";
+    out().flush();
+
+    FStdAdmin* main = krtest::loginAsAdministrator();
+    if (!main)
+        qFatal("no main window");
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    out() << "picture area " << main->pc_main->viewport()->width() << " x "
+          << main->pc_main->viewport()->height() << " pixels\n\n";
+
+    QList<Figures> all;
+    all << measure(main, 1, 32767);
+    // The small theater after the large one: the switch also removes the 32767 seats.
+    all << measure(main, 2, 500);
+
+    out() << qSetFieldWidth(34) << Qt::left << "seats" << qSetFieldWidth(12) << Qt::right;
+    for (const Figures& f : all)
+        out() << f.seats;
+    out() << qSetFieldWidth(0) << "\n";
+    const auto line = [&](const char* name, double Figures::*field, const char* target) {
+        out() << qSetFieldWidth(34) << Qt::left << name << qSetFieldWidth(12) << Qt::right;
+        for (const Figures& f : all)
+            out() << QString::number(f.*field, 'f', 2);
+        out() << qSetFieldWidth(0) << "   " << target << "\n";
+    };
+    line("rows read (ms, alone)", &Figures::read, "");
+    line("theater switch (ms)", &Figures::switchMs, "target <= 500 for 32767");
+    line("Show All + repaint (ms)", &Figures::showAll, "target <= 50");
+    line("Clear All + repaint (ms)", &Figures::clearAll, "target <= 50");
+    line("enter design mode + repaint (ms)", &Figures::enterDesign, "");
+    line("leave design mode + repaint (ms)", &Figures::leaveDesign, "");
+    line("drag step, mean (ms)", &Figures::dragMean, "target <= 16");
+    line("drag step, worst (ms)", &Figures::dragWorst, "target <= 16");
+    line("save (ms)", &Figures::save, "target <= 1000 for 32767");
+    out() << "peak memory (getrusage): " << QString::number(peakMiB(), 'f', 1) << " MiB   target <= 200\n";
+    out().flush();
+
+    main->SeatMapDirty = false;
+    main->close();
+    QCoreApplication::processEvents();
+    return 0;
+}
