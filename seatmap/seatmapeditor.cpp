@@ -427,8 +427,10 @@ void SeatMapEditor::markDirty()
 
 void SeatMapEditor::pc_main_mouseDown(const QPoint& pos, Qt::MouseButton)
 {
-    if (m_pressed)
-        return;
+    // A release that never came (the window lost the mouse) ends with this press.
+    if (m_dragging)
+        w.pc_main->setDragOutline(QRectF());
+    m_dragging = false;
     m_pressed = true;
     m_pressedSeat = w.pc_main->seatAt(pos);
     const QPointF at = SeatPictureArea::toTwips(pos);
@@ -461,6 +463,11 @@ void SeatMapEditor::pc_main_mouseMove(const QPoint& pos, Qt::MouseButtons button
     theatersNormalUnlessShown();
     toolsNormalUnlessActive();
     const QPointF at = SeatPictureArea::toTwips(pos);
+    if (m_dragging && !m_model.hasSeat(m_pressedSeat)) {
+        // The seat went (the Delete key) while it was held.
+        m_dragging = false;
+        w.pc_main->setDragOutline(QRectF());
+    }
     if (m_dragging) {
         const Seat& s = m_model.seat(m_pressedSeat);
         w.pc_main->setDragOutline(QRectF(static_cast<float>(at.x()) - DragX,

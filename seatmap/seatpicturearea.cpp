@@ -328,7 +328,9 @@ void SeatPictureArea::drawForeground(QPainter* painter, const QRectF&)
 
 void SeatPictureArea::mousePressEvent(QMouseEvent* event)
 {
-    Q_EMIT mousePressed(event->position().toPoint(), event->button());
+    // A press and its release: further buttons pressed meanwhile belong to the same gesture.
+    if (!(event->buttons() & ~event->button()))
+        Q_EMIT mousePressed(event->position().toPoint(), event->button());
     event->accept();
 }
 
@@ -342,7 +344,8 @@ void SeatPictureArea::mouseMoveEvent(QMouseEvent* event)
 
 void SeatPictureArea::mouseReleaseEvent(QMouseEvent* event)
 {
-    Q_EMIT mouseReleased(event->position().toPoint(), event->button());
+    if (event->buttons() == Qt::NoButton)
+        Q_EMIT mouseReleased(event->position().toPoint(), event->button());
     event->accept();
 }
 

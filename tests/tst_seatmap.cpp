@@ -229,6 +229,8 @@ private Q_SLOTS:
         QVERIFY(m->tx_nomor->isVisible());
         QVERIFY(m->tx_nomor->text().isEmpty());
         QVERIFY(m->tx_nomor->isReadOnly());
+        // 500 twips (33 pixels) from the window's right edge.
+        QCOMPARE(m->tx_nomor->x() + m->tx_nomor->width(), m->width() - 33);
         QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Pressed);
         QCOMPARE(m->im_studio[1]->look(), PaletteButton::Look::Normal);
         QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
@@ -387,24 +389,44 @@ private Q_SLOTS:
         QCOMPARE(m->im_dup->look(), PaletteButton::Look::Normal);
     }
 
-    void missingFloorPlanFile()
+    void floorPlanThatCannotBeShown_data()
     {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("file gone") << true;
+        QTest::newRow("not a picture") << false;
+    }
+    void floorPlanThatCannotBeShown()
+    {
+        QFETCH(bool, missing);
         openMain();
         clickTheater(1);
-        QVERIFY(QFile::remove(m->LayoutFiles[2]));
+        if (missing) {
+            QVERIFY(QFile::remove(m->LayoutFiles[2]));
+        } else {
+            QFile file(m->LayoutFiles[2]);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("no picture here");
+        }
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("Gagal Menampilkan Denah Theater 3"), Perhatian, MsgIcon::Critical);
+        boxes.expect(missing ? QStringLiteral("Gagal Menampilkan Denah Theater 3")
+                             : QStringLiteral("Invalid picture"),
+                     Perhatian, MsgIcon::Critical);
         clickTheater(3);
         QVERIFY(boxes.allShown());
         QCOMPARE(m->CurrentTheater, 3);
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 3]"));
         QCOMPARE(m->im_studio[2]->look(), PaletteButton::Look::Pressed);
-        QVERIFY(m->pc_main->bannerShown());
+        QCOMPARE(m->pc_main->bannerShown(), missing);
         QVERIFY(!m->m_design->isEnabled());
         QVERIFY(!m->m_show->isEnabled());
-        // The seats shown before stay.
+        // The seats shown before stay, over the banner or the former plan.
         QCOMPARE(model().seatCount(), 6);
-        QCOMPARE(pixel(QPoint(0, 0)), QColor(Qt::white));
+        QCOMPARE(pixel(QPoint(0, 0)), missing ? QColor(Qt::white) : PlanColour);
+        // Another theater shows again.
+        clickTheater(2);
+        QVERIFY(m->m_design->isEnabled());
+        QVERIFY(!m->pc_main->bannerShown());
+        QCOMPARE(model().seatCount(), 2);
     }
 
     void designModeSwitch()
@@ -435,8 +457,13 @@ private Q_SLOTS:
         QCOMPARE(shown.pixelColor(QPoint(10, 20)), QColor(Qt::black));
         QCOMPARE(shown.pixelColor(QPoint(70, 20)), QColor(Qt::black));
         QCOMPARE(m->seatMap->ChosenCount, 1);
+        band(QPoint(200, 100), QPoint(240, 140));
+        QVERIFY(m->Timer1->isActive());
 
         m->m_design->trigger();
+        QVERIFY(!m->pc_main->rubberBandShown());
+        QVERIFY(!m->Timer1->isActive());
+        QVERIFY(m->tx_nomor->text().isEmpty());
         QCOMPARE(m->m_design->text(), QStringLiteral("&Design"));
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 1]"));
         QVERIFY(m->m_show->isEnabled());
@@ -939,6 +966,20 @@ private Q_SLOTS:
         QCOMPARE(storedSeats(1), before);
         QVERIFY(m->SeatMapDirty);
         QVERIFY(m->m_save->isEnabled());
+        // Nor does a theater switch that was to save first go on and lose the seats.
+        m->m_design->trigger();
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("Data Theater 1 Telah Berubah, Simpan Data ?"), Perhatian,
+                         MsgIcon::Question, MsgYes);
+            boxes.expect(expectedText, defaultMessageTitle(), MsgIcon::None);
+            clickTheater(2);
+            QVERIFY(boxes.allShown());
+        }
+        QCOMPARE(m->CurrentTheater, 1);
+        QCOMPARE(model().seat(7).nomor, QStringLiteral("BAD"));
+        QVERIFY(m->SeatMapDirty);
+        QCOMPARE(storedSeats(1), before);
         // Another try once the database takes the row.
         TestEnvironment::exec(QStringLiteral("DROP TRIGGER refuse_bad"));
         m->m_save->trigger();
