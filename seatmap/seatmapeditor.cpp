@@ -77,6 +77,19 @@ private:
     bool m_on = true;
 };
 
+// A tool click: ActiveTool goes back to "" when it ends, whatever its outcome.
+class ToolClick
+{
+public:
+    explicit ToolClick(FStdAdmin& window) : m_window(window) {}
+    ~ToolClick() { m_window.ActiveTool.clear(); }
+    ToolClick(const ToolClick&) = delete;
+    ToolClick& operator=(const ToolClick&) = delete;
+
+private:
+    FStdAdmin& m_window;
+};
+
 } // namespace
 
 SeatMapEditor::SeatMapEditor(FStdAdmin* window)
@@ -398,8 +411,7 @@ void SeatMapEditor::m_design_click()
         ChosenCount = 0;
     }
     w.m_show->setText(ShowAllCaption);
-    for (PaletteButton* tool : tools)
-        tool->setEnabled(false);
+    disableTools();
     w.ShowAllActive = 0;
 }
 
@@ -508,9 +520,7 @@ void SeatMapEditor::pc_main_mouseUp(const QPoint& pos, Qt::MouseButton)
         // 2.
         m.SelectedHotspot = 0;
         if (m.bandMakesSeat()) {
-            w.im_add->setEnabled(false);
-            w.im_cut->setEnabled(false);
-            w.im_dup->setEnabled(false);
+            disableTools();
             lockNomor(false);
             w.tx_nomor->setFocus();
             w.Timer1->start();
@@ -586,6 +596,13 @@ bool SeatMapEditor::numberAccepted(const QString& typed)
     return true;
 }
 
+void SeatMapEditor::disableTools()
+{
+    w.im_add->setEnabled(false);
+    w.im_cut->setEnabled(false);
+    w.im_dup->setEnabled(false);
+}
+
 void SeatMapEditor::afterNewSeat(int slot, const QString& typed)
 {
     Seat& s = m_model.seat(slot);
@@ -593,29 +610,32 @@ void SeatMapEditor::afterNewSeat(int slot, const QString& typed)
     s.nomor = typed;
     showSeat(slot);
     w.Timer1->stop();
-    w.im_add->setEnabled(false);
-    w.im_cut->setEnabled(false);
-    w.im_dup->setEnabled(false);
+    disableTools();
     lockNomor(true);
     markDirty();
 }
 
+bool SeatMapEditor::numberTyped(PaletteButton* tool, const QString& name, const QString& blankMessage,
+                                QString* typed)
+{
+    animateTool(tool, name);
+    *typed = w.tx_nomor->text();
+    if (!typed->trimmed().isEmpty())
+        return true;
+    warn(blankMessage, &w);
+    return false;
+}
+
 void SeatMapEditor::im_add_click()
 {
-    // 1.
-    animateTool(w.im_add, QStringLiteral("ADD"));
-    const QString typed = w.tx_nomor->text();
-    // 2.
-    if (typed.trimmed().isEmpty()) {
-        warn(QStringLiteral("Nomor Kursi Harus Diisi"), &w);
-        w.ActiveTool.clear();
+    const ToolClick click(w);
+    // 1. and 2.
+    QString typed;
+    if (!numberTyped(w.im_add, QStringLiteral("ADD"), QStringLiteral("Nomor Kursi Harus Diisi"), &typed))
         return;
-    }
     // 3. to 5.
-    if (!m_design || !numberAccepted(typed)) {
-        w.ActiveTool.clear();
+    if (!m_design || !numberAccepted(typed))
         return;
-    }
     try {
         // 6. and 7.
         const QRectF r = m_model.seatRectFromBand();
@@ -630,7 +650,30 @@ void SeatMapEditor::im_add_click()
     } catch (const AppError& e) {
         showError(e, &w);
     }
-    w.ActiveTool.clear();
+}
+
+bool SeatMapEditor::removalConfirmed(const QString& number)
+{
+    if (askYesNo(QStringLiteral("Hapus Nomor Kursi '") + number + QStringLiteral("' ?"), MsgIcon::Question,
+                 MsgNo, &w))
+        return true;
+    w.im_add->setEnabled(false);
+    return false;
+}
+
+void SeatMapEditor::removeSelected()
+{
+    removeSeat(m_model.SelectedHotspot);
+    ClearOldImage();
+    m_model.SelectedHotspot = 0;
+}
+
+void SeatMapEditor::afterRemoval()
+{
+    disableTools();
+    w.tx_nomor->clear();
+    lockNomor(true);
+    markDirty();
 }
 
 void SeatMapEditor::im_cut_click()
@@ -638,76 +681,45 @@ void SeatMapEditor::im_cut_click()
     // 1.
     animateTool(w.im_cut, QStringLiteral("CUT"));
     w.ActiveTool.clear();
-    SlotModel& m = m_model;
     // 2.
-    const int selected = m.SelectedHotspot;
-    const QString number = m.hasSeat(selected) ? m.seat(selected).nomor : QString();
-    if (!askYesNo(QStringLiteral("Hapus Nomor Kursi '") + number + QStringLiteral("' ?"), MsgIcon::Question,
-                  MsgNo, &w)) {
-        w.im_add->setEnabled(false);
+    const int selected = m_model.SelectedHotspot;
+    if (!removalConfirmed(m_model.hasSeat(selected) ? m_model.seat(selected).nomor : QString()))
         return;
-    }
     if (selected != 0) {
         // 3.
-        removeSeat(selected);
-        ClearOldImage();
-        m.SelectedHotspot = 0;
+        removeSelected();
     } else {
         // 4. The template is never removed.
         warn(QStringLiteral("Anda Tidak Bisa Menghapus Nomor Kursi Ini"), &w);
     }
     // 5.
-    w.im_add->setEnabled(false);
-    w.im_cut->setEnabled(false);
-    w.im_dup->setEnabled(false);
-    w.tx_nomor->clear();
-    lockNomor(true);
-    markDirty();
+    afterRemoval();
 }
 
 void SeatMapEditor::deleteKey()
 {
-    SlotModel& m = m_model;
-    if (m.SelectedHotspot < 1 || !m.hasSeat(m.SelectedHotspot))
+    const int selected = m_model.SelectedHotspot;
+    if (selected < 1 || !m_model.hasSeat(selected))
         return;
-    // 1.
+    // 1. and 2.
     w.ActiveTool.clear();
-    if (!askYesNo(QStringLiteral("Hapus Nomor Kursi '") + m.seat(m.SelectedHotspot).nomor +
-                      QStringLiteral("' ?"),
-                  MsgIcon::Question, MsgNo, &w)) {
-        // 2.
-        w.im_add->setEnabled(false);
+    if (!removalConfirmed(m_model.seat(selected).nomor))
         return;
-    }
-    // 3.
-    removeSeat(m.SelectedHotspot);
-    ClearOldImage();
-    m.SelectedHotspot = 0;
-    // 4.
-    w.im_add->setEnabled(false);
-    w.im_cut->setEnabled(false);
-    w.im_dup->setEnabled(false);
-    w.tx_nomor->clear();
-    lockNomor(true);
-    markDirty();
+    // 3. and 4.
+    removeSelected();
+    afterRemoval();
 }
 
 void SeatMapEditor::im_dup_click()
 {
-    // 1.
-    animateTool(w.im_dup, QStringLiteral("DUP"));
-    const QString typed = w.tx_nomor->text();
-    // 2.
-    if (typed.trimmed().isEmpty()) {
-        warn(QStringLiteral("Nomor kursi Harus Diisi"), &w);
-        w.ActiveTool.clear();
+    const ToolClick click(w);
+    // 1. and 2.
+    QString typed;
+    if (!numberTyped(w.im_dup, QStringLiteral("DUP"), QStringLiteral("Nomor kursi Harus Diisi"), &typed))
         return;
-    }
     // 3.
-    if (!numberAccepted(typed)) {
-        w.ActiveTool.clear();
+    if (!numberAccepted(typed))
         return;
-    }
     try {
         // 5. The source, read before the new slot may move the seats in memory.
         const int selected = m_model.SelectedHotspot;
@@ -725,7 +737,6 @@ void SeatMapEditor::im_dup_click()
     } catch (const AppError& e) {
         showError(e, &w);
     }
-    w.ActiveTool.clear();
 }
 
 // ---- Saving ----

@@ -87,9 +87,17 @@ private:
     void showSeat(int slot);
     void removeSeat(int slot);
     void rebuildSeats();
+    // The first steps of Add and Duplicate: the pressed picture, then the typed number, which must
+    // not be blank (false after the message).
+    bool numberTyped(PaletteButton* tool, const QString& name, const QString& blankMessage, QString* typed);
     // The checks of Add and Duplicate on the typed number: false after a message.
     bool numberAccepted(const QString& typed);
     void afterNewSeat(int slot, const QString& typed);
+    // The question of Cut and the Delete key; No leaves Add disabled.
+    bool removalConfirmed(const QString& number);
+    void removeSelected();
+    void afterRemoval();
+    void disableTools();
     void markDirty();
     void lockNomor(bool locked);
     void setTitle(const QString& mode);
