@@ -32,7 +32,7 @@ const QString ShowAllCaption = QStringLiteral("Sho&w All");
 const QString ClearAllCaption = QStringLiteral("&Clear All");
 const QString DesignCaption = QStringLiteral("&Design");
 const QString TestCaption = QStringLiteral("&Test");
-// Visual Basic's description of a picture file it cannot read.
+// What the user is told about a picture file that cannot be read.
 const QString InvalidPicture = QStringLiteral("Invalid picture");
 
 // Twips to whole pixels of the window.

@@ -10,7 +10,7 @@ namespace kr
 
 namespace
 {
-// Visual Basic's run-time error for a 16-bit value that runs over.
+// The error number of a 16-bit value that runs over.
 constexpr int OverflowError = 6;
 } // namespace
 
