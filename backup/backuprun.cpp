@@ -100,45 +100,74 @@ void appendDate(QByteArray& out, Form form, int year, int month, int day, int ho
 }
 
 // A text field: trimmed unless stored as is; refused when the format cannot carry it.
-void appendText(QByteArray& out, Form form, const char16_t* text, int length, const Section& section,
+bool isAscii(const char* text, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Appends characters the code page carries; plain ASCII bytes go as they are.
+bool appendEncoded(QByteArray& out, const char16_t* text, int length)
+{
+    return appendWindows1252(out, text, length);
+}
+bool appendEncoded(QByteArray& out, const char* text, int length)
+{
+    out.append(text, length);
+    return true;
+}
+QString textOf(const char16_t* text, int length)
+{
+    return QString::fromUtf16(text, length);
+}
+QString textOf(const char* text, int length)
+{
+    return QString::fromLatin1(text, length);
+}
+
+template <typename Char>
+void appendText(QByteArray& out, Form form, const Char* text, int length, const Section& section,
                 const Column& column, bool strict)
 {
     if (form != Form::TextStored) {
-        while (length > 0 && text[0] == u' ') {
+        while (length > 0 && text[0] == ' ') {
             ++text;
             --length;
         }
-        while (length > 0 && text[length - 1] == u' ')
+        while (length > 0 && text[length - 1] == ' ')
             --length;
     }
     if (!strict) {
         // The safety copy before a restore keeps what it can rather than stop the restore.
         for (int i = 0; i < length; ++i) {
-            const char16_t c = text[i];
-            if (c == u'|' || c == u'\r' || c == u'\n')
+            const Char c = text[i];
+            if (c == '|' || c == '\r' || c == '\n')
                 out.append(' ');
-            else if (!appendWindows1252(out, &c, 1))
+            else if (!appendEncoded(out, &c, 1))
                 out.append('?');
         }
         return;
     }
     for (int i = 0; i < length; ++i) {
-        if (text[i] == u'|' || text[i] == u'\r' || text[i] == u'\n')
+        if (text[i] == '|' || text[i] == '\r' || text[i] == '\n')
             throw AppError(
                 5, QStringLiteral("Invalid procedure call or argument: teks kolom %1.%2 berisi \"|\", "
                                   "CR atau LF dan tidak dapat dibackup: \"%3\"")
                        .arg(section.table, column.name,
-                            QString::fromUtf16(text, length)
+                            textOf(text, length)
                                 .replace(QLatin1Char('\r'), QLatin1String("\\r"))
                                 .replace(QLatin1Char('\n'), QLatin1String("\\n"))));
     }
     const qsizetype before = out.size();
-    if (!appendWindows1252(out, text, length)) {
+    if (!appendEncoded(out, text, length)) {
         out.truncate(before);
         throw AppError(
             5, QStringLiteral("Invalid procedure call or argument: teks kolom %1.%2 berisi karakter di "
                               "luar Windows-1252 dan tidak dapat dibackup: \"%3\"")
-                   .arg(section.table, column.name, QString::fromUtf16(text, length)));
+                   .arg(section.table, column.name, textOf(text, length)));
     }
 }
 
@@ -276,8 +305,19 @@ void writeRows(SetWriter& writer, const Section& section, bool strict)
                         break;
                     case bulk::Type::Text: {
                         int length = 0;
-                        const char16_t* text = reader.text(c, r, &length);
-                        appendText(out, column.form, text, length, section, column, strict);
+                        if (reader.utf8()) {
+                            const char* text = reader.utf8Text(c, r, &length);
+                            if (isAscii(text, length)) {
+                                appendText(out, column.form, text, length, section, column, strict);
+                            } else {
+                                const QString wide = QString::fromUtf8(text, length);
+                                appendText(out, column.form, reinterpret_cast<const char16_t*>(wide.utf16()),
+                                           static_cast<int>(wide.size()), section, column, strict);
+                            }
+                        } else {
+                            const char16_t* text = reader.text(c, r, &length);
+                            appendText(out, column.form, text, length, section, column, strict);
+                        }
                         break;
                     }
                     case bulk::Type::Timestamp:

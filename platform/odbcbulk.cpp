@@ -94,6 +94,8 @@ SQLWCHAR* wide(const QString& text)
 
 struct Reader::Private {
     SQLHSTMT stmt = SQL_NULL_HSTMT;
+    bool utf8 = false;
+    int unit = sizeof(SQLWCHAR); // bytes per text unit
     std::vector<Type> types;
     int block = 0;
     SQLULEN fetched = 0;
@@ -102,8 +104,8 @@ struct Reader::Private {
     struct Column {
         std::vector<SQLINTEGER> ints;
         std::vector<SQLDOUBLE> doubles;
-        std::vector<SQLWCHAR> texts;
-        int width = 0; // characters per text element, terminator included
+        std::vector<char> texts;
+        int width = 0; // text units per element, terminator included
         std::vector<SQL_TIMESTAMP_STRUCT> stamps;
         std::vector<SQL_DATE_STRUCT> dates;
         std::vector<SQLLEN> indicators;
@@ -124,6 +126,9 @@ Reader::Reader(const QString& sql, const std::vector<Type>& types, const QString
     : d(std::make_unique<Private>())
 {
     d->types = types;
+    // The SQLite driver keeps texts in UTF-8; asking for UTF-16 costs a conversion per value.
+    d->utf8 = dbmsName().contains(QLatin1String("sqlite"));
+    d->unit = d->utf8 ? 1 : static_cast<int>(sizeof(SQLWCHAR));
     d->stmt = newStatement();
     SQLHSTMT stmt = d->stmt;
 
@@ -166,8 +171,9 @@ Reader::Reader(const QString& sql, const std::vector<Type>& types, const QString
                                   &size, &digits, &nullable),
                   SQL_HANDLE_STMT, stmt);
             const SQLULEN chars = (size == 0 || size > MaxTextChars) ? MaxTextChars : size;
-            column.width = static_cast<int>(chars) + 1;
-            bytesPerRow += column.width * static_cast<qint64>(sizeof(SQLWCHAR));
+            // UTF-8 takes up to four bytes for a character.
+            column.width = static_cast<int>(chars) * (d->utf8 ? 4 : 1) + 1;
+            bytesPerRow += column.width * static_cast<qint64>(d->unit);
         } else {
             bytesPerRow += 16;
         }
@@ -200,9 +206,9 @@ Reader::Reader(const QString& sql, const std::vector<Type>& types, const QString
                             column.indicators.data());
             break;
         case Type::Text:
-            column.texts.assign(rows * static_cast<size_t>(column.width), 0);
-            rc = SQLBindCol(stmt, number, SQL_C_WCHAR, column.texts.data(),
-                            static_cast<SQLLEN>(column.width * sizeof(SQLWCHAR)), column.indicators.data());
+            column.texts.assign(rows * static_cast<size_t>(column.width) * static_cast<size_t>(d->unit), 0);
+            rc = SQLBindCol(stmt, number, d->utf8 ? SQL_C_CHAR : SQL_C_WCHAR, column.texts.data(),
+                            static_cast<SQLLEN>(column.width * d->unit), column.indicators.data());
             break;
         case Type::Timestamp:
             column.stamps.assign(rows, SQL_TIMESTAMP_STRUCT{});
@@ -234,14 +240,14 @@ int Reader::fetch()
         if (d->types[c] != Type::Text)
             continue;
         const auto& column = d->columns[c];
-        const SQLLEN limit = static_cast<SQLLEN>((column.width - 1) * sizeof(SQLWCHAR));
+        const SQLLEN limit = static_cast<SQLLEN>((column.width - 1) * d->unit);
         for (int r = 0; r < rows; ++r) {
             const SQLLEN indicator = column.indicators[static_cast<size_t>(r)];
             if (indicator == SQL_NO_TOTAL || indicator > limit)
                 throw AppError(AppError::GeneralFailure,
                                QStringLiteral("Teks kolom %1 lebih panjang dari %2 karakter")
                                    .arg(c + 1)
-                                   .arg(column.width - 1),
+                                   .arg((column.width - 1) / (d->utf8 ? 4 : 1)),
                                QStringLiteral("ODBC"));
         }
     }
@@ -263,12 +269,25 @@ double Reader::doubleValue(int column, int row) const
     return d->columns[static_cast<size_t>(column)].doubles[static_cast<size_t>(row)];
 }
 
+bool Reader::utf8() const
+{
+    return d->utf8;
+}
+
 const char16_t* Reader::text(int column, int row, int* length) const
 {
     const auto& c = d->columns[static_cast<size_t>(column)];
     const SQLLEN indicator = c.indicators[static_cast<size_t>(row)];
     *length = indicator > 0 ? static_cast<int>(indicator / static_cast<SQLLEN>(sizeof(SQLWCHAR))) : 0;
     return reinterpret_cast<const char16_t*>(c.texts.data()) + static_cast<size_t>(row) * c.width;
+}
+
+const char* Reader::utf8Text(int column, int row, int* length) const
+{
+    const auto& c = d->columns[static_cast<size_t>(column)];
+    const SQLLEN indicator = c.indicators[static_cast<size_t>(row)];
+    *length = indicator > 0 ? static_cast<int>(indicator) : 0;
+    return c.texts.data() + static_cast<size_t>(row) * c.width;
 }
 
 DateTime Reader::dateTime(int column, int row) const

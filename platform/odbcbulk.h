@@ -51,8 +51,13 @@ public:
     bool isNull(int column, int row) const;
     int32_t intValue(int column, int row) const;
     double doubleValue(int column, int row) const;
-    // The text and its length in UTF-16 units.
+    // Texts come as UTF-8 where the driver hands them over so without converting (SQLite), else as
+    // UTF-16.
+    bool utf8() const;
+    // The text and its length in UTF-16 units (when utf8() is false).
     const char16_t* text(int column, int row, int* length) const;
+    // The text and its length in bytes (when utf8() is true).
+    const char* utf8Text(int column, int row, int* length) const;
     DateTime dateTime(int column, int row) const;
 
 private:
