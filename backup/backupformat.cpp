@@ -95,6 +95,11 @@ Column col(const char* name, Form form, bool required, int field)
 
 // ---- Windows-1252
 
+int windows1252Byte(char16_t c)
+{
+    return encode1252(c);
+}
+
 bool appendWindows1252(QByteArray& out, const char16_t* text, qsizetype length)
 {
     for (qsizetype i = 0; i < length; ++i) {

@@ -30,6 +30,8 @@ inline const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 // the code page cannot carry.
 bool appendWindows1252(QByteArray& out, const char16_t* text, qsizetype length);
 QByteArray toWindows1252(const QString& text, bool* ok = nullptr);
+// The byte of one character, -1 when the code page has none.
+int windows1252Byte(char16_t c);
 QString fromWindows1252(QByteArrayView bytes);
 // Writes the bytes as UTF-16 into out (which must hold bytes.size() units).
 void windows1252ToUtf16(QByteArrayView bytes, char16_t* out);

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <charconv>
+#include <cstring>
 #include <memory>
 
 namespace kr::backup
@@ -20,6 +21,37 @@ namespace
 {
 
 constexpr qsizetype FlushSize = 1 << 20;
+
+// The text of the file being built: a plain growing buffer, cheaper per character than QByteArray.
+class Out
+{
+public:
+    Out() { m_data.resize(FlushSize + 65536); }
+    void append(char c)
+    {
+        if (m_size == m_data.size())
+            grow(1);
+        m_data[m_size++] = c;
+    }
+    void append(const char* text, qsizetype length)
+    {
+        if (m_size + static_cast<size_t>(length) > m_data.size())
+            grow(static_cast<size_t>(length));
+        std::memcpy(m_data.data() + m_size, text, static_cast<size_t>(length));
+        m_size += static_cast<size_t>(length);
+    }
+    void append(QByteArrayView text) { append(text.data(), text.size()); }
+    qsizetype size() const { return static_cast<qsizetype>(m_size); }
+    void truncate(qsizetype size) { m_size = static_cast<size_t>(size); }
+    const char* data() const { return m_data.data(); }
+    bool isEmpty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+
+private:
+    void grow(size_t extra) { m_data.resize(std::max(m_data.size() * 2, m_size + extra)); }
+    std::vector<char> m_data;
+    size_t m_size = 0;
+};
 
 bulk::Type bulkType(Form form)
 {
@@ -51,14 +83,14 @@ QStringList columnNames(const Section& section)
     return names;
 }
 
-void appendNumber(QByteArray& out, qint64 value)
+void appendNumber(Out& out, qint64 value)
 {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     out.append(buffer, result.ptr - buffer);
 }
 
-void appendDigits(QByteArray& out, int value, int width)
+void appendDigits(Out& out, int value, int width)
 {
     char buffer[8];
     for (int i = width - 1; i >= 0; --i) {
@@ -68,7 +100,7 @@ void appendDigits(QByteArray& out, int value, int width)
     out.append(buffer, width);
 }
 
-void appendDate(QByteArray& out, Form form, int year, int month, int day, int hour, int minute, int second)
+void appendDate(Out& out, Form form, int year, int month, int day, int hour, int minute, int second)
 {
     switch (form) {
     case Form::Stamp:
@@ -99,6 +131,19 @@ void appendDate(QByteArray& out, Form form, int year, int month, int day, int ho
     appendDigits(out, second, 2);
 }
 
+void appendDecimalText(Out& out, double value)
+{
+    QByteArray text;
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
+    if (error == std::errc()) {
+        out.append(buffer, end - buffer);
+        return;
+    }
+    appendDecimal(text, value);
+    out.append(text);
+}
+
 // A text field: trimmed unless stored as is; refused when the format cannot carry it.
 bool isAscii(const char* text, int length)
 {
@@ -110,11 +155,17 @@ bool isAscii(const char* text, int length)
 }
 
 // Appends characters the code page carries; plain ASCII bytes go as they are.
-bool appendEncoded(QByteArray& out, const char16_t* text, int length)
+bool appendEncoded(Out& out, const char16_t* text, int length)
 {
-    return appendWindows1252(out, text, length);
+    for (int i = 0; i < length; ++i) {
+        const int b = text[i] < 0x80 ? text[i] : windows1252Byte(text[i]);
+        if (b < 0)
+            return false;
+        out.append(static_cast<char>(b));
+    }
+    return true;
 }
-bool appendEncoded(QByteArray& out, const char* text, int length)
+bool appendEncoded(Out& out, const char* text, int length)
 {
     out.append(text, length);
     return true;
@@ -129,7 +180,7 @@ QString textOf(const char* text, int length)
 }
 
 template <typename Char>
-void appendText(QByteArray& out, Form form, const Char* text, int length, const Section& section,
+void appendText(Out& out, Form form, const Char* text, int length, const Section& section,
                 const Column& column, bool strict)
 {
     if (form != Form::TextStored) {
@@ -184,13 +235,12 @@ public:
     {
         if (!m_main.open(QIODevice::WriteOnly))
             fileFailure(path, m_main.errorString());
-        m_buffer.reserve(FlushSize + 4096);
     }
 
-    QByteArray& buffer() { return m_buffer; }
+    Out& buffer() { return m_buffer; }
     void endLine()
     {
-        m_buffer.append(LineEnd);
+        m_buffer.append("\r\n", 2);
         if (m_buffer.size() >= FlushSize)
             flush();
     }
@@ -222,18 +272,18 @@ private:
     {
         if (m_buffer.isEmpty())
             return;
-        if (m_main.write(m_buffer) != m_buffer.size())
+        if (m_main.write(m_buffer.data(), m_buffer.size()) != m_buffer.size())
             fileFailure(m_main.fileName(), m_main.errorString());
         m_buffer.clear();
     }
 
     QSaveFile m_main;
     std::vector<std::unique_ptr<QSaveFile>> m_pictures;
-    QByteArray m_buffer;
+    Out m_buffer;
 };
 
 // A field of t_studio as read through the query way.
-void appendStudioField(QByteArray& out, const Section& section, const Column& column, const QVariant& value,
+void appendStudioField(Out& out, const Section& section, const Column& column, const QVariant& value,
                        bool strict)
 {
     if (value.isNull())
@@ -268,7 +318,7 @@ void writeStudios(SetWriter& writer, const QString& path, const Section& section
         if (picture.isNull())
             throw AppError(94, QStringLiteral("Invalid use of Null: gambar studio %1 kosong").arg(theater));
         writer.picture(picturePath(path, theater), picture.toByteArray());
-        QByteArray& out = writer.buffer();
+        Out& out = writer.buffer();
         for (int field = 0; field < section.fieldCount; ++field) {
             const Column& column = section.columns[static_cast<size_t>(field)];
             appendStudioField(out, section, column, q.value(field), strict);
@@ -291,7 +341,7 @@ void writeRows(SetWriter& writer, const Section& section, bool strict)
     bulk::Reader reader(section.backupSql, types, section.binds);
     for (int rows = reader.fetch(); rows > 0; rows = reader.fetch()) {
         for (int r = 0; r < rows; ++r) {
-            QByteArray& out = writer.buffer();
+            Out& out = writer.buffer();
             for (int field = 0; field < section.fieldCount; ++field) {
                 const int c = byField[static_cast<size_t>(field)];
                 const Column& column = section.columns[static_cast<size_t>(c)];
@@ -301,7 +351,7 @@ void writeRows(SetWriter& writer, const Section& section, bool strict)
                         appendNumber(out, reader.intValue(c, r));
                         break;
                     case bulk::Type::Double:
-                        appendDecimal(out, reader.doubleValue(c, r));
+                        appendDecimalText(out, reader.doubleValue(c, r));
                         break;
                     case bulk::Type::Text: {
                         int length = 0;
