@@ -568,10 +568,13 @@ void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progr
     const auto& all = sections();
     if (konfigurasi) {
         QByteArray list;
-        QSqlQuery q = Db::query(QStringLiteral("Select std From t_studio order by std"));
-        while (q.next()) {
-            list += toWindows1252(pictureEntry(path, q.value(0).toInt()));
-            list += '&';
+        {
+            // Closed before the next statement, so that the driver keeps streaming results.
+            QSqlQuery q = Db::query(QStringLiteral("Select std From t_studio order by std"));
+            while (q.next()) {
+                list += toWindows1252(pictureEntry(path, q.value(0).toInt()));
+                list += '&';
+            }
         }
         writer.line(list.isEmpty() ? NoPictures : list);
         // Bar value after each section of the group.

@@ -805,6 +805,11 @@ private Q_SLOTS:
         QVERIFY2(output.contains("t_transaksi: 3 rows"), output.constData());
         QCOMPARE(run({QStringLiteral("check"), truncated}, &output), 1);
         QVERIFY2(output.contains("line 23: 62 : "), output.constData());
+        const QString neither = copySet(dataFolder(), QStringLiteral("neither"), work.path());
+        QCOMPARE(run({QStringLiteral("check"), neither}, &output), 0);
+        QVERIFY2(output.contains("Groups: (none)"), output.constData());
+        QCOMPARE(run({QStringLiteral("check"), QStringLiteral("harian.txt")}, &output), 1);
+        QVERIFY2(output.contains("Extension file backup harus .dat"), output.constData());
         QCOMPARE(run({QStringLiteral("--help")}, &output), 0);
         QVERIFY(output.contains("kradmin-backup restore --dsn NAME"));
 
