@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/network.h"
+#include "platform/odbcsetup.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -139,12 +140,11 @@ class TestBackup : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString m_database;
 
 private Q_SLOTS:
     void init()
     {
-        m_database = TestEnvironment::instance().openFreshDatabase();
+        TestEnvironment::instance().openFreshDatabase();
         g_local_ip = QStringLiteral("10.20.30.40");
         Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
         QDir(safetyBackupFolder()).removeRecursively();
@@ -317,9 +317,11 @@ private Q_SLOTS:
         runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
                    true, true, g_local_ip);
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("station"));
-        other.setDatabaseName(QStringLiteral("DRIVER=SQLite3;Database=") + m_database +
-                              QStringLiteral(";Timeout=200"));
-        QVERIFY(other.open());
+        // A sales station: a second connection to the same data source (waiting briefly for locks).
+        other.setDatabaseName(
+            QStringLiteral("DRIVER={%1};DSN=KarcisaTest;Timeout=200")
+                .arg(dataSourceValue(QStringLiteral("KarcisaTest"), QStringLiteral("Driver"))));
+        QVERIFY2(other.open(), qPrintable(other.lastError().text()));
         bool stationWrote = false;
         Progress progress;
         progress.caption = [&](const QString& caption) {
@@ -664,8 +666,9 @@ private Q_SLOTS:
             f.write(bytes);
         }
         fillSentinels();
-        if (QTest::currentDataTag() == QLatin1String("database error")) {
-            // A text longer than its column makes this database refuse the row.
+        if (QTest::currentDataTag() == QLatin1String("database error") &&
+            Db::engine() != QLatin1String("postgresql")) {
+            // A text longer than its column: SQLite keeps it, so a trigger refuses it as a server does.
             TestEnvironment::exec(
                 QStringLiteral("Create trigger long_seat before insert on t_seat when "
                                "length(new.nomor) > 255 begin select raise(abort, 'nomor terlalu "
