@@ -1,6 +1,7 @@
 #include "core/datasource.h"
 
 #include "platform/apperror.h"
+#include "platform/configstore.h"
 #include "platform/messagebox.h"
 #include "platform/odbcsetup.h"
 
@@ -16,6 +17,9 @@ bool CreateDSN(const QString& dsn, const QString& path, DsnCaller caller, QWidge
                    QStringLiteral("Create DSN"), MsgOk, MsgOk, parent);
         return false;
     }
+    // A data source of a server driver names a database on the server, not a file.
+    if (isServerDriver(config::odbcDriver()))
+        return registerDataSource(dsn, path.trimmed());
     if (!QFileInfo(path).isFile()) {
         if (caller == DsnCaller::LoginWindow)
             messageBox(QStringLiteral("File Database Tidak Ada, Cek Register"), MsgIcon::Exclamation,

@@ -10,6 +10,7 @@
 #include "platform/configstore.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
+#include "platform/odbcsetup.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -145,7 +146,8 @@ bool FAdmLogin::load()
             loginMessage(QStringLiteral("Gagal Akses File Database"), MsgIcon::Exclamation, this);
             return false;
         }
-        if (!QFileInfo(path).isFile()) {
+        // A server data source names a database on its server, not a file.
+        if (!isServerDataSource(g_dsn) && !QFileInfo(path).isFile()) {
             loginMessage(QStringLiteral("File Database Tidak Ada, Cek Register"), MsgIcon::Exclamation, this);
             return false;
         }

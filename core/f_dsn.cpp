@@ -6,6 +6,7 @@
 #include "platform/configstore.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "platform/odbcsetup.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -75,7 +76,8 @@ void FDsn::cb_ok_click()
         return;
     }
     const QString path = tx_db->text().trimmed();
-    if (!QFileInfo(path).isFile()) {
+    // With a server driver the box names a database on the server, not a file.
+    if (!isServerDriver(config::odbcDriver()) && !QFileInfo(path).isFile()) {
         warn(QStringLiteral("File Database Tidak Ada"), this);
         tx_db->setFocus();
         return;

@@ -51,6 +51,14 @@ QString pgServer()
 {
     return valueOrDefault(QStringLiteral("PgServer"), QString());
 }
+QString pgPort()
+{
+    return valueOrDefault(QStringLiteral("PgPort"), QStringLiteral("5432"));
+}
+QString pgUser()
+{
+    return valueOrDefault(QStringLiteral("PgUser"), QString());
+}
 } // namespace config
 
 QString RegQueryStringValue(QSettings& key, const QString& valueName)

@@ -22,6 +22,8 @@ QString dsnPassword();          // "DsnPassword"
 QString adminDefaultPassword(); // "AdminDefaultPassword"
 QString odbcDriver();           // "OdbcDriver": the ODBC driver a new data source uses
 QString pgServer();             // "PgServer": host of a server data source (see README)
+QString pgPort();               // "PgPort": its port, "5432" by default
+QString pgUser();               // "PgUser": the role it logs in as; empty: the computer's user name
 } // namespace config
 
 // Reads one value of an open key: a string up to its first zero character, a binary value as the

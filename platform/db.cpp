@@ -144,6 +144,18 @@ int Db::update(const QString& table, const Fields& fields, const QString& where,
 QStringList Db::tables()
 {
     QSqlDatabase db = connection();
+    // The PostgreSQL driver's catalogue also reports the tables of every other schema the login
+    // may see. Only the database's own schema counts: its tables, views and the like.
+    if (db.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        QSqlQuery q = query(QStringLiteral(
+            "select c.relname from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = "
+            "c.relnamespace where n.nspname = current_schema() and c.relkind in ('r', 'v', 'm', 'p', 'f') "
+            "order by c.relname"));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
     QStringList names = db.tables(QSql::AllTables);
     if (db.lastError().isValid() && names.isEmpty())
         throw dbError(db.lastError());
@@ -170,25 +182,53 @@ QString Db::engine()
     }
 }
 
+namespace
+{
+void runPlain(const QString& sql)
+{
+    QSqlQuery q(Db::connection());
+    if (!q.exec(sql))
+        throw dbError(q.lastError());
+}
+} // namespace
+
 Transaction::Transaction()
 {
     QSqlDatabase db = Db::connection();
-    if (!db.transaction())
+    if (db.driver()->dbmsType() == QSqlDriver::SQLite) {
+        // The SQLite driver begins a deferred transaction, which takes the write lock only at its first
+        // write. One that reads first (a number, a check) and then writes while a sales station holds
+        // the lock fails at once with "database is locked", without waiting for the busy timeout.
+        // Taking the write lock at the start waits like every other statement does.
+        runPlain(QStringLiteral("BEGIN IMMEDIATE"));
+        m_bySql = true;
+    } else if (!db.transaction()) {
         throw dbError(db.lastError());
+    }
     m_open = true;
 }
 
 Transaction::~Transaction()
 {
-    if (m_open)
+    if (!m_open || !Db::isOpen())
+        return;
+    if (m_bySql) {
+        QSqlQuery q(Db::connection());
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
         Db::connection().rollback();
+    }
 }
 
 void Transaction::commit()
 {
-    QSqlDatabase db = Db::connection();
-    if (!db.commit())
-        throw dbError(db.lastError());
+    if (m_bySql) {
+        runPlain(QStringLiteral("COMMIT"));
+    } else {
+        QSqlDatabase db = Db::connection();
+        if (!db.commit())
+            throw dbError(db.lastError());
+    }
     m_open = false;
 }
 

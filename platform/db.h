@@ -66,6 +66,7 @@ public:
 
 private:
     bool m_open = false;
+    bool m_bySql = false; // begun by an SQL text of the engine's own (see db.cpp)
 };
 
 class AppError;

@@ -70,12 +70,25 @@ QList<QPair<QString, QString>> driverAttributes(const QString& driver, const QSt
                 {QStringLiteral("StepAPI"), QStringLiteral("1")},
                 {QStringLiteral("NoTXN"), QStringLiteral("0")},
                 {QStringLiteral("Timeout"), QStringLiteral("10000")},
-                {QStringLiteral("SyncPragma"), QStringLiteral("NORMAL")}};
-    if (lower.contains(QLatin1String("postgres")))
-        return {{QStringLiteral("Servername"), config::pgServer()},
-                {QStringLiteral("Database"), databasePath},
-                {QStringLiteral("UseDeclareFetch"), QStringLiteral("1")},
-                {QStringLiteral("CommLog"), QStringLiteral("0")}};
+                {QStringLiteral("SyncPragma"), QStringLiteral("NORMAL")},
+                // Write-ahead log: the console's reads (a backup above all) and the sales stations'
+                // writes do not wait for each other; writers wait for one another up to Timeout.
+                {QStringLiteral("JournalMode"), QStringLiteral("WAL")}};
+    if (lower.contains(QLatin1String("postgres"))) {
+        // No password is written here: the driver hands the login to libpq, which finds a password,
+        // when the server asks for one, in the user's ~/.pgpass (or PGPASSFILE), a file only its owner
+        // may read. An empty server name is the local socket, where peer authentication needs none.
+        // "Database" names the database on the server. Pictures are long binary values, not short ones.
+        QList<QPair<QString, QString>> attributes = {{QStringLiteral("Servername"), config::pgServer()},
+                                                     {QStringLiteral("Port"), config::pgPort()},
+                                                     {QStringLiteral("Database"), databasePath}};
+        if (!config::pgUser().isEmpty())
+            attributes.append({QStringLiteral("Username"), config::pgUser()});
+        attributes.append({{QStringLiteral("UseDeclareFetch"), QStringLiteral("1")},
+                           {QStringLiteral("CommLog"), QStringLiteral("0")},
+                           {QStringLiteral("ByteaAsLongVarBinary"), QStringLiteral("1")}});
+        return attributes;
+    }
     // Drivers with a file key of their own (Access) also take the login of the database file.
     return {{QStringLiteral("DBQ"), databasePath},
             {QStringLiteral("UID"), QStringLiteral("admin")},
@@ -145,6 +158,22 @@ void removeDataSource(const QString& name)
     }
     ConfigModeScope mode(ODBC_USER_DSN);
     SQLRemoveDSNFromIni(dsn.constData());
+}
+
+bool isServerDriver(const QString& driver)
+{
+    const QString lower = driver.toLower();
+    for (const char* server : {"postgres", "mysql", "mariadb", "sql server", "freetds"}) {
+        if (lower.contains(QLatin1String(server)))
+            return true;
+    }
+    return false;
+}
+
+bool isServerDataSource(const QString& name)
+{
+    const QString driver = dataSourceValue(name, QStringLiteral("Driver"));
+    return isServerDriver(driver.isEmpty() ? config::odbcDriver() : driver);
 }
 
 QString dataSourceValue(const QString& name, const QString& key)

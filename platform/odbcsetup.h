@@ -16,6 +16,13 @@ bool dataSourceExists(const QString& name);
 // Removes a data source of that name (both scopes); used by tests and the set-up tool.
 void removeDataSource(const QString& name);
 
+// True for the driver of a database server (PostgreSQL and the like), whose data source names a
+// database on the server rather than a file.
+bool isServerDriver(const QString& driver);
+// True when the named data source, or (while it is not registered) the store's "OdbcDriver", uses a
+// server driver.
+bool isServerDataSource(const QString& name);
+
 // The value of one key of a registered data source, or an empty text.
 QString dataSourceValue(const QString& name, const QString& key);
 

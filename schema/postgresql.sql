@@ -2,7 +2,7 @@
 -- Text columns are VARCHAR(n) so that the ODBC driver reports real lengths.
 CREATE TABLE t_studio (
     std        SMALLINT NOT NULL,
-    layout     VARCHAR(50),
+    layout     VARCHAR(255),
     gambar     BYTEA,
     jam1       VARCHAR(5),
     jam2       VARCHAR(5),

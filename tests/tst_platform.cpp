@@ -66,9 +66,20 @@ private Q_SLOTS:
         QVERIFY(registerDataSource(QStringLiteral("ToolCheck"), path));
         QVERIFY(dataSourceExists(QStringLiteral("ToolCheck")));
         QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("Database")), path);
-        QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("StepAPI")),
-                 QStringLiteral("1"));
-        QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("NoTXN")), QStringLiteral("0"));
+        if (TestEnvironment::onServer()) {
+            QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("UseDeclareFetch")),
+                     QStringLiteral("1"));
+            QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("CommLog")),
+                     QStringLiteral("0"));
+            QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("Password")), QString());
+            QVERIFY(isServerDataSource(QStringLiteral("ToolCheck")));
+        } else {
+            QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("StepAPI")),
+                     QStringLiteral("1"));
+            QCOMPARE(dataSourceValue(QStringLiteral("ToolCheck"), QStringLiteral("NoTXN")),
+                     QStringLiteral("0"));
+            QVERIFY(!isServerDataSource(QStringLiteral("ToolCheck")));
+        }
 
         QProcess odbcinst;
         odbcinst.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-s")});
@@ -125,7 +136,8 @@ private Q_SLOTS:
     void createDatabaseRefusesExistingFile()
     {
         const QString path = TestEnvironment::instance().newDatabase();
-        QVERIFY_THROWS_EXCEPTION(AppError, schema::createSqliteDatabase(path));
+        if (!TestEnvironment::onServer())
+            QVERIFY_THROWS_EXCEPTION(AppError, schema::createSqliteDatabase(path));
         TestEnvironment::instance().useDatabase(QStringLiteral("Fresh"), path);
         Db::open(QStringLiteral("Fresh"));
         QStringList tables = Db::tables();

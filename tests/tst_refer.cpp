@@ -647,7 +647,10 @@ private Q_SLOTS:
         QVERIFY(!expected.isEmpty());
         // The same failure as the window's own statement meets.
         QVERIFY2(expected.startsWith(QStringLiteral("-2147467259 : ")), qPrintable(expected));
-        QVERIFY2(expected.contains(QLatin1String("no such table: t_ref")), qPrintable(expected));
+        QVERIFY2(expected.contains(TestEnvironment::onServer()
+                                       ? QLatin1String("relation \"t_ref\" does not exist")
+                                       : QLatin1String("no such table: t_ref")),
+                 qPrintable(expected));
         ScriptedMessageBox boxes;
         boxes.expect(expected, QStringLiteral("KRAdmin"), MsgIcon::None);
         auto* w = new FRefer;

@@ -133,8 +133,9 @@ private Q_SLOTS:
 
     void systemTablesAreIgnored()
     {
-        prepareDatabase({QStringLiteral("create table MSysObjects (a int)"),
-                         QStringLiteral("create table MSysQueries (a int)")});
+        // Quoted, so that a server that folds names to lower case keeps them as written.
+        prepareDatabase({QStringLiteral("create table \"MSysObjects\" (a int)"),
+                         QStringLiteral("create table \"MSysQueries\" (a int)")});
         ScriptedMessageBox boxes;
         FAdmLogin login;
         QVERIFY(login.load());
@@ -158,6 +159,8 @@ private Q_SLOTS:
     void missingDatabaseFile()
     {
         QFETCH(QString, database);
+        if (TestEnvironment::onServer())
+            QSKIP("a server data source names a database, not a file");
         SaveString(config::KeyPath, config::DsnValue, QStringLiteral("KarcisaTest"));
         if (!database.isEmpty())
             SaveString(config::KeyPath, config::DatabaseValue, database);
@@ -204,6 +207,8 @@ private Q_SLOTS:
 
     void dataSourceWindowChecksThenSaves()
     {
+        if (TestEnvironment::onServer())
+            QSKIP("the window's file checks are those of a file database");
         const QString path = TestEnvironment::instance().newDatabase();
         ScriptedMessageBox boxes;
         ScriptedFileDialog files;

@@ -465,6 +465,10 @@ private Q_SLOTS:
     void deleteRefusedWhileLoggedIn()
     {
         TestEnvironment::exec(QStringLiteral("Update t_user set logon = '1' where uid = 'A01'"));
+        // The list shows the rows in the order the database reads them, and a server reads an updated
+        // row after the others: touching the second operator as well keeps the order of the fixture.
+        if (TestEnvironment::onServer())
+            TestEnvironment::exec(QStringLiteral("Update t_user set logon = logon where uid = 'B02'"));
         ScriptedMessageBox boxes;
         FUser w;
         w.show();

@@ -12,11 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 namespace krtest
 {
@@ -24,6 +28,39 @@ namespace krtest
 namespace
 {
 TestEnvironment* g_environment = nullptr;
+
+const QString ServerConnection = QStringLiteral("krtest-server");
+const QString ServerDriver = QStringLiteral("PostgreSQL Unicode");
+
+// The maintenance connection to the test server (its "postgres" database), made on first use.
+QSqlDatabase serverConnection()
+{
+    if (QSqlDatabase::contains(ServerConnection))
+        return QSqlDatabase::database(ServerConnection);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), ServerConnection);
+    db.setDatabaseName(QStringLiteral("DRIVER={%1};Servername=%2;Port=%3;Username=%4;Database=postgres;"
+                                      "CommLog=0")
+                           .arg(ServerDriver, qEnvironmentVariable("KR_PG_HOST"),
+                                qEnvironmentVariable("KR_PG_PORT", QStringLiteral("5432")),
+                                qEnvironmentVariable("KR_PG_USER")));
+    if (!db.open())
+        qFatal("cannot reach the PostgreSQL test server: %s", qPrintable(db.lastError().text()));
+    return db;
+}
+
+void runOnServer(const QString& sql)
+{
+    QSqlQuery q(serverConnection());
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+// Runs while the application ends, when the database drivers are still there.
+void dropDatabasesAtExit()
+{
+    if (g_environment)
+        g_environment->dropServerDatabases();
+}
 
 const char* iconName(kr::MsgIcon icon)
 {
@@ -63,12 +100,35 @@ TestEnvironment::TestEnvironment()
     qputenv("HOME", root.filePath(QStringLiteral("home")).toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     kr::setConfigStoreFolder(root.filePath(QStringLiteral("config")));
+    if (onServer()) {
+        if (qEnvironmentVariableIsEmpty("KR_PG_HOST")) {
+            std::fprintf(stderr, "SKIP: KR_TEST_ENGINE=postgresql, but no server is named (KR_PG_HOST)\n");
+            m_dir.remove();
+            std::exit(SkipExitCode);
+        }
+        // What an administrator puts into the machine-wide store for a server: every data source the
+        // console or a test registers then uses the server, even after a test clears the user's store.
+        QSettings system(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Karcisa"));
+        system.setValue(QStringLiteral("OdbcDriver"), ServerDriver);
+        system.setValue(QStringLiteral("PgServer"), qEnvironmentVariable("KR_PG_HOST"));
+        system.setValue(QStringLiteral("PgPort"), qEnvironmentVariable("KR_PG_PORT", QStringLiteral("5432")));
+        system.setValue(QStringLiteral("PgUser"), qEnvironmentVariable("KR_PG_USER"));
+        system.sync();
+        qAddPostRoutine(dropDatabasesAtExit);
+    }
 }
 
 TestEnvironment::~TestEnvironment()
 {
     kr::Db::close();
     g_environment = nullptr;
+}
+
+QString TestEnvironment::engine()
+{
+    return qEnvironmentVariable("KR_TEST_ENGINE") == QLatin1String("postgresql")
+               ? QStringLiteral("postgresql")
+               : QStringLiteral("sqlite");
 }
 
 TestEnvironment& TestEnvironment::instance()
@@ -78,9 +138,64 @@ TestEnvironment& TestEnvironment::instance()
 
 QString TestEnvironment::newDatabase(const QString& stem)
 {
+    if (onServer())
+        return newServerDatabase(stem);
     const QString path = QDir(m_dir.path()).filePath(QStringLiteral("%1-%2.db").arg(stem).arg(++m_counter));
     kr::schema::createSqliteDatabase(path);
     return path;
+}
+
+QString TestEnvironment::newServerDatabase(const QString& stem)
+{
+    // Test programs run side by side on one server: the process id keeps their names apart.
+    QString name = QStringLiteral("kr_%1_%2_%3")
+                       .arg(stem.toLower())
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(++m_counter);
+    name.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+    // The first database of a program gets the tables; later ones are copies of it.
+    const QString templateName = QStringLiteral("kr_template_%1").arg(QCoreApplication::applicationPid());
+    if (m_serverDatabases.isEmpty()) {
+        runOnServer(QStringLiteral("CREATE DATABASE %1").arg(templateName));
+        m_serverDatabases << templateName;
+        const QString connection = QStringLiteral("krtest-template");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connection);
+            QString text = serverConnection().databaseName();
+            text.replace(QStringLiteral("Database=postgres;"),
+                         QStringLiteral("Database=%1;").arg(templateName));
+            db.setDatabaseName(text);
+            if (!db.open())
+                qFatal("cannot open %s: %s", qPrintable(templateName), qPrintable(db.lastError().text()));
+            for (const QString& statement : kr::schema::definitions(QStringLiteral("postgresql"))) {
+                QSqlQuery q(db);
+                if (!q.exec(statement))
+                    qFatal("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    runOnServer(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName));
+    m_serverDatabases << name;
+    return name;
+}
+
+void TestEnvironment::dropServerDatabases()
+{
+    kr::Db::close();
+    if (m_serverDatabases.isEmpty() || !QSqlDatabase::contains(ServerConnection))
+        return;
+    for (const QString& name : std::as_const(m_serverDatabases)) {
+        QSqlQuery q(serverConnection());
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    }
+    m_serverDatabases.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(ServerConnection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(ServerConnection);
 }
 
 void TestEnvironment::useDatabase(const QString& dsn, const QString& path)
@@ -113,9 +228,51 @@ QString TestEnvironment::openFreshDatabase(const QString& dsn)
     return path;
 }
 
+namespace
+{
+QMap<QString, QString> g_triggerTables;
+
+// Fixtures refuse writes with SQLite's short trigger form; on the server the same refusal is a
+// trigger function. Answers the statements to run instead, or the text itself.
+QStringList serverForm(const QString& sql)
+{
+    static const QRegularExpression create(
+        QStringLiteral(
+            "^\\s*create\\s+trigger\\s+(\\w+)\\s+before\\s+(insert|update|delete)\\s+on\\s+(\\w+)"
+            "\\s+(?:when\\s+(.*?)\\s+)?begin\\s+select\\s+raise\\s*\\(\\s*abort\\s*,\\s*'([^']*)'\\s*\\)"
+            "\\s*;\\s*end\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression drop(QStringLiteral("^\\s*drop\\s+trigger\\s+(\\w+)\\s*;?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m = create.match(sql);
+    if (m.hasMatch()) {
+        const QString name = m.captured(1);
+        const QString table = m.captured(3);
+        const QString condition = m.captured(4).isEmpty() ? QStringLiteral("true") : m.captured(4);
+        g_triggerTables.insert(name.toLower(), table);
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                               "BEGIN IF %2 THEN RAISE EXCEPTION '%3'; END IF; "
+                               "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
+                    .arg(name, condition, m.captured(5)),
+                QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_fn()")
+                    .arg(name, m.captured(2), table)};
+    }
+    m = drop.match(sql);
+    if (m.hasMatch() && g_triggerTables.contains(m.captured(1).toLower()))
+        return {QStringLiteral("DROP TRIGGER %1 ON %2")
+                    .arg(m.captured(1), g_triggerTables.value(m.captured(1).toLower()))};
+    return {sql};
+}
+} // namespace
+
 void TestEnvironment::exec(const QString& sql, const QVariantList& binds)
 {
-    kr::Db::statement(sql, binds);
+    if (!onServer()) {
+        kr::Db::statement(sql, binds);
+        return;
+    }
+    for (const QString& statement : serverForm(sql))
+        kr::Db::statement(statement, binds);
 }
 
 QVariant TestEnvironment::scalar(const QString& sql, const QVariantList& binds)

@@ -29,9 +29,16 @@ public:
     static TestEnvironment& instance();
 
     QString root() const { return m_dir.path(); }
-    // A new empty database file with the seven tables, under a fresh name.
+    // The engine the database-facing tests run against: "sqlite" (files), or "postgresql" when the
+    // environment says KR_TEST_ENGINE=postgresql (the server named by KR_PG_HOST, KR_PG_PORT and
+    // KR_PG_USER; without a server the test program ends with SkipExitCode).
+    static QString engine();
+    static bool onServer() { return engine() == QLatin1String("postgresql"); }
+    static constexpr int SkipExitCode = 77;
+    // A new empty database with the seven tables, under a fresh name: a file (its path), or a
+    // database on the server (its name).
     QString newDatabase(const QString& stem = QStringLiteral("karcisa"));
-    // Registers a data source for the file and names both in the configuration store.
+    // Registers a data source for the database and names both in the configuration store.
     void useDatabase(const QString& dsn, const QString& path);
     // Forgets the configuration store's values and every registered data source.
     void clearStore();
@@ -41,9 +48,15 @@ public:
     static void exec(const QString& sql, const QVariantList& binds = {});
     static QVariant scalar(const QString& sql, const QVariantList& binds = {});
 
+    // Drops the databases this program made on the server (runs as the application ends).
+    void dropServerDatabases();
+
 private:
+    QString newServerDatabase(const QString& stem);
+
     QTemporaryDir m_dir;
     int m_counter = 0;
+    QStringList m_serverDatabases;
 };
 
 struct ShownBox {
