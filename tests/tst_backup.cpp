@@ -379,6 +379,33 @@ private Q_SLOTS:
         Q_UNUSED(original)
     }
 
+    // The captions and bar steps of both runs, in their order.
+    void captionsAndBarSteps()
+    {
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        QStringList captions;
+        QList<int> bars;
+        int shown = 0;
+        Progress progress;
+        progress.show = [&shown]() { ++shown; };
+        progress.caption = [&captions](const QString& c) { captions << c; };
+        progress.bar = [&bars](int v) { bars << v; };
+        runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip, progress);
+        QCOMPARE(captions, (QStringList{"Restoring t_studio...", "Restoring t_film...", "Restoring t_ref...",
+                                        "Restoring t_seat...", "Restoring t_user...",
+                                        "Restoring t_transaksi...", "Restoring t_jurtrn..."}));
+        QCOMPARE(bars, (QList<int>{5, 10, 15, 20, 20, 20}));
+        captions.clear();
+        bars.clear();
+        writeBackup(QDir(work.path()).filePath(QStringLiteral("again.dat")), true, true, progress);
+        QCOMPARE(shown, 1);
+        QCOMPARE(captions, (QStringList{"Backing up t_studio...", "Backing up t_film...",
+                                        "Backing up t_ref...", "Backing up t_seat...", "Backing up t_user...",
+                                        "Backing up t_transaksi...", "Backing up t_jurtrn..."}));
+        QCOMPARE(bars, (QList<int>{2, 6, 8, 14, 16, 24}));
+    }
+
     // ---- The window
 
     void windowControls()
@@ -834,6 +861,15 @@ private Q_SLOTS:
                  1);
         Db::open(QStringLiteral("KarcisaTest"));
         QCOMPARE(dump(QStringLiteral("t_transaksi")).size(), 3);
+        // An operator at a station: refused, nothing changed.
+        TestEnvironment::exec(QStringLiteral("Update t_user set logon = '1' where uid = 'ani'"));
+        Db::close();
+        QCOMPARE(run({QStringLiteral("restore"), QStringLiteral("--dsn"), QStringLiteral("KarcisaTest"),
+                      QStringLiteral("--transaksi"), both},
+                     &output),
+                 1);
+        QVERIFY2(output.contains("Masih Ada User yang Login."), output.constData());
+        Db::open(QStringLiteral("KarcisaTest"));
     }
 };
 
