@@ -141,7 +141,7 @@ QString applicationDataFolder();
 class FileError : public AppError
 {
 public:
-    // VB-style numbers: 6 overflow, 9 out of range, 13 type mismatch, 53 file not found,
+    // The classic runtime error numbers: 6 overflow, 9 out of range, 13 type mismatch, 53 file not found,
     // 62 input past end of file.
     FileError(int number, const QString& description, int line, bool dateError = false)
         : AppError(number, line > 0 ? description + QStringLiteral(" (baris %1)").arg(line) : description),
