@@ -631,7 +631,7 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
     for (int i = 0; i < (konfigurasi ? 3 : 2); ++i)
         in.next(&skipped);
 
-    bulk::BulkTransaction transaction;
+    bulk::BulkTransaction transaction(bulk::BulkTransaction::Mode::Writing);
     const QString safety = writeSafetyBackup(konfigurasi, transaksi);
     DatabaseSink sink(isDemonstrationFile(set.path), localIp);
     readSections(in, konfigurasi, transaksi, set.pictures, sink, progress);

@@ -579,10 +579,10 @@ void runStatement(const char16_t* sql)
 }
 } // namespace
 
-BulkTransaction::BulkTransaction()
+BulkTransaction::BulkTransaction(Mode mode)
 {
     if (dbmsName().contains(QLatin1String("sqlite"))) {
-        runStatement(u"BEGIN");
+        runStatement(mode == Mode::Writing ? u"BEGIN IMMEDIATE" : u"BEGIN");
         m_bySql = true;
     } else {
         m_isolation = std::make_unique<SnapshotIsolation>();

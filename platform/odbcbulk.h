@@ -103,7 +103,11 @@ class SnapshotIsolation;
 class BulkTransaction
 {
 public:
-    BulkTransaction();
+    // Reading takes no lock until its first read (a snapshot from there on); Writing takes the
+    // write lock at its start, waiting for it like every statement, so that a transaction that
+    // reads before it writes cannot fail half-way because a sales station wrote meanwhile.
+    enum class Mode { Reading, Writing };
+    explicit BulkTransaction(Mode mode = Mode::Reading);
     // Rolls back unless committed.
     ~BulkTransaction();
     void commit();
