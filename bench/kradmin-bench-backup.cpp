@@ -9,6 +9,7 @@
 #include "platform/apperror.h"
 #include "platform/db.h"
 #include "platform/odbcbulk.h"
+#include "platform/odbcsetup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -243,7 +244,6 @@ int main(int argc, char** argv)
         out() << "  filled in " << figure(timer.nsecsElapsed() / 1e9) << " s, peak " << figure(peakMiB(), 1)
               << " MiB" << Qt::endl;
 
-
         const qint64 rows = TransaksiRows + JurtrnRows + 4 * SeatsPerTheater + 4 + 40 + 1 + 10;
         const QString path = work.filePath(QStringLiteral("bench.dat"));
 
@@ -275,7 +275,12 @@ int main(int argc, char** argv)
         // The shell's export of the same tables in list mode, and import into empty tables.
         const QStringList queries = shellQueries();
         QString exportScript = QStringLiteral(".mode list\n.separator |\n");
-        QString importScript = QStringLiteral(".mode list\n.separator |\nBEGIN;\n");
+        // The empty database keeps its log as the console's data sources do (write-ahead log).
+        const QString journal = dataSourceValue(QStringLiteral("BenchBackup"), QStringLiteral("JournalMode"));
+        QString importScript = QStringLiteral(".mode list\n.separator |\n");
+        if (!journal.isEmpty())
+            importScript += QStringLiteral("PRAGMA journal_mode=%1;\n").arg(journal);
+        importScript += QStringLiteral("BEGIN;\n");
         for (int i = 0; i < queries.size(); ++i) {
             const QString table = backup::sections()[static_cast<size_t>(i)].table;
             const QString file = work.filePath(table + QStringLiteral(".txt"));
@@ -298,6 +303,8 @@ int main(int argc, char** argv)
         const double importSeconds = runShell(empty, importScript);
 
         const qint64 fileBytes = QFileInfo(path).size();
+        out() << "\nJournal mode of the data source: "
+              << (journal.isEmpty() ? QStringLiteral("default") : journal);
         out() << "\nRows: " << rows << " (backup file " << figure(fileBytes / 1048576.0, 1) << " MiB)\n";
         out() << "backup  (both groups)     " << figure(backupSeconds) << " s  "
               << figure(rows / backupSeconds, 0) << " rows/s  peak " << figure(backupPeak, 1) << " MiB\n";
