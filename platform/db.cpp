@@ -7,6 +7,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <sql.h>
+#include <sqlext.h>
+
 namespace kr
 {
 
@@ -15,10 +18,20 @@ namespace
 
 const QString ConnectionName = QStringLiteral("g_cn");
 
+bool isSqlite(const QSqlDatabase& db)
+{
+    return Db::engineOf(db) == QLatin1String("sqlite");
+}
+
 QSqlQuery prepared(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(Db::connection());
-    q.setForwardOnly(true);
+    // The SQLite driver steps through a forward-only result as it is read, and the open statement
+    // holds a read snapshot until the query object goes. A write on the connection meanwhile fails at
+    // once ("database is locked") when a sales station has written since, busy timeout or not. There
+    // the driver reads the (small) results of the windows whole when the statement runs; the bulk
+    // paths read through the ODBC handle.
+    q.setForwardOnly(!isSqlite(Db::connection()));
     if (!q.prepare(sql))
         throw dbError(q.lastError());
     for (const QVariant& value : binds)
@@ -146,7 +159,7 @@ QStringList Db::tables()
     QSqlDatabase db = connection();
     // The PostgreSQL driver's catalogue also reports the tables of every other schema the login
     // may see. Only the database's own schema counts: its tables, views and the like.
-    if (db.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+    if (engineOf(db) == QLatin1String("postgresql")) {
         QSqlQuery q = query(QStringLiteral(
             "select c.relname from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = "
             "c.relnamespace where n.nspname = current_schema() and c.relkind in ('r', 'v', 'm', 'p', 'f') "
@@ -172,14 +185,27 @@ void* Db::odbcHandle()
 
 QString Db::engine()
 {
-    switch (connection().driver()->dbmsType()) {
-    case QSqlDriver::PostgreSQL:
-        return QStringLiteral("postgresql");
-    case QSqlDriver::SQLite:
-        return QStringLiteral("sqlite");
-    default:
+    return engineOf(connection());
+}
+
+QString Db::engineOf(const QSqlDatabase& db)
+{
+    // Qt's ODBC driver does not recognise every product (SQLite not at all): the driver's own name
+    // of its product decides.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || !db.isOpen())
         return QStringLiteral("other");
-    }
+    SQLHDBC dbc = *static_cast<SQLHDBC const*>(handle.constData());
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name), &length)))
+        return QStringLiteral("other");
+    const QString product = QString::fromUtf16(reinterpret_cast<const char16_t*>(name)).toLower();
+    if (product.contains(QLatin1String("postgres")))
+        return QStringLiteral("postgresql");
+    if (product.contains(QLatin1String("sqlite")))
+        return QStringLiteral("sqlite");
+    return QStringLiteral("other");
 }
 
 namespace
@@ -195,7 +221,7 @@ void runPlain(const QString& sql)
 Transaction::Transaction()
 {
     QSqlDatabase db = Db::connection();
-    if (db.driver()->dbmsType() == QSqlDriver::SQLite) {
+    if (isSqlite(db)) {
         // The SQLite driver begins a deferred transaction, which takes the write lock only at its first
         // write. One that reads first (a number, a check) and then writes while a sales station holds
         // the lock fails at once with "database is locked", without waiting for the busy timeout.

@@ -46,6 +46,8 @@ public:
     static void* odbcHandle();
     // The driver's product name in lower case ("sqlite", "postgresql", ...).
     static QString engine();
+    // The same for any open connection.
+    static QString engineOf(const QSqlDatabase& db);
 
     // Typed null values, so that the driver knows the column's kind.
     static QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }

@@ -55,7 +55,7 @@ void SalesStation::open()
         QSqlDatabase::removeDatabase(m_connection);
         throw error;
     }
-    m_sqlite = db.driver()->dbmsType() == QSqlDriver::SQLite;
+    m_sqlite = Db::engineOf(db) == QLatin1String("sqlite");
 }
 
 void SalesStation::close()
@@ -148,7 +148,8 @@ void SalesStation::prepareSale()
         m_showtime = q.value(0).toString().trimmed();
     q.finish();
 
-    m_nofilm = Db::nullInt();
+    // Without any show the tickets carry show number 0, which no show has.
+    m_nofilm = 0;
     m_price = 0;
     q.prepare(QStringLiteral("Select nofilm, tiket from t_film where std = ? order by dari_tgl"));
     q.addBindValue(m_theater);
