@@ -422,7 +422,7 @@ void SeatMapEditor::DrawRubberBand(float x1, float y1, float x2, float y2)
 
 void SeatMapEditor::ClearOldImage()
 {
-    w.pc_main->eraseRubberBand();
+    w.pc_main->eraseRubberBand(m_model.bandEraseRect());
     w.Timer1->stop();
 }
 

@@ -241,8 +241,9 @@ void SeatPictureArea::drawRubberBand(float x1, float y1, float x2, float y2, boo
     updateTwips(band);
 }
 
-void SeatPictureArea::eraseRubberBand()
+void SeatPictureArea::eraseRubberBand(const QRectF& twips)
 {
+    updateTwips(twips);
     if (!m_bandShown)
         return;
     m_bandShown = false;

@@ -56,8 +56,8 @@ public:
     // The rubber band, drawn by inverting the picture under it: drawing the band that is shown
     // once more erases it; drawing another shows that one.
     void drawRubberBand(float x1, float y1, float x2, float y2, bool dashed);
-    // Repaints the floor plan over the band.
-    void eraseRubberBand();
+    // Repaints the floor plan over the band and over the given rectangle (twips).
+    void eraseRubberBand(const QRectF& twips);
     bool rubberBandShown() const { return m_bandShown; }
     QRectF rubberBand() const { return m_band; } // twips, as drawn (corners may be reversed)
 
