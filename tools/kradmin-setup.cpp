@@ -4,6 +4,8 @@
 //   kradmin-setup --dsn NAME --database FILE   registers NAME for FILE and writes "DSN" and "Database"
 //                                              unless the store already names a data source
 //   kradmin-setup --force --dsn NAME --database FILE   the same, overwriting the store's values
+//   kradmin-setup --driver "PostgreSQL Unicode" --server HOST [--port N] [--user ROLE]
+//                 --dsn NAME --database DBNAME    a data source of a database on a server
 #include "core/startup.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
@@ -27,7 +29,19 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("needed"), QStringLiteral("Exit 0 when no data source is named yet.")});
     parser.addOption({QStringLiteral("force"), QStringLiteral("Overwrite the values already stored.")});
     parser.addOption({QStringLiteral("dsn"), QStringLiteral("Data source name."), QStringLiteral("NAME")});
-    parser.addOption({QStringLiteral("database"), QStringLiteral("Database file."), QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("database"),
+         QStringLiteral("Database file (with a server driver: the database's name on the server)."),
+         QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("driver"),
+                      QStringLiteral("ODBC driver of new data sources (\"OdbcDriver\")."),
+                      QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("server"), QStringLiteral("Database server host (\"PgServer\")."),
+                      QStringLiteral("HOST")});
+    parser.addOption(
+        {QStringLiteral("port"), QStringLiteral("Database server port (\"PgPort\")."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("user"), QStringLiteral("Role on the database server (\"PgUser\")."),
+                      QStringLiteral("ROLE")});
     parser.process(app);
 
     const QString stored = kr::GetString(kr::config::KeyPath, kr::config::DsnValue);
@@ -43,12 +57,27 @@ int main(int argc, char** argv)
         out << "The configuration store already names the data source " << stored << "; nothing changed.\n";
         return 0;
     }
-    if (!QFileInfo(database).isFile()) {
+    try {
+        const QList<QPair<QString, QString>> settings = {
+            {QStringLiteral("driver"), QStringLiteral("OdbcDriver")},
+            {QStringLiteral("server"), QStringLiteral("PgServer")},
+            {QStringLiteral("port"), QStringLiteral("PgPort")},
+            {QStringLiteral("user"), QStringLiteral("PgUser")}};
+        for (const auto& setting : settings) {
+            if (parser.isSet(setting.first))
+                kr::SaveString(kr::config::KeyPath, setting.second, parser.value(setting.first).trimmed());
+        }
+    } catch (const kr::AppError& e) {
+        err << "kradmin-setup: " << e.description() << "\n";
+        return 1;
+    }
+    const bool server = kr::isServerDriver(kr::config::odbcDriver());
+    if (!server && !QFileInfo(database).isFile()) {
         err << "kradmin-setup: no database file " << database << "\n";
         return 1;
     }
     QString error;
-    const QString path = QFileInfo(database).absoluteFilePath();
+    const QString path = server ? database : QFileInfo(database).absoluteFilePath();
     if (!kr::registerDataSource(dsn, path, &error)) {
         err << "kradmin-setup: the data source " << dsn << " could not be registered: " << error << "\n";
         return 1;
