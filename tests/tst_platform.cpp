@@ -60,6 +60,23 @@ private Q_SLOTS:
         QCOMPARE(config::adminDefaultPassword(), QStringLiteral("other"));
     }
 
+    void serverDriversAreKnownByName_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<bool>("server");
+        QTest::newRow("PostgreSQL Unicode") << QStringLiteral("PostgreSQL Unicode") << true;
+        QTest::newRow("PostgreSQL ANSI") << QStringLiteral("PostgreSQL ANSI") << true;
+        QTest::newRow("SQLite3") << QStringLiteral("SQLite3") << false;
+        QTest::newRow("Access") << QStringLiteral("Microsoft Access Driver (*.mdb)") << false;
+        QTest::newRow("none") << QString() << false;
+    }
+    void serverDriversAreKnownByName()
+    {
+        QFETCH(QString, driver);
+        QFETCH(bool, server);
+        QCOMPARE(isServerDriver(driver), server);
+    }
+
     void dataSourceSeenByUnixOdbcTools()
     {
         const QString path = TestEnvironment::instance().newDatabase();

@@ -149,6 +149,23 @@ private Q_SLOTS:
         QVERIFY(!second.load());
     }
 
+    void otherSchemasDoNotCount()
+    {
+        if (!TestEnvironment::onServer())
+            QSKIP("a file database has one schema");
+        // Tables of another schema, even one of the seven names, and the server's own catalogue are
+        // not the database's tables.
+        prepareDatabase({QStringLiteral("create schema kasir"),
+                         QStringLiteral("create table kasir.t_extra (a int)"),
+                         QStringLiteral("create table kasir.t_user (a int)")});
+        ScriptedMessageBox boxes;
+        FAdmLogin login;
+        QVERIFY(login.load());
+        QStringList tables = Db::tables();
+        tables.sort();
+        QCOMPARE(tables, schema::Tables);
+    }
+
     void missingDatabaseFile_data()
     {
         QTest::addColumn<QString>("database");
