@@ -12,6 +12,7 @@
 #include "masterdata/f_ticket.h"
 #include "masterdata/f_user.h"
 #include "platform/apperror.h"
+#include "platform/busypointer.h"
 #include "platform/db.h"
 #include "platform/helpviewer.h"
 #include "platform/messagebox.h"
@@ -211,7 +212,7 @@ QString FStdAdmin::layoutFolder() const
 
 void FStdAdmin::load()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyPointer busy;
     // 1.
     ActiveTool.clear();
     CurrentTheater = 0;
@@ -229,15 +230,13 @@ void FStdAdmin::load()
         g_local_ip = localIPv4();
         markAdministrator(true);
     } catch (const AppError& e) {
-        QApplication::restoreOverrideCursor();
+        busy.done();
         showError(e, this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     // 7.
     applyNomorFontSize();
     Timer1->start();
     Timer2->start();
-    QApplication::restoreOverrideCursor();
 }
 
 void FStdAdmin::writeLayoutFiles()

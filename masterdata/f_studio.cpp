@@ -4,6 +4,7 @@
 #include "masterdata/formparts.h"
 #include "masterdata/tesjam.h"
 #include "platform/apperror.h"
+#include "platform/busypointer.h"
 #include "platform/db.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
@@ -35,14 +36,6 @@ constexpr qint64 PieceSize = 501;
 
 const QString DatePrefix = QStringLiteral("Diubah Terakhir : ");
 const QString TimeFormatHint = QStringLiteral("\rFormat(HH:MM)");
-
-// The hourglass for as long as the object lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The exact bytes of the picture file.
 QByteArray readPicture(const QString& path)
@@ -327,7 +320,7 @@ bool FStudio::write()
         return false;
     const QString path = tx_layout->text().trimmed();
     try {
-        WaitCursor wait;
+        BusyPointer wait;
         const QByteArray picture = readPicture(path);
         const QDateTime now = changeStamp();
         Fields fields{{QStringLiteral("std"), n},

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
+#include "platform/busypointer.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
 #include "seatmap/palettebutton.h"
@@ -59,23 +60,6 @@ QCursor makeTestPointer()
     p.end();
     return QCursor(picture, 0, 0);
 }
-
-// Restores the normal pointer when a handler ends, however it ends.
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { done(); }
-    void done()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 // A tool click: ActiveTool goes back to "" when it ends, whatever its outcome.
 class ToolClick
