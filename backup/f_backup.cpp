@@ -3,6 +3,7 @@
 #include "backup/backuprun.h"
 #include "core/globals.h"
 #include "platform/apperror.h"
+#include "platform/busypointer.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/network.h"
@@ -29,22 +30,6 @@ namespace
 {
 const QString Title = QStringLiteral("Perhatian");
 
-// The busy pointer for as long as a run goes.
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { end(); }
-    void end()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 } // namespace
 
 FBackup::FBackup(QWidget* parent) : QDialog(parent)
@@ -258,7 +243,7 @@ void FBackup::cb_backup_click()
     try {
         writeBackup(path, ck_konf->isChecked(), ck_tran->isChecked(), progress());
     } catch (const AppError& e) {
-        busy.end();
+        busy.done();
         showError(e, this);
         setRunning(false);
         return;
@@ -267,7 +252,7 @@ void FBackup::cb_backup_click()
     progbr1->hide();
     setRunning(false);
     lb_progress->setText(text::BackupDone);
-    busy.end();
+    busy.done();
 }
 
 void FBackup::cb_restore_click()
@@ -313,7 +298,7 @@ void FBackup::cb_restore_click()
             return;
         BusyPointer busy;
         if (loggedInOperators() > 0) {
-            busy.end();
+            busy.done();
             warn(text::StillLoggedIn, this);
             return;
         }
@@ -330,7 +315,7 @@ void FBackup::cb_restore_click()
         const QString ip = g_local_ip.isEmpty() ? localIPv4() : g_local_ip;
         runRestore(set, konf, tran, ip, p);
     } catch (const FileError& e) {
-        busy.end();
+        busy.done();
         if (e.isDateError())
             messageBox(text::BadDate, MsgIcon::Critical, Title, MsgOk, MsgOk, this);
         else
@@ -338,7 +323,7 @@ void FBackup::cb_restore_click()
         setRunning(false);
         return;
     } catch (const AppError& e) {
-        busy.end();
+        busy.done();
         showError(e, this);
         setRunning(false);
         return;
@@ -347,7 +332,7 @@ void FBackup::cb_restore_click()
     progbr1->hide();
     setRunning(false);
     lb_progress->setText(text::RestoreDone);
-    busy.end();
+    busy.done();
     warn(text::LogoutAfterRestore, this);
 }
 
