@@ -3,7 +3,6 @@
 // shows, operators, preferences and a few sales to an empty database, and writes the set with the
 // console's own backup. Run through demo/make-demo.sh; the set it makes is kept in the repository.
 #include "backup/backuprun.h"
-#include "core/password.h"
 #include "core/schema.h"
 #include "core/startup.h"
 #include "platform/apperror.h"
@@ -343,7 +342,8 @@ void fillDatabase(const QString& folder)
         Db::insert(QStringLiteral("t_user"),
                    {{QStringLiteral("uid"), QString::fromLatin1(o.uid)},
                     {QStringLiteral("name"), QString::fromLatin1(o.name)},
-                    {QStringLiteral("passwd"), hashPassword(QString::fromLatin1(o.password))},
+                    // Operators' passwords stay as the sales stations read them.
+                    {QStringLiteral("passwd"), QString::fromLatin1(o.password)},
                     {QStringLiteral("prive"), QString::fromLatin1(o.prive)},
                     {QStringLiteral("status"), QString::fromLatin1(o.status)},
                     {QStringLiteral("logon"), QStringLiteral("0")},
