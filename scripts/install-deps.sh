@@ -9,6 +9,7 @@ packages=(
     odbc-postgresql postgresql
     libsodium-dev
     fonts-dejavu-core
+    clang libclang-rt-14-dev
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

@@ -11,3 +11,5 @@ eval "$pg_exports"
 trap '"$top/tests/pg-server.sh" stop "$KR_PG_DIR"' EXIT
 cd "$top/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+# A short run of the backup reader's fuzz target (libFuzzer with sanitizers) on its corpus.
+FUZZ_BUILD="$top/build/fuzz" "$top/fuzz/run-fuzz.sh" "${KR_FUZZ_SECONDS:-30}"
