@@ -55,14 +55,6 @@ int count(const QString& sql, const QVariantList& binds = {})
     return TestEnvironment::scalar(sql, binds).toInt();
 }
 
-void type(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
 template <class W> std::unique_ptr<W> opened()
 {
     auto w = std::make_unique<W>();
@@ -148,18 +140,18 @@ class TestConcurrency : public QObject
         auto w = opened<FStudio>();
         QTest::mouseClick(w->cb_save, Qt::LeftButton); // &Edit
         QTest::mouseClick(w->cb_select, Qt::LeftButton);
-        type(w->tx_jam[0], QStringLiteral("1%1:00").arg(round % 10));
+        krtest::retype(w->tx_jam[0], QStringLiteral("1%1:00").arg(round % 10));
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
     }
     void addShow(int round)
     {
         auto w = opened<FTicket>();
         QTest::mouseClick(w->cb_add, Qt::LeftButton);
-        type(w->tx_judul, QStringLiteral("Film %1").arg(round));
-        type(w->tx_harga, QStringLiteral("25000"));
+        krtest::retype(w->tx_judul, QStringLiteral("Film %1").arg(round));
+        krtest::retype(w->tx_harga, QStringLiteral("25000"));
         QTest::keyClick(w->tx_harga, Qt::Key_Tab);
-        type(w->tx_dari, QStringLiteral("01-01-%1").arg(2030 + round));
-        type(w->tx_sampai, QStringLiteral("31-12-%1").arg(2030 + round));
+        krtest::retype(w->tx_dari, QStringLiteral("01-01-%1").arg(2030 + round));
+        krtest::retype(w->tx_sampai, QStringLiteral("31-12-%1").arg(2030 + round));
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
     }
     void savePreferences(int round)

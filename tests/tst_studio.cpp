@@ -89,20 +89,7 @@ void addTheater(int std, const QString& layout, const QStringList& times,
 
 std::unique_ptr<FStudio> openWindow()
 {
-    auto w = std::make_unique<FStudio>();
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
-        qWarning("theater window not active");
-    return w;
-}
-
-void type(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    return krtest::openActive<FStudio>();
 }
 
 QStringList boxTexts(const FStudio& w)
@@ -139,9 +126,9 @@ bool inEditMode(const FStudio& w)
 // Fills the layout and time boxes of a window in edit mode.
 void fill(FStudio& w, const QString& layout, const QStringList& times)
 {
-    type(w.tx_layout, layout);
+    krtest::retype(w.tx_layout, layout);
     for (int i = 0; i < 8; ++i)
-        type(w.tx_jam[static_cast<size_t>(i)], times.value(i));
+        krtest::retype(w.tx_jam[static_cast<size_t>(i)], times.value(i));
 }
 
 QByteArray storedPicture(int std)
@@ -213,7 +200,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
         auto* edit = w->findChild<QLineEdit*>(box);
         QVERIFY(edit);
-        type(edit, QString(limit + 7, QLatin1Char('7')));
+        krtest::retype(edit, QString(limit + 7, QLatin1Char('7')));
         QCOMPARE(edit->text(), QString(limit, QLatin1Char('7')));
     }
 
@@ -312,8 +299,8 @@ private Q_SLOTS:
         QCOMPARE(w->cbx_std->currentText(), QStringLiteral("2"));
         for (int round = 0; round < 2; ++round) {
             QTest::mouseClick(w->cb_save, Qt::LeftButton);
-            type(w->tx_layout, path);
-            type(w->tx_jam[1], round == 0 ? QStringLiteral("12:00") : QStringLiteral("14:00"));
+            krtest::retype(w->tx_layout, path);
+            krtest::retype(w->tx_jam[1], round == 0 ? QStringLiteral("12:00") : QStringLiteral("14:00"));
             Clock::advance(60);
             QTest::mouseClick(w->cb_save, Qt::LeftButton);
             QVERIFY(inViewMode(*w));
@@ -468,7 +455,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         auto w = openWindow();
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
-        type(w->tx_jam[2], QStringLiteral("   "));
+        krtest::retype(w->tx_jam[2], QStringLiteral("   "));
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
         QCOMPARE(boxes.shown().size(), 0);
         QVERIFY(inEditMode(*w));
@@ -510,7 +497,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
         QTest::mouseClick(w->cb_select, Qt::LeftButton);
         QCOMPARE(w->tx_layout->text(), longPath);
-        type(w->tx_jam[0], QStringLiteral("10:00"));
+        krtest::retype(w->tx_jam[0], QStringLiteral("10:00"));
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
         QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select layout from t_studio")).toString(), longPath);
     }
@@ -539,7 +526,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         auto w = openWindow();
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
-        type(w->tx_jam[0], QStringLiteral("11:00"));
+        krtest::retype(w->tx_jam[0], QStringLiteral("11:00"));
         QTest::keyClick(w->tx_jam[0], Qt::Key_Escape);
         QVERIFY(w->isVisible());
         QVERIFY(inViewMode(*w));

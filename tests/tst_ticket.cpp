@@ -106,20 +106,7 @@ int showRows()
 
 std::unique_ptr<FTicket> openWindow()
 {
-    auto w = std::make_unique<FTicket>();
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
-        qWarning("show window not active");
-    return w;
-}
-
-void type(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    return krtest::openActive<FTicket>();
 }
 
 // Clicks a grid row counted from 1 (the header row is 0).
@@ -170,11 +157,11 @@ void pickTheater(FTicket& w, int theater)
 // Fills the four boxes, leaving the price box with Tab so that it is reformatted.
 void fill(FTicket& w, const QStringList& texts)
 {
-    type(w.tx_judul, texts.value(0));
-    type(w.tx_harga, texts.value(1));
+    krtest::retype(w.tx_judul, texts.value(0));
+    krtest::retype(w.tx_harga, texts.value(1));
     QTest::keyClick(w.tx_harga, Qt::Key_Tab);
-    type(w.tx_dari, texts.value(2));
-    type(w.tx_sampai, texts.value(3));
+    krtest::retype(w.tx_dari, texts.value(2));
+    krtest::retype(w.tx_sampai, texts.value(3));
 }
 
 bool wholeTextSelected(const QLineEdit* box)
@@ -344,7 +331,7 @@ private Q_SLOTS:
 
         // The new show is the selected one: Edit works on it.
         QTest::mouseClick(w->cb_edit, Qt::LeftButton);
-        type(w->tx_sampai, QStringLiteral("12-01-2006"));
+        krtest::retype(w->tx_sampai, QStringLiteral("12-01-2006"));
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
         QCOMPARE(boxes.shown().size(), 0);
         QCOMPARE(storedShows(QStringLiteral("std = 3")).at(0).last, QDate(2006, 1, 12));
@@ -544,9 +531,9 @@ private Q_SLOTS:
         QVERIFY(!w->tx_judul->isReadOnly());
         QCOMPARE(QApplication::focusWidget(), w->tx_judul);
         QVERIFY(!w->flx_grid1->isEnabled());
-        type(w->tx_harga, QStringLiteral("22500"));
-        type(w->tx_dari, first);
-        type(w->tx_sampai, last);
+        krtest::retype(w->tx_harga, QStringLiteral("22500"));
+        krtest::retype(w->tx_dari, first);
+        krtest::retype(w->tx_sampai, last);
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
         QCOMPARE(boxes.shown().size(), 0);
 
@@ -568,7 +555,7 @@ private Q_SLOTS:
         // The edited show is selected under its new first day: a second edit finds it.
         Clock::advance(5);
         QTest::mouseClick(w->cb_edit, Qt::LeftButton);
-        type(w->tx_judul, QStringLiteral("Ayat-Ayat Cinta 2"));
+        krtest::retype(w->tx_judul, QStringLiteral("Ayat-Ayat Cinta 2"));
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
         QCOMPARE(boxes.shown().size(), 0);
         QCOMPARE(showRows(), 4);
@@ -664,7 +651,7 @@ private Q_SLOTS:
         auto w = openWindow();
         clickRow(*w, 1);
         QTest::mouseClick(w->cb_edit, Qt::LeftButton);
-        type(w->tx_judul, QStringLiteral("Lain"));
+        krtest::retype(w->tx_judul, QStringLiteral("Lain"));
         QTest::keyClick(w->tx_judul, Qt::Key_Escape);
         QVERIFY(w->isVisible());
         QCOMPARE(w->tx_judul->text(), QStringLiteral("Laskar Pelangi"));
@@ -719,7 +706,7 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         auto w = openWindow();
         QTest::mouseClick(w->cb_add, Qt::LeftButton);
-        type(w->tx_harga, QStringLiteral("seribu"));
+        krtest::retype(w->tx_harga, QStringLiteral("seribu"));
         QTest::keyClick(w->tx_harga, Qt::Key_Tab);
         QCOMPARE(w->tx_harga->text(), QStringLiteral("seribu"));
     }
@@ -740,7 +727,7 @@ private Q_SLOTS:
         auto w = openWindow();
         QTest::mouseClick(w->cb_add, Qt::LeftButton);
         auto* edit = w->findChild<QLineEdit*>(box);
-        type(edit, QString(limit + 3, QLatin1Char('1')));
+        krtest::retype(edit, QString(limit + 3, QLatin1Char('1')));
         QCOMPARE(edit->text(), QString(limit, QLatin1Char('1')));
     }
 
@@ -871,7 +858,7 @@ private Q_SLOTS:
             QCOMPARE(storedShows().at(0).title, other);
         } else {
             QTest::mouseClick(w->cb_edit, Qt::LeftButton);
-            type(w->tx_judul, target + QStringLiteral(" (baru)"));
+            krtest::retype(w->tx_judul, target + QStringLiteral(" (baru)"));
             QTest::mouseClick(w->cb_save, Qt::LeftButton);
             QCOMPARE(boxes.shown().size(), 0);
             QCOMPARE(showRows(), 2);
@@ -894,7 +881,7 @@ private Q_SLOTS:
         clickRow(*w, 1);
         QCOMPARE(inputs(*w), (QStringList{"Tanpa Nomor", "3,000", "01-02-2006", "03-02-2006"}));
         QTest::mouseClick(w->cb_edit, Qt::LeftButton);
-        type(w->tx_sampai, QStringLiteral("04-02-2006"));
+        krtest::retype(w->tx_sampai, QStringLiteral("04-02-2006"));
         QTest::mouseClick(w->cb_save, Qt::LeftButton);
         QCOMPARE(boxes.shown().size(), 0);
         QCOMPARE(showRows(), 1);
@@ -916,7 +903,7 @@ private Q_SLOTS:
             ScriptedMessageBox none;
             clickRow(*w, 2);
             QTest::mouseClick(w->cb_edit, Qt::LeftButton);
-            type(w->tx_judul, QStringLiteral("Judul Baru"));
+            krtest::retype(w->tx_judul, QStringLiteral("Judul Baru"));
         }
         {
             RecordingBox boxes;

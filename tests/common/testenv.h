@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <memory>
+
+class QLineEdit;
 
 namespace kr
 {
@@ -128,6 +131,20 @@ void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
 // Logs the Administrator in through the login window and answers the main window.
 kr::FStdAdmin* loginAsAdministrator(const QString& password = QStringLiteral("vqzrt"));
+
+// Replaces a box's text as a user does: focus, select everything, delete, type.
+void retype(QLineEdit* box, const QString& text);
+
+// Shows a window and waits until it is the active one.
+template <class T> std::unique_ptr<T> openActive()
+{
+    auto w = std::make_unique<T>();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("%s not active", qPrintable(w->objectName()));
+    return w;
+}
 
 // Names of a widget for assistive technology, as a screen reader reads it.
 QString accessibleName(QWidget* widget);
