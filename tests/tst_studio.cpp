@@ -21,6 +21,7 @@
 #include <memory>
 
 using namespace kr;
+using krtest::RecordingBox;
 using krtest::ScriptedFileDialog;
 using krtest::ScriptedMessageBox;
 using krtest::TestEnvironment;
@@ -30,21 +31,6 @@ namespace
 
 const QString Perhatian = QStringLiteral("Perhatian");
 const QDateTime Now(QDate(2026, 12, 12), QTime(10, 20, 30));
-
-// Records every box without expecting a text, for errors whose wording comes from the driver.
-class RecordingBox : public MessageBoxService
-{
-public:
-    RecordingBox() { setMessageBoxService(this); }
-    ~RecordingBox() override { setMessageBoxService(nullptr); }
-    MsgButton show(QWidget*, MsgIcon icon, const QString& title, const QString& text, MsgButtons,
-                   MsgButton defaultButton) override
-    {
-        shown.append({icon, title, text, MsgOk, defaultButton});
-        return defaultButton;
-    }
-    QList<krtest::ShownBox> shown;
-};
 
 QByteArray pictureBytes(qsizetype length, int seed = 1)
 {

@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace kr;
+using krtest::RecordingBox;
 using krtest::ScriptedMessageBox;
 using krtest::TestEnvironment;
 
@@ -31,20 +32,6 @@ const QString Perhatian = QStringLiteral("Perhatian");
 using ShowNumbers = QList<QPair<int, int>>;
 const QDateTime Now(QDate(2026, 12, 12), QTime(9, 8, 7));
 const QDateTime Earlier(QDate(2025, 1, 2), QTime(3, 4, 5));
-
-class RecordingBox : public MessageBoxService
-{
-public:
-    RecordingBox() { setMessageBoxService(this); }
-    ~RecordingBox() override { setMessageBoxService(nullptr); }
-    MsgButton show(QWidget*, MsgIcon icon, const QString& title, const QString& text, MsgButtons,
-                   MsgButton defaultButton) override
-    {
-        shown.append({icon, title, text, MsgOk, defaultButton});
-        return defaultButton;
-    }
-    QList<krtest::ShownBox> shown;
-};
 
 QDate day(const QString& text)
 {

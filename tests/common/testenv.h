@@ -103,6 +103,22 @@ private:
     QList<ShownBox> m_shown;
 };
 
+// Records every box without expecting a text and answers its default button: for errors whose
+// wording comes from the database driver.
+class RecordingBox : public kr::MessageBoxService
+{
+public:
+    RecordingBox() { kr::setMessageBoxService(this); }
+    ~RecordingBox() override { kr::setMessageBoxService(nullptr); }
+    kr::MsgButton show(QWidget*, kr::MsgIcon icon, const QString& title, const QString& text,
+                       kr::MsgButtons buttons, kr::MsgButton defaultButton) override
+    {
+        shown.append({icon, title, text, buttons, defaultButton});
+        return defaultButton;
+    }
+    QList<ShownBox> shown;
+};
+
 // Answers file dialogs from a script; records what each dialog was asked.
 class ScriptedFileDialog : public kr::FileDialogService
 {
