@@ -179,6 +179,15 @@ QString textOf(const char* text, int length)
     return QString::fromLatin1(text, length);
 }
 
+// A field the restore must have: an empty one would make the set impossible to restore, so the
+// backup stops instead of reporting success.
+[[noreturn]] void missingRequired(const Section& section, const Column& column)
+{
+    throw AppError(94, QStringLiteral("Invalid use of Null: kolom %1.%2 kosong; backup ini tidak akan dapat "
+                                      "direstore")
+                           .arg(section.table, column.name));
+}
+
 template <typename Char>
 void appendText(Out& out, Form form, const Char* text, int length, const Section& section,
                 const Column& column, bool strict)
@@ -191,6 +200,8 @@ void appendText(Out& out, Form form, const Char* text, int length, const Section
         while (length > 0 && text[length - 1] == ' ')
             --length;
     }
+    if (strict && length == 0 && column.required)
+        missingRequired(section, column);
     if (!strict) {
         // The safety copy before a restore keeps what it can rather than stop the restore.
         for (int i = 0; i < length; ++i) {
@@ -286,8 +297,11 @@ private:
 void appendStudioField(Out& out, const Section& section, const Column& column, const QVariant& value,
                        bool strict)
 {
-    if (value.isNull())
+    if (value.isNull()) {
+        if (strict && column.required)
+            missingRequired(section, column);
         return;
+    }
     switch (column.form) {
     case Form::Int16:
     case Form::Int32:
@@ -345,6 +359,8 @@ void writeRows(SetWriter& writer, const Section& section, bool strict)
             for (int field = 0; field < section.fieldCount; ++field) {
                 const int c = byField[static_cast<size_t>(field)];
                 const Column& column = section.columns[static_cast<size_t>(c)];
+                if (reader.isNull(c, r) && strict && column.required)
+                    missingRequired(section, column);
                 if (!reader.isNull(c, r)) {
                     switch (types[static_cast<size_t>(c)]) {
                     case bulk::Type::Int:

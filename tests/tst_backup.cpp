@@ -255,27 +255,40 @@ private Q_SLOTS:
         QVERIFY(fileBytes(first).contains("Caf\xe9 \x80 \x93\x8e\x94|17500.25|"));
     }
 
-    // A text the format cannot carry stops the backup; the set it would replace stays whole.
+    // A text the format cannot carry, or an empty field the restore must have, stops the backup;
+    // the set it would replace stays whole.
     void failingBackupKeepsTheOldSet_data()
     {
-        QTest::addColumn<QString>("title");
-        QTest::newRow("bar") << "A|B";
-        QTest::newRow("carriage return") << "A\rB";
-        QTest::newRow("line feed") << "A\nB";
-        QTest::newRow("outside the code page") << QStringLiteral("电影");
+        const QString film = QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (2,?,1,8)");
+        const QString ticket =
+            QStringLiteral("Insert into t_transaksi (notiket,std,kursi,urutan,showtime,operator,"
+                           "pc,noprt,status) values (?,1,'A1',1,'12:00','OP','10.0.0.2',1,'1')");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("bar") << film << "A|B" << 5 << "t_film.judul";
+        QTest::newRow("carriage return") << film << "A\rB" << 5 << "t_film.judul";
+        QTest::newRow("line feed") << film << "A\nB" << 5 << "t_film.judul";
+        QTest::newRow("outside the code page") << film << QStringLiteral("电影") << 5 << "t_film.judul";
+        QTest::newRow("blank title") << film << "   " << 94 << "t_film.judul";
+        QTest::newRow("ticket without show number") << ticket << "T-1" << 94 << "t_transaksi.nofilm";
     }
     void failingBackupKeepsTheOldSet()
     {
-        QFETCH(QString, title);
+        QFETCH(QString, sql);
+        QFETCH(QString, value);
+        QFETCH(int, number);
+        QFETCH(QString, column);
         try {
-            failingBackup(title);
+            failingBackup(sql, value, number, column);
         } catch (const AppError& e) {
             QFAIL(qPrintable(e.text()));
         }
     }
 
 private:
-    void failingBackup(const QString& title)
+    void failingBackup(const QString& sql, const QString& value, int number, const QString& column)
     {
         QTemporaryDir work;
         runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
@@ -289,15 +302,14 @@ private:
 
         TestEnvironment::exec(QStringLiteral("Update t_studio set gambar = ? where std = 1"),
                               {QByteArray("NEW")});
-        TestEnvironment::exec(QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (2,?,1,8)"),
-                              {title});
+        TestEnvironment::exec(sql, {value});
         Clock::advance(60);
         try {
             writeBackup(path, true, true);
-            QFAIL("the backup wrote a text it cannot carry");
+            QFAIL("the backup wrote a set it cannot restore");
         } catch (const AppError& e) {
-            QCOMPARE(e.number(), 5);
-            QVERIFY2(e.description().contains(QStringLiteral("t_film.judul")), qPrintable(e.description()));
+            QCOMPARE(e.number(), number);
+            QVERIFY2(e.description().contains(column), qPrintable(e.description()));
         }
         QCOMPARE(fileBytes(path), old);
         QCOMPARE(fileBytes(picturePath(path, 1)), oldPicture);
