@@ -248,11 +248,16 @@ void FBackup::cb_backup_click()
         setRunning(false);
         return;
     }
+    busy.done();
+    finishRun(text::BackupDone);
+}
+
+void FBackup::finishRun(const QString& caption)
+{
     progbr1->setValue(30);
     progbr1->hide();
     setRunning(false);
-    lb_progress->setText(text::BackupDone);
-    busy.done();
+    lb_progress->setText(caption);
 }
 
 void FBackup::cb_restore_click()
@@ -328,11 +333,8 @@ void FBackup::cb_restore_click()
         setRunning(false);
         return;
     }
-    progbr1->setValue(30);
-    progbr1->hide();
-    setRunning(false);
-    lb_progress->setText(text::RestoreDone);
     busy.done();
+    finishRun(text::RestoreDone);
     warn(text::LogoutAfterRestore, this);
 }
 

@@ -53,6 +53,8 @@ private:
     void refuseExtension();
     // False (after the refusal was told) when the path box holds a refused extension.
     bool extensionAccepted();
+    // The bar at its end and hidden, the buttons back, the caption of a completed run.
+    void finishRun(const QString& caption);
     void setRunning(bool running);
     backup::Progress progress();
     void selectPath();
