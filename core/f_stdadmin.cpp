@@ -87,7 +87,9 @@ FStdAdmin::FStdAdmin(QWidget* parent) : QMainWindow(parent)
     connect(Timer2, &QTimer::timeout, this, &FStdAdmin::heartbeat);
     seatMap = new SeatMapEditor(this);
 
-    resize(900, 640);
+    // Room for a floor plan of 884 x 588 pixels (the demonstration cinema's largest is 714 x 556)
+    // on a 1024 x 768 screen.
+    resize(900, 680);
 }
 
 FStdAdmin::~FStdAdmin()

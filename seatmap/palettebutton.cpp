@@ -28,6 +28,12 @@ void PaletteButton::setLook(Look look)
 void PaletteButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // The pressed picture marks the theater shown, which stays marked while design mode disables
+    // the theater buttons; any other disabled button shows its normal picture, veiled.
+    if (m_look == Look::Pressed) {
+        p.drawPixmap(0, 0, picture(m_picture, Look::Pressed));
+        return;
+    }
     p.drawPixmap(0, 0, picture(m_picture, isEnabled() ? m_look : Look::Normal));
     if (!isEnabled())
         p.fillRect(rect(), QColor(240, 240, 240, 150));

@@ -157,6 +157,7 @@ void SeatMapEditor::im_studio_click(int index)
             busy.done();
             w.m_design->setEnabled(false);
             w.m_show->setEnabled(false);
+            forgetSeats();
             if (missing) {
                 w.pc_main->setFloorPlan(QPixmap());
                 w.pc_main->setBannerShown(true);
@@ -187,6 +188,16 @@ void SeatMapEditor::Get_xy(int theater)
         // Loading is quiet: what was read before the failure is shown.
     }
     m_model.load(rows);
+    m_seatsOf = theater;
+    rebuildSeats();
+}
+
+void SeatMapEditor::forgetSeats()
+{
+    // Nothing of them may be removed, changed or saved under the number of the theater that
+    // failed to show.
+    m_model.load({});
+    m_seatsOf = 0;
     rebuildSeats();
 }
 
@@ -533,9 +544,12 @@ void SeatMapEditor::dropSeat(const QPoint& pos)
     if (!m_model.hasSeat(m_pressedSeat))
         return;
     const QPointF at = SeatPictureArea::toTwips(pos);
-    Seat& s = m_model.seat(m_pressedSeat);
-    s.Left = static_cast<float>(at.x()) - DragX;
-    s.Top = static_cast<float>(at.y()) - DragY;
+    Seat moved = m_model.seat(m_pressedSeat);
+    moved.Left = static_cast<float>(at.x()) - DragX;
+    moved.Top = static_cast<float>(at.y()) - DragY;
+    if (!placeAccepted(moved, moved.nomor))
+        return;
+    m_model.seat(m_pressedSeat) = moved;
     showSeat(m_pressedSeat);
     w.SeatMapDirty = true;
 }
@@ -567,6 +581,25 @@ void SeatMapEditor::animateTool(PaletteButton* tool, const QString& name)
     tool->setLook(PaletteButton::Look::Normal);
 }
 
+bool SeatMapEditor::placeAccepted(const Seat& placed, const QString& number)
+{
+    // A seat beyond them could not be written, or would be written as another place.
+    if (SlotModel::fitsStoredRange(placed))
+        return true;
+    warn(QStringLiteral("Posisi Kursi '") + number + QStringLiteral("' Harus Di Antara 0 Dan ") +
+             QString::number(MaxStoredTwips) + QStringLiteral(" Twips"),
+         &w);
+    return false;
+}
+
+void SeatMapEditor::holdBand()
+{
+    w.Timer1->stop();
+    // The blink may have stopped with the band hidden.
+    if (!w.pc_main->rubberBandShown())
+        DrawRubberBand(m_model.BandX1, m_model.BandY1, m_model.BandX2, m_model.BandY2);
+}
+
 bool SeatMapEditor::numberAccepted(const QString& typed)
 {
     if (typed.contains(QLatin1Char(','))) {
@@ -593,7 +626,7 @@ void SeatMapEditor::afterNewSeat(int slot, const QString& typed)
     s.visible = true;
     s.nomor = typed;
     showSeat(slot);
-    w.Timer1->stop();
+    holdBand();
     disableTools();
     lockNomor(true);
     markDirty();
@@ -620,15 +653,23 @@ void SeatMapEditor::im_add_click()
     // 3. to 5.
     if (!m_design || !numberAccepted(typed))
         return;
+    // The place from the band, refused before any slot is taken when it cannot be stored.
+    const QRectF r = m_model.seatRectFromBand();
+    Seat placed;
+    placed.Left = static_cast<float>(r.left());
+    placed.Top = static_cast<float>(r.top());
+    placed.Width = static_cast<float>(r.width());
+    placed.Height = static_cast<float>(r.height());
+    if (!placeAccepted(placed, typed))
+        return;
     try {
         // 6. and 7.
-        const QRectF r = m_model.seatRectFromBand();
         const int slot = m_model.FindNextHotspotIndex();
         Seat& s = m_model.create(slot);
-        s.Left = static_cast<float>(r.left());
-        s.Top = static_cast<float>(r.top());
-        s.Width = static_cast<float>(r.width());
-        s.Height = static_cast<float>(r.height());
+        s.Left = placed.Left;
+        s.Top = placed.Top;
+        s.Width = placed.Width;
+        s.Height = placed.Height;
         // 8. to 10.
         afterNewSeat(slot, typed);
     } catch (const AppError& e) {
@@ -682,8 +723,9 @@ void SeatMapEditor::im_cut_click()
 
 void SeatMapEditor::deleteKey()
 {
+    // Only a seat selected with the band, which design mode alone draws.
     const int selected = m_model.SelectedHotspot;
-    if (selected < 1 || !m_model.hasSeat(selected))
+    if (!m_design || selected < 1 || !m_model.hasSeat(selected))
         return;
     // 1. and 2.
     w.ActiveTool.clear();
@@ -704,18 +746,22 @@ void SeatMapEditor::im_dup_click()
     // 3.
     if (!numberAccepted(typed))
         return;
+    // 5. and 6. The source and the copy's place, refused before any slot is taken when it cannot
+    // be stored.
+    const int selected = m_model.SelectedHotspot;
+    const Seat source = m_model.hasSeat(selected) ? m_model.seat(selected) : m_model.templateSeat();
+    Seat placed = source;
+    placed.Left = SlotModel::duplicateLeft(source, w.pc_main->scaleWidth());
+    if (!placeAccepted(placed, typed))
+        return;
     try {
-        // 5. The source, read before the new slot may move the seats in memory.
-        const int selected = m_model.SelectedHotspot;
-        const Seat source = m_model.hasSeat(selected) ? m_model.seat(selected) : m_model.templateSeat();
         // 4.
         const int slot = m_model.FindNextHotspotIndex();
         Seat& s = m_model.create(slot);
-        s.Top = source.Top;
-        s.Width = source.Width;
-        s.Height = source.Height;
-        // 6.
-        s.Left = SlotModel::duplicateLeft(source, w.pc_main->scaleWidth());
+        s.Top = placed.Top;
+        s.Width = placed.Width;
+        s.Height = placed.Height;
+        s.Left = placed.Left;
         // 7.
         afterNewSeat(slot, typed);
     } catch (const AppError& e) {
@@ -727,6 +773,13 @@ void SeatMapEditor::im_dup_click()
 
 bool SeatMapEditor::saveSeatMap()
 {
+    if (w.CurrentTheater == 0 || m_seatsOf != w.CurrentTheater) {
+        // The seats held are not the shown theater's (its switch failed): none of its map is here
+        // to write, and writing would replace its stored seats with another theater's or none.
+        w.SeatMapDirty = false;
+        w.m_save->setEnabled(false);
+        return true;
+    }
     BusyPointer busy;
     try {
         writeSeatRows(w.CurrentTheater, m_model, changeStamp());

@@ -65,6 +65,8 @@ private:
     int m_pressedSeat = -1;
     bool m_pressed = false;
     bool m_dragging = false;
+    // The theater whose seats the model holds: 0 while it holds none of any theater's.
+    int m_seatsOf = 0;
 
     void pc_main_mouseDown(const QPoint& pos, Qt::MouseButton button);
     void pc_main_mouseMove(const QPoint& pos, Qt::MouseButtons buttons);
@@ -87,6 +89,12 @@ private:
     void showSeat(int slot);
     void removeSeat(int slot);
     void rebuildSeats();
+    // A switch that failed: the seats shown so far are another theater's and go.
+    void forgetSeats();
+    // Where a new or moved seat would lie beyond the edges the database keeps: false after a message.
+    bool placeAccepted(const Seat& placed, const QString& number);
+    // Stops the blink with the band on the screen.
+    void holdBand();
     // The first steps of Add and Duplicate: the pressed picture, then the typed number, which must
     // not be blank (false after the message).
     bool numberTyped(PaletteButton* tool, const QString& name, const QString& blankMessage, QString* typed);

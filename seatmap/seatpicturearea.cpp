@@ -310,10 +310,15 @@ void SeatPictureArea::drawBackground(QPainter* painter, const QRectF& rect)
 void SeatPictureArea::drawForeground(QPainter* painter, const QRectF&)
 {
     if (!m_dragOutline.isNull()) {
+        // Two pixels wide just inside the seat's edges, black dashes over white: plain to see on a
+        // light or a dark floor plan alike.
         painter->save();
-        painter->setPen(QPen(Qt::darkGray, 0, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(toPixels(m_dragOutline).toAlignedRect().adjusted(0, 0, -1, -1));
+        const QRectF outline = QRectF(toPixels(m_dragOutline).toAlignedRect()).adjusted(1, 1, -1, -1);
+        painter->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter->drawRect(outline);
+        painter->setPen(QPen(Qt::black, 2, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
+        painter->drawRect(outline);
         painter->restore();
     }
     if (m_bandShown) {

@@ -5,7 +5,6 @@
 #include "platform/odbcbulk.h"
 
 #include <QSqlQuery>
-#include <cmath>
 
 namespace kr
 {
@@ -18,12 +17,6 @@ std::optional<int> coordinate(const QVariant& value)
     if (value.isNull())
         return std::nullopt;
     return value.toInt();
-}
-
-// The database keeps coordinates as whole numbers.
-int whole(float twips)
-{
-    return static_cast<int>(std::lround(twips));
 }
 
 } // namespace
@@ -72,10 +65,10 @@ void writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
         const Seat& s = model.seat(i);
         insert.setInt(0, theater);
         insert.setInt(1, k);
-        insert.setInt(2, whole(s.Left));
-        insert.setInt(3, whole(s.Top));
-        insert.setInt(4, whole(s.Left + s.Width));
-        insert.setInt(5, whole(s.Top + s.Height));
+        insert.setInt(2, wholeTwips(s.Left));
+        insert.setInt(3, wholeTwips(s.Top));
+        insert.setInt(4, wholeTwips(s.Left + s.Width));
+        insert.setInt(5, wholeTwips(s.Top + s.Height));
         insert.setText(6, reinterpret_cast<const char16_t*>(s.nomor.utf16()),
                        static_cast<int>(s.nomor.size()));
         insert.setText(7, status, 1);

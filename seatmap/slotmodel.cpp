@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kr
 {
@@ -59,6 +60,7 @@ void SlotModel::removeAll()
 void SlotModel::load(const std::vector<SeatRow>& rows)
 {
     removeAll();
+    SelectedHotspot = 0;
     int last = 0;
     bool any = false;
     for (const SeatRow& row : rows) {
@@ -178,6 +180,23 @@ float SlotModel::duplicateLeft(const Seat& source, float areaWidth)
     if (areaWidth - source.right() < source.Width)
         return source.Left - source.Width - DuplicateGap;
     return source.right() + DuplicateGap;
+}
+
+bool SlotModel::fitsStoredRange(const Seat& seat)
+{
+    const auto inRange = [](float twips) {
+        const int whole = wholeTwips(twips);
+        return whole >= 0 && whole <= MaxStoredTwips;
+    };
+    return inRange(seat.Left) && inRange(seat.Top) && inRange(seat.right()) && inRange(seat.bottom());
+}
+
+int wholeTwips(float twips)
+{
+    // Far beyond any 16-bit value, a position still answers one that is out of range.
+    if (!(std::fabs(twips) < 1e9f))
+        return twips < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    return static_cast<int>(std::lround(twips));
 }
 
 } // namespace kr

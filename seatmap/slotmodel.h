@@ -18,6 +18,11 @@ constexpr float BandSeatMargin = 10.0f;
 constexpr float MinBandExtent = 50.0f;
 // The gap between a seat and its duplicate.
 constexpr float DuplicateGap = 50.0f;
+// The database keeps a seat's edges as whole twips in 16-bit columns: from 0 to this value.
+constexpr int MaxStoredTwips = 32767;
+
+// A position as the database keeps it: the nearest whole twip.
+int wholeTwips(float twips);
 
 // One seat hotspot: its rectangle in twips and its seat number.
 struct Seat {
@@ -73,7 +78,8 @@ public:
     // Builds the seats from the theater's rows, read in idx order. A row with a zero or missing
     // coordinate makes no seat; a row with idx 0 moves the template; a second row of one idx
     // changes the seat the first made (the later row wins). LastHotspotIndex becomes the idx of
-    // the last row, seat or not.
+    // the last row, seat or not. Nothing is selected afterwards: a slot selected before names
+    // another theater's seat.
     void load(const std::vector<SeatRow>& rows);
 
     // The lowest empty slot; without a hole the slot after LastHotspotIndex, which then grows.
@@ -102,6 +108,8 @@ public:
     // Where a duplicate of source goes in an area of the given width: to the right with a 50-twip
     // gap, or to the left when there is less room on the right than the seat's own width.
     static float duplicateLeft(const Seat& source, float areaWidth);
+    // Whether a seat can be stored where it is: its four edges, as whole twips, lie from 0 to 32767.
+    static bool fitsStoredRange(const Seat& seat);
 
 private:
     Seat m_template;

@@ -170,6 +170,37 @@ class TestSeatMap : public QObject
 
     void clickArea(const QPoint& p) { QTest::mouseClick(area(), Qt::LeftButton, {}, p); }
 
+    // The Delete key as a user presses it: on whatever holds the focus, else on the window.
+    void pressDelete()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : static_cast<QWidget*>(m), Qt::Key_Delete);
+    }
+
+    // Makes a theater's floor plan file unreadable: gone, or not a picture.
+    void breakFloorPlan(int theater, bool missing)
+    {
+        const QString path = m->LayoutFiles[theater - 1];
+        if (missing) {
+            QVERIFY(QFile::remove(path));
+            return;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("no picture here");
+    }
+
+    // Pixels of a picture along a row from x1 to x2 that are white.
+    static int whiteAlong(const QImage& shown, int y, int x1, int x2)
+    {
+        int white = 0;
+        for (int x = x1; x <= x2; ++x) {
+            if (shown.pixelColor(x, y) == QColor(Qt::white))
+                ++white;
+        }
+        return white;
+    }
+
     void band(const QPoint& from, const QPoint& to)
     {
         QTest::mousePress(area(), Qt::LeftButton, {}, from);
@@ -400,13 +431,7 @@ private Q_SLOTS:
         QFETCH(bool, missing);
         openMain();
         clickTheater(1);
-        if (missing) {
-            QVERIFY(QFile::remove(m->LayoutFiles[2]));
-        } else {
-            QFile file(m->LayoutFiles[2]);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write("no picture here");
-        }
+        breakFloorPlan(3, missing);
         ScriptedMessageBox boxes;
         boxes.expect(missing ? QStringLiteral("Gagal Menampilkan Denah Theater 3")
                              : QStringLiteral("Invalid picture"),
@@ -419,14 +444,234 @@ private Q_SLOTS:
         QCOMPARE(m->pc_main->bannerShown(), missing);
         QVERIFY(!m->m_design->isEnabled());
         QVERIFY(!m->m_show->isEnabled());
-        // The seats shown before stay, over the banner or the former plan.
-        QCOMPARE(model().seatCount(), 6);
+        // The seats shown before are theater 1's, not theater 3's: they go, so that nothing of
+        // them can be taken for theater 3's map.
+        QCOMPARE(model().seatCount(), 0);
+        QCOMPARE(model().LastHotspotIndex, 0);
+        QVERIFY(!m->pc_main->hasSeatItem(1));
         QCOMPARE(pixel(QPoint(0, 0)), missing ? QColor(Qt::white) : PlanColour);
         // Another theater shows again.
         clickTheater(2);
         QVERIFY(m->m_design->isEnabled());
         QVERIFY(!m->pc_main->bannerShown());
         QCOMPARE(model().seatCount(), 2);
+    }
+
+    void failedSwitchLeavesNothingToSave_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("file gone") << true;
+        QTest::newRow("not a picture") << false;
+    }
+    void failedSwitchLeavesNothingToSave()
+    {
+        QFETCH(bool, missing);
+        openMain();
+        addSeat(3, 1, 150, 150, 450, 450, QStringLiteral("T1"));
+        addSeat(3, 2, 1500, 150, 1800, 450, QStringLiteral("T2"));
+        const QList<Stored> theater2 = storedSeats(2);
+        const QList<Stored> theater3 = storedSeats(3);
+        // Seat 2 of theater 1 selected in design mode; back to test mode; theater 2, whose slot 2
+        // holds a seat too; then theater 3, whose floor plan cannot be shown.
+        enterDesign();
+        band(QPoint(35, 5), QPoint(65, 35));
+        QCOMPARE(model().SelectedHotspot, 2);
+        m->m_design->trigger();
+        clickTheater(2);
+        breakFloorPlan(3, missing);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(missing ? QStringLiteral("Gagal Menampilkan Denah Theater 3")
+                                 : QStringLiteral("Invalid picture"),
+                         Perhatian, MsgIcon::Critical);
+            clickTheater(3);
+            QVERIFY(boxes.allShown());
+        }
+        QCOMPARE(m->CurrentTheater, 3);
+        QCOMPARE(model().SelectedHotspot, 0);
+        QCOMPARE(model().seatCount(), 0);
+        QVERIFY(!m->pc_main->hasSeatItem(2));
+        {
+            // The Delete key finds nothing to remove.
+            ScriptedMessageBox boxes;
+            pressDelete();
+            QCOMPARE(boxes.shown().size(), 0);
+        }
+        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->m_save->isEnabled());
+        // Even a save forced through writes nothing: theater 3 holds its own seats, theater 2 too.
+        m->SeatMapDirty = true;
+        QVERIFY(m->saveSeatMap());
+        QVERIFY(!m->SeatMapDirty);
+        QCOMPARE(storedSeats(3), theater3);
+        QCOMPARE(storedSeats(2), theater2);
+        // Theater 2 shows again as it is stored.
+        clickTheater(2);
+        QCOMPARE(model().seatCount(), 2);
+        QCOMPARE(model().seat(2).nomor, QStringLiteral("Z2"));
+    }
+
+    void deleteActsOnlyOnASeatSelectedInTheShownTheater()
+    {
+        openMain();
+        enterDesign();
+        band(QPoint(35, 5), QPoint(65, 35));
+        QCOMPARE(model().SelectedHotspot, 2);
+        m->m_design->trigger();
+        {
+            // Test mode: the key asks nothing and removes nothing.
+            ScriptedMessageBox boxes;
+            pressDelete();
+            QCOMPARE(boxes.shown().size(), 0);
+        }
+        QVERIFY(model().hasSeat(2));
+        QVERIFY(!m->SeatMapDirty);
+        // Theater 2 holds a seat in slot 2 too; the selection made in theater 1 does not carry over.
+        clickTheater(2);
+        QCOMPARE(model().SelectedHotspot, 0);
+        m->m_design->trigger();
+        {
+            ScriptedMessageBox boxes;
+            pressDelete();
+            QCOMPARE(boxes.shown().size(), 0);
+        }
+        QCOMPARE(model().seatCount(), 2);
+        QVERIFY(!m->SeatMapDirty);
+        // A seat selected here, in design mode, is asked about.
+        band(QPoint(35, 5), QPoint(65, 35));
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Hapus Nomor Kursi 'Z2' ?"), Perhatian, MsgIcon::Question, MsgYes);
+        pressDelete();
+        QVERIFY(boxes.allShown());
+        QVERIFY(!model().hasSeat(2));
+    }
+
+    void shownTheaterKeepsItsPressedPictureInDesignMode()
+    {
+        openMain();
+        enterDesign();
+        QVERIFY(!m->im_studio[0]->isEnabled());
+        QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Pressed);
+        // A spot of the button's face, clear of its drawing.
+        const QPoint face(5, 20);
+        const QColor pressed =
+            PaletteButton::picture(1, PaletteButton::Look::Pressed).toImage().pixelColor(face);
+        QVERIFY(pressed != PaletteButton::picture(1, PaletteButton::Look::Normal).toImage().pixelColor(face));
+        QCOMPARE(m->im_studio[0]->grab().toImage().pixelColor(face), pressed);
+        // The other theaters' buttons do not look like the shown one.
+        QVERIFY(m->im_studio[1]->grab().toImage().pixelColor(face) != pressed);
+        m->m_design->trigger();
+        QVERIFY(m->im_studio[0]->isEnabled());
+        QCOMPARE(m->im_studio[0]->grab().toImage().pixelColor(face), pressed);
+    }
+
+    void bandStaysShownAfterATool_data()
+    {
+        QTest::addColumn<bool>("duplicate");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        // A pending band, and one around seat 2 (pixels 40 to 59, 10 to 29).
+        QTest::newRow("add") << false << QPoint(200, 100) << QPoint(240, 140);
+        QTest::newRow("duplicate") << true << QPoint(35, 5) << QPoint(65, 35);
+    }
+    void bandStaysShownAfterATool()
+    {
+        QFETCH(bool, duplicate);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        openMain();
+        enterDesign();
+        band(from, to);
+        QVERIFY(m->Timer1->isActive());
+        // The tool is clicked while the blink has the band hidden.
+        m->seatMap->Timer1_timer();
+        QVERIFY(!m->pc_main->rubberBandShown());
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("N9"));
+        QTest::mouseClick(duplicate ? m->im_dup : m->im_add, Qt::LeftButton);
+        QVERIFY(model().hasSeat(7));
+        QVERIFY(!m->Timer1->isActive());
+        QVERIFY(m->pc_main->rubberBandShown());
+        // On the screen: along its top edge the band inverts the black border of the seat under it.
+        const QRect shown = QRectF(m->pc_main->rubberBand().topLeft() / 15.0, QSizeF(1, 1)).toAlignedRect();
+        const int white = whiteAlong(picture(), shown.top(), shown.left(), shown.left() + 18);
+        QVERIFY2(white >= 5, qPrintable(QString::number(white)));
+        // It stays so: the blink is over.
+        QTest::qWait(800);
+        QVERIFY(m->pc_main->rubberBandShown());
+    }
+
+    void dragOutlineIsPlainToSee()
+    {
+        openMain();
+        enterDesign();
+        // Seat 1 (20 by 20 pixels from 10, 10) grabbed 5 pixels right of and 4 below its corner and
+        // carried over the floor: the outline spans 295 to 314 and 196 to 215.
+        QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(15, 14));
+        QTest::mouseMove(area(), QPoint(150, 100));
+        QTest::mouseMove(area(), QPoint(300, 200));
+        const QImage shown = picture();
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(300, 200));
+        // Two pixels thick on every side, in a dark and a light colour that stand out on any plan.
+        int dark = 0;
+        int light = 0;
+        QStringList plain;
+        const auto look = [&](int x, int y) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c == PlanColour)
+                plain << QStringLiteral("%1,%2").arg(x).arg(y);
+            else if (c.lightness() < 64)
+                ++dark;
+            else if (c.lightness() > 192)
+                ++light;
+        };
+        for (int i = 2; i <= 17; ++i) {
+            for (int edge : {0, 1}) {
+                look(295 + i, 196 + edge);
+                look(295 + i, 215 - edge);
+                look(295 + edge, 196 + i);
+                look(314 - edge, 196 + i);
+            }
+        }
+        QVERIFY2(plain.isEmpty(), qPrintable(plain.join(QLatin1Char(' '))));
+        QVERIFY2(dark >= 16 && light >= 16,
+                 qPrintable(QStringLiteral("%1 dark, %2 light").arg(dark).arg(light)));
+        // Inside and outside the outline the floor plan shows.
+        QCOMPARE(shown.pixelColor(305, 206), PlanColour);
+        QCOMPARE(shown.pixelColor(290, 206), PlanColour);
+        // Gone after the drop: the seat lies there with its one-pixel border.
+        QCOMPARE(seatTwips(1).topLeft(), QPointF(4425, 2940));
+        QCOMPARE(pixel(QPoint(305, 196)), QColor(Qt::black));
+        QCOMPARE(pixel(QPoint(305, 197)), PlanColour);
+    }
+
+    void defaultWindowShowsTheDemoTheaterWhole()
+    {
+        QFile file(qEnvironmentVariable("KR_SOURCE_DIR") + QStringLiteral("/demo/demo.gb1"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QByteArray bytes = file.readAll();
+        QImage plan;
+        QVERIFY(plan.loadFromData(bytes));
+        plan = plan.convertToFormat(QImage::Format_RGB32);
+        TestEnvironment::instance().openFreshDatabase();
+        Db::insert(QStringLiteral("t_studio"),
+                   {{QStringLiteral("std"), 1},
+                    {QStringLiteral("layout"), QStringLiteral("C:\\KARCISA\\STUDIO1.BMP")},
+                    {QStringLiteral("gambar"), bytes},
+                    {QStringLiteral("jam1"), QStringLiteral("13:00")}});
+        m = krtest::loginAsAdministrator();
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        clickTheater(1);
+        // The whole plan fits in the picture area, and the area's part that holds it in the window.
+        QVERIFY2(area()->width() >= plan.width() && area()->height() >= plan.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(area()->width()).arg(area()->height())));
+        const QPoint corner = area()->mapTo(m, QPoint(plan.width() - 1, plan.height() - 1));
+        QVERIFY2(m->rect().contains(corner),
+                 qPrintable(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y())));
+        const QImage shown = picture();
+        for (const QPoint& p : {QPoint(plan.width() - 1, plan.height() - 1), QPoint(0, plan.height() - 1),
+                                QPoint(plan.width() / 2, plan.height() - 2)})
+            QCOMPARE(shown.pixelColor(p), plan.pixelColor(p));
     }
 
     void designModeSwitch()
@@ -817,18 +1062,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QPoint>("drop");
         QTest::addColumn<QPointF>("topLeft");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("refused");
+        const QSize normal(900, 640);
         // Pressed 5 pixels right of and 4 below seat 1's corner (150, 150 twips).
-        QTest::newRow("onto the floor") << QPoint(300, 200) << QPointF(4425, 2940);
-        QTest::newRow("where it was") << QPoint(15, 14) << QPointF(150, 150);
-        QTest::newRow("onto another seat") << QPoint(50, 20) << QPointF(150, 150);
-        QTest::newRow("off the area") << QPoint(-30, 20) << QPointF(150, 150);
-        QTest::newRow("past the top-left edge") << QPoint(2, 1) << QPointF(-45, -45);
+        QTest::newRow("onto the floor") << QPoint(300, 200) << QPointF(4425, 2940) << normal << false;
+        QTest::newRow("where it was") << QPoint(15, 14) << QPointF(150, 150) << normal << false;
+        QTest::newRow("onto another seat") << QPoint(50, 20) << QPointF(150, 150) << normal << false;
+        QTest::newRow("off the area") << QPoint(-30, 20) << QPointF(150, 150) << normal << false;
+        // The database keeps seat edges from 0 to 32767 twips: a drop beyond stays where it was.
+        QTest::newRow("to the top-left corner") << QPoint(5, 4) << QPointF(0, 0) << normal << false;
+        QTest::newRow("past the top-left edge") << QPoint(2, 1) << QPointF(150, 150) << normal << true;
+        // Dropped at pixel 2169 the seat spans 32460 to 32760 twips; one pixel further, 32475 to 32775.
+        QTest::newRow("right edge at 32760")
+            << QPoint(2169, 200) << QPointF(32460, 2940) << QSize(2300, 640) << false;
+        QTest::newRow("right edge past 32767")
+            << QPoint(2170, 200) << QPointF(150, 150) << QSize(2300, 640) << true;
+        QTest::newRow("bottom edge past 32767")
+            << QPoint(300, 2169) << QPointF(150, 150) << QSize(900, 2300) << true;
     }
     void draggingSeats()
     {
         QFETCH(QPoint, drop);
         QFETCH(QPointF, topLeft);
+        QFETCH(QSize, window);
+        QFETCH(bool, refused);
         openMain();
+        m->resize(window);
         enterDesign();
         band(QPoint(200, 100), QPoint(240, 140));
         const QRectF bandBefore = m->pc_main->rubberBand();
@@ -839,7 +1099,12 @@ private Q_SLOTS:
         QCOMPARE(m->seatMap->DragY, 60.0f);
         QTest::mouseMove(area(), (QPoint(15, 14) + drop) / 2);
         QTest::mouseMove(area(), drop);
+        ScriptedMessageBox boxes;
+        if (refused)
+            boxes.expect(QStringLiteral("Posisi Kursi 'A1' Harus Di Antara 0 Dan 32767 Twips"), Perhatian,
+                         MsgIcon::Exclamation);
         QTest::mouseRelease(area(), Qt::LeftButton, {}, drop);
+        QVERIFY(boxes.allShown());
         QCOMPARE(seatTwips(1).topLeft(), topLeft);
         QCOMPARE(seatTwips(1).size(), QSizeF(300, 300));
         QCOMPARE(m->pc_main->seatRect(1).topLeft(), topLeft);
@@ -852,14 +1117,110 @@ private Q_SLOTS:
     {
         openMain();
         enterDesign();
-        // Seat 6 (pixels 160 to 180), grabbed at its right edge and dropped left of seat 1.
+        // Seat 6 (pixels 160 to 180), grabbed at its right edge and dropped right of the plan (700
+        // pixels wide): nothing keeps a seat on the floor plan.
         QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(179, 20));
+        QTest::mouseMove(area(), QPoint(400, 60));
+        QTest::mouseMove(area(), QPoint(800, 60));
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(800, 60));
+        // Grabbed 285 twips right of its left edge and 150 below its top, dropped at (12000, 900).
+        QCOMPARE(seatTwips(6).topLeft(), QPointF(11715, 750));
+        QVERIFY(m->SeatMapDirty);
+        // Left of seat 1 it would lie left of 0, where the database keeps no seat: it stays.
+        QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(800, 60));
         QTest::mouseMove(area(), QPoint(100, 60));
         QTest::mouseMove(area(), QPoint(5, 60));
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Posisi Kursi 'C3' Harus Di Antara 0 Dan 32767 Twips"), Perhatian,
+                     MsgIcon::Exclamation);
         QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(5, 60));
-        // Grabbed 285 twips right of its left edge and 150 below its top, dropped at (75, 900).
-        QCOMPARE(seatTwips(6).topLeft(), QPointF(-210, 750));
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(seatTwips(6).topLeft(), QPointF(11715, 750));
+        QCOMPARE(m->pc_main->seatRect(6).topLeft(), QPointF(11715, 750));
+    }
+
+    void addBeyondTheStoredRange_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<bool>("refused");
+        // A band to pixel 2183 makes a seat whose right edge is 32745 + 10 twips; to 2184, 32770.
+        QTest::newRow("right edge at 32755")
+            << QSize(2300, 640) << QPoint(2100, 100) << QPoint(2183, 140) << false;
+        QTest::newRow("right edge at 32770")
+            << QSize(2300, 640) << QPoint(2100, 100) << QPoint(2184, 140) << true;
+        QTest::newRow("bottom edge at 32770")
+            << QSize(900, 2300) << QPoint(200, 2100) << QPoint(240, 2184) << true;
+    }
+    void addBeyondTheStoredRange()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(bool, refused);
+        openMain();
+        m->resize(window);
+        enterDesign();
+        band(from, to);
+        QVERIFY(m->Timer1->isActive());
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("F9"));
+        ScriptedMessageBox boxes;
+        if (refused)
+            boxes.expect(QStringLiteral("Posisi Kursi 'F9' Harus Di Antara 0 Dan 32767 Twips"), Perhatian,
+                         MsgIcon::Exclamation);
+        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        if (!refused) {
+            QVERIFY(model().hasSeat(7));
+            QCOMPARE(seatTwips(7).right(), 32755.0);
+            return;
+        }
+        // Refused like a wrong number: nothing changed, the band still blinks, Add stays on.
+        QCOMPARE(model().seatCount(), 6);
+        QCOMPARE(model().LastHotspotIndex, 8);
+        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(m->Timer1->isActive());
+        QVERIFY(m->im_add->isEnabled());
+        QVERIFY(!m->tx_nomor->isReadOnly());
+    }
+
+    void duplicateBeyondTheStoredRange_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        // Theater 4: a wide seat from 150 to 7150 twips (pixels 10 to 476) finds no room on its right
+        // in a 900-pixel window, and its copy would begin at -6900.
+        QTest::newRow("left of 0") << QSize(900, 640) << QPoint(5, 35) << QPoint(480, 65);
+        // A seat from 32200 to 32500 twips (pixels 2147 to 2167): its copy would end at 32850.
+        QTest::newRow("past 32767") << QSize(2300, 640) << QPoint(2143, 35) << QPoint(2170, 65);
+    }
+    void duplicateBeyondTheStoredRange()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        openMain();
+        addSeat(4, 1, 150, 600, 7150, 900, QStringLiteral("W1"));
+        addSeat(4, 2, 32200, 600, 32500, 900, QStringLiteral("W2"));
+        m->resize(window);
+        clickTheater(4);
+        m->m_design->trigger();
+        band(from, to);
+        QVERIFY(model().SelectedHotspot > 0);
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("W3"));
+        QVERIFY(m->im_dup->isEnabled());
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Posisi Kursi 'W3' Harus Di Antara 0 Dan 32767 Twips"), Perhatian,
+                     MsgIcon::Exclamation);
+        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(model().seatCount(), 2);
+        QCOMPARE(model().LastHotspotIndex, 2);
+        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(m->im_dup->isEnabled());
+        QVERIFY(m->Timer1->isActive());
     }
 
     void saveWritesRowsInSlotOrder()

@@ -163,6 +163,19 @@ private Q_SLOTS:
         QCOMPARE(model.seatCount(), 1);
     }
 
+    void loadingClearsTheSelection()
+    {
+        // A slot selected in one theater names another seat, or none, in the next one.
+        SlotModel model;
+        model.load({row(1, 100, 100, 400, 400), row(2, 600, 100, 700, 200)});
+        model.SelectedHotspot = 2;
+        model.load({row(1, 100, 100, 400, 400), row(2, 600, 100, 700, 200)});
+        QCOMPARE(model.SelectedHotspot, 0);
+        model.SelectedHotspot = 1;
+        model.load({});
+        QCOMPARE(model.SelectedHotspot, 0);
+    }
+
     void removingSeats_data()
     {
         QTest::addColumn<QList<int>>("removed");
@@ -367,6 +380,37 @@ private Q_SLOTS:
         s.Left = left;
         s.Width = width;
         QCOMPARE(SlotModel::duplicateLeft(s, area), copyLeft);
+    }
+
+    void seatsStayWithinTheStoredRange_data()
+    {
+        QTest::addColumn<QRectF>("seat");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("inside") << QRectF(100, 100, 300, 300) << true;
+        QTest::newRow("at the top-left corner") << QRectF(0, 0, 300, 300) << true;
+        QTest::newRow("one twip left of it") << QRectF(-1, 100, 300, 300) << false;
+        QTest::newRow("one pixel above it") << QRectF(100, -15, 300, 300) << false;
+        QTest::newRow("right edge at 32767") << QRectF(32467, 100, 300, 300) << true;
+        QTest::newRow("right edge at 32768") << QRectF(32468, 100, 300, 300) << false;
+        QTest::newRow("bottom edge at 32767") << QRectF(100, 32467, 300, 300) << true;
+        QTest::newRow("bottom edge at 32768") << QRectF(100, 32468, 300, 300) << false;
+        QTest::newRow("far beyond") << QRectF(70000, 100, 300, 300) << false;
+        // Rounded to whole twips as the database keeps them.
+        QTest::newRow("rounds to 0") << QRectF(-0.4, 100, 300, 300) << true;
+        QTest::newRow("rounds to -1") << QRectF(-0.6, 100, 300, 300) << false;
+        QTest::newRow("right edge rounds to 32767") << QRectF(32467.4, 100, 300, 300) << true;
+        QTest::newRow("right edge rounds to 32768") << QRectF(32467.6, 100, 300, 300) << false;
+    }
+    void seatsStayWithinTheStoredRange()
+    {
+        QFETCH(QRectF, seat);
+        QFETCH(bool, fits);
+        Seat s;
+        s.Left = static_cast<float>(seat.left());
+        s.Top = static_cast<float>(seat.top());
+        s.Width = static_cast<float>(seat.width());
+        s.Height = static_cast<float>(seat.height());
+        QCOMPARE(SlotModel::fitsStoredRange(s), fits);
     }
 };
 
