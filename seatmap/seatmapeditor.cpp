@@ -1,5 +1,6 @@
 #include "seatmap/seatmapeditor.h"
 
+#include "core/columns.h"
 #include "core/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/schema.h"
@@ -608,6 +609,11 @@ bool SeatMapEditor::numberAccepted(const QString& typed)
     }
     if (m_model.slotWithNumber(typed) != 0) {
         warn(QStringLiteral("Nomor Kursi '") + typed + QStringLiteral("' Sudah Ada"), &w);
+        return false;
+    }
+    // The number is stored as typed: it must fit t_seat.nomor and travel in a backup.
+    if (const auto refused = columns::check(QStringLiteral("t_seat"), QStringLiteral("nomor"), typed)) {
+        warn(*refused, &w);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "seatmap/seatstore.h"
 
+#include "core/columns.h"
 #include "platform/apperror.h"
 #include "platform/db.h"
 #include "platform/odbcbulk.h"
@@ -17,6 +18,51 @@ std::optional<int> coordinate(const QVariant& value)
     if (value.isNull())
         return std::nullopt;
     return value.toInt();
+}
+
+// The columns of t_seat that a save writes.
+struct SeatColumns {
+    const columns::Description* column[9];
+
+    SeatColumns()
+    {
+        static const char* const names[] = {"std", "idx",   "x1",     "y1",    "x2",
+                                            "y2",  "nomor", "status", "chg_dt"};
+        for (int i = 0; i < 9; ++i) {
+            column[i] = columns::find(QStringLiteral("t_seat"), QString::fromLatin1(names[i]));
+            Q_ASSERT(column[i]);
+        }
+    }
+    const columns::Description& operator[](int i) const { return *column[i]; }
+};
+
+void refuse(const columns::Verdict& verdict)
+{
+    if (verdict)
+        throw AppError(verdict.errorNumber(), verdict.message);
+}
+
+// Every value the save would write, checked against its column before anything is changed: the
+// first that does not fit is the error, naming the column and the value.
+void checkSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
+{
+    static const SeatColumns c;
+    refuse(columns::checkInteger(c[0], theater));
+    refuse(columns::checkText(c[7], QStringLiteral("1")));
+    refuse(columns::checkDateTime(c[8], stamp.date(), stamp.time()));
+    int k = 1;
+    for (int i = 1; i <= model.LastHotspotIndex; ++i) {
+        if (!model.hasSeat(i))
+            continue;
+        const Seat& s = model.seat(i);
+        refuse(columns::checkInteger(c[1], k));
+        refuse(columns::checkInteger(c[2], wholeTwips(s.Left)));
+        refuse(columns::checkInteger(c[3], wholeTwips(s.Top)));
+        refuse(columns::checkInteger(c[4], wholeTwips(s.Left + s.Width)));
+        refuse(columns::checkInteger(c[5], wholeTwips(s.Top + s.Height)));
+        refuse(columns::checkText(c[6], s.nomor));
+        ++k;
+    }
 }
 
 } // namespace
@@ -41,6 +87,7 @@ std::vector<SeatRow> readSeatRows(int theater)
 
 void writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
 {
+    checkSeatRows(theater, model, stamp);
     Transaction transaction;
     Db::statement(QStringLiteral("Delete from t_seat where std = ?"), {theater});
     // A theater may hold 32767 seats: the rows go in arrays of parameters, on the same connection

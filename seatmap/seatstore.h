@@ -12,8 +12,10 @@ namespace kr
 std::vector<SeatRow> readSeatRows(int theater);
 
 // Replaces the theater's rows of t_seat by one row per seat of the model, in slot order, numbered
-// 1, 2, 3 ... without gaps, all stamped with the same moment. Runs as one transaction: when any
-// statement fails, the stored rows stay as they were and AppError is thrown.
+// 1, 2, 3 ... without gaps, all stamped with the same moment. Every value is first checked against
+// its column: one that does not fit throws AppError naming the column and the value, before
+// anything is written. Runs as one transaction: when any statement fails, the stored rows stay as
+// they were and AppError is thrown.
 void writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp);
 
 } // namespace kr

@@ -170,6 +170,17 @@ class TestSeatMap : public QObject
 
     void clickArea(const QPoint& p) { QTest::mouseClick(area(), Qt::LeftButton, {}, p); }
 
+    // Types text as keys; a character no key of the test's keyboard has comes as the text of a key.
+    static void typeInto(QWidget* box, const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClicks(box, QString(c));
+            else
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
     // The Delete key as a user presses it: on whatever holds the focus, else on the window.
     void pressDelete()
     {
@@ -974,6 +985,20 @@ private Q_SLOTS:
             << QStringLiteral(" B2 ") << QStringLiteral("Nomor Kursi ' B2 ' Sudah Ada");
         QTest::newRow("other case") << QStringLiteral("a1") << QString();
         QTest::newRow("blanks kept") << QStringLiteral("Q7  ") << QString();
+        // The number must fit t_seat.nomor and travel in a backup.
+        QTest::newRow("bar") << QStringLiteral("A|1")
+                             << QStringLiteral(
+                                    "Kolom t_seat.nomor: teks \"A|1\" berisi \"|\", CR, LF atau NUL "
+                                    "yang tidak dapat dibackup");
+        QTest::newRow("outside Windows-1252")
+            << QStringLiteral("A\u2713")
+            << QStringLiteral("Kolom t_seat.nomor: teks \"A\u2713\" berisi karakter di "
+                              "luar Windows-1252 yang tidak dapat dibackup");
+        QTest::newRow("256 characters")
+            << QString(256, QLatin1Char('N'))
+            << QStringLiteral("Kolom t_seat.nomor: teks \"") + QString(40, QLatin1Char('N')) +
+                   QStringLiteral("...\" lebih panjang dari 255 karakter");
+        QTest::newRow("255 characters") << QString(255, QLatin1Char('N')) << QString();
     }
     void addChecks()
     {
@@ -982,7 +1007,7 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(QPoint(200, 100), QPoint(220, 120));
-        QTest::keyClicks(m->tx_nomor, typed);
+        typeInto(m->tx_nomor, typed);
         QVERIFY(m->im_add->isEnabled());
         ScriptedMessageBox boxes;
         if (!message.isEmpty())
@@ -1055,7 +1080,15 @@ private Q_SLOTS:
         QTest::keyClicks(m->tx_nomor, QStringLiteral("A2"));
         QTest::mouseClick(m->im_dup, Qt::LeftButton);
         QVERIFY(boxes.allShown());
+        boxes.expect(
+            QStringLiteral("Kolom t_seat.nomor: teks \"A2|\" berisi \"|\", CR, LF atau NUL yang tidak "
+                           "dapat dibackup"),
+            Perhatian, MsgIcon::Exclamation);
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("|"));
+        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
         QCOMPARE(model().seatCount(), 6);
+        QVERIFY(!m->SeatMapDirty);
     }
 
     void draggingSeats_data()
@@ -1347,6 +1380,67 @@ private Q_SLOTS:
         QVERIFY(!m->SeatMapDirty);
         QCOMPARE(storedSeats(1).size(), 7);
         QCOMPARE(storedSeats(1).last().nomor, QStringLiteral("BAD"));
+    }
+
+    void saveRefusesValuesItsColumnsCannotHold_data()
+    {
+        QTest::addColumn<int>("x2");
+        QTest::addColumn<QString>("nomor");
+        QTest::addColumn<QString>("message");
+        // Rows another program wrote into theater 2, which the window shows as seats.
+        QTest::newRow("number with a bar")
+            << 1500 << QStringLiteral("Z|3")
+            << QStringLiteral("5 : Kolom t_seat.nomor: teks \"Z|3\" berisi \"|\", "
+                              "CR, LF atau NUL yang tidak dapat dibackup");
+        QTest::newRow("edge beyond 16 bits")
+            << 70000 << QStringLiteral("Z3")
+            << QStringLiteral("6 : Kolom t_seat.x2: nilai 70000 di luar batas -32768 sampai 32767");
+    }
+    void saveRefusesValuesItsColumnsCannotHold()
+    {
+        QFETCH(int, x2);
+        QFETCH(QString, nomor);
+        QFETCH(QString, message);
+        if (x2 > 32767 && TestEnvironment::onServer())
+            QSKIP("the server's 16-bit column cannot hold the fixture");
+        openMain();
+        addSeat(2, 3, 1200, 150, x2, 450, nomor);
+        const QList<Stored> before = storedSeats(2);
+        clickTheater(2);
+        QCOMPARE(model().seatCount(), 3);
+        m->m_design->trigger();
+        // Seat Z1 moved.
+        QTest::mousePress(area(), Qt::LeftButton, {}, seatCentre(1));
+        QTest::mouseMove(area(), QPoint(200, 250));
+        QTest::mouseMove(area(), QPoint(300, 300));
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(300, 300));
+        QVERIFY(m->SeatMapDirty);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(message, defaultMessageTitle(), MsgIcon::None);
+            m->m_save->trigger();
+            QVERIFY(boxes.allShown());
+        }
+        // Nothing was written, and the map stays unsaved for the administrator to mend.
+        QCOMPARE(storedSeats(2), before);
+        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->m_save->isEnabled());
+        if (x2 > 32767)
+            return; // a seat wider than the area cannot be enclosed by a band
+        // Without the seat the rest is saved.
+        band(QPoint(75, 5), QPoint(105, 35));
+        QCOMPARE(model().SelectedHotspot, 3);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("Hapus Nomor Kursi '%1' ?").arg(nomor), Perhatian, MsgIcon::Question,
+                         MsgYes);
+            pressDelete();
+            QVERIFY(boxes.allShown());
+        }
+        m->m_save->trigger();
+        QVERIFY(!m->SeatMapDirty);
+        QCOMPARE(storedSeats(2).size(), 2);
+        QCOMPARE(storedSeats(2).first().x1, 4350);
     }
 
     void switchingAsksAboutUnsavedSeats_data()
