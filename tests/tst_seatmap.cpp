@@ -188,17 +188,31 @@ class TestSeatMap : public QObject
         QTest::keyClick(focus ? focus : static_cast<QWidget*>(m), Qt::Key_Delete);
     }
 
-    // Makes a theater's floor plan file unreadable: gone, or not a picture.
-    void breakFloorPlan(int theater, bool missing)
+    // The two ways a floor plan cannot be shown.
+    static void brokenPlanRows()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("file gone") << true;
+        QTest::newRow("not a picture") << false;
+    }
+
+    // Makes a theater's floor plan file unreadable (gone, or not a picture) and switches to it.
+    void switchToBrokenPlan(int theater, bool missing)
     {
         const QString path = m->LayoutFiles[theater - 1];
         if (missing) {
             QVERIFY(QFile::remove(path));
-            return;
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("no picture here");
         }
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("no picture here");
+        ScriptedMessageBox boxes;
+        boxes.expect(missing ? QStringLiteral("Gagal Menampilkan Denah Theater %1").arg(theater)
+                             : QStringLiteral("Invalid picture"),
+                     Perhatian, MsgIcon::Critical);
+        clickTheater(theater);
+        QVERIFY(boxes.allShown());
     }
 
     // Pixels of a picture along a row from x1 to x2 that are white.
@@ -431,24 +445,13 @@ private Q_SLOTS:
         QCOMPARE(m->im_dup->look(), PaletteButton::Look::Normal);
     }
 
-    void floorPlanThatCannotBeShown_data()
-    {
-        QTest::addColumn<bool>("missing");
-        QTest::newRow("file gone") << true;
-        QTest::newRow("not a picture") << false;
-    }
+    void floorPlanThatCannotBeShown_data() { brokenPlanRows(); }
     void floorPlanThatCannotBeShown()
     {
         QFETCH(bool, missing);
         openMain();
         clickTheater(1);
-        breakFloorPlan(3, missing);
-        ScriptedMessageBox boxes;
-        boxes.expect(missing ? QStringLiteral("Gagal Menampilkan Denah Theater 3")
-                             : QStringLiteral("Invalid picture"),
-                     Perhatian, MsgIcon::Critical);
-        clickTheater(3);
-        QVERIFY(boxes.allShown());
+        switchToBrokenPlan(3, missing);
         QCOMPARE(m->CurrentTheater, 3);
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 3]"));
         QCOMPARE(m->im_studio[2]->look(), PaletteButton::Look::Pressed);
@@ -468,12 +471,7 @@ private Q_SLOTS:
         QCOMPARE(model().seatCount(), 2);
     }
 
-    void failedSwitchLeavesNothingToSave_data()
-    {
-        QTest::addColumn<bool>("missing");
-        QTest::newRow("file gone") << true;
-        QTest::newRow("not a picture") << false;
-    }
+    void failedSwitchLeavesNothingToSave_data() { brokenPlanRows(); }
     void failedSwitchLeavesNothingToSave()
     {
         QFETCH(bool, missing);
@@ -489,15 +487,7 @@ private Q_SLOTS:
         QCOMPARE(model().SelectedHotspot, 2);
         m->m_design->trigger();
         clickTheater(2);
-        breakFloorPlan(3, missing);
-        {
-            ScriptedMessageBox boxes;
-            boxes.expect(missing ? QStringLiteral("Gagal Menampilkan Denah Theater 3")
-                                 : QStringLiteral("Invalid picture"),
-                         Perhatian, MsgIcon::Critical);
-            clickTheater(3);
-            QVERIFY(boxes.allShown());
-        }
+        switchToBrokenPlan(3, missing);
         QCOMPARE(m->CurrentTheater, 3);
         QCOMPARE(model().SelectedHotspot, 0);
         QCOMPARE(model().seatCount(), 0);
