@@ -142,6 +142,22 @@ private:
     QStringList m_answers;
 };
 
+// For its lifetime this thread cannot override file modes, even as root: a read-only file or folder
+// is then read-only to the program under test as it is to an ordinary user. (Only the effective
+// set of this thread changes; it is given back at the end.)
+class WithoutFileOverride
+{
+public:
+    WithoutFileOverride();
+    ~WithoutFileOverride();
+    WithoutFileOverride(const WithoutFileOverride&) = delete;
+    WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+
+private:
+    bool m_dropped = false;
+    quint32 m_effective = 0;
+};
+
 // Calls action with the modal window as soon as one is shown (from inside its exec()).
 void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
