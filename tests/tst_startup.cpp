@@ -88,6 +88,19 @@ AdminRow adminRow()
     return row;
 }
 
+// The start-up finds no data source and the Administrator agrees to make one; action then works
+// in the "Setting DSN" window.
+void whenAskedForDataSource(ScriptedMessageBox& boxes, const std::function<void(FDsn*)>& action)
+{
+    boxes.expect(QStringLiteral("Data Source Name Belum Ada.\r\nBuat DSN Sekarang ?"), LoginTitle,
+                 MsgIcon::Exclamation, MsgOk);
+    krtest::whenModal([action](QWidget* modal) {
+        auto* dsn = qobject_cast<FDsn*>(modal);
+        QVERIFY(dsn);
+        action(dsn);
+    });
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -372,11 +385,7 @@ private Q_SLOTS:
         // Typed relative to the folder the console was started in.
         QDir::setCurrent(file.absolutePath());
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("Data Source Name Belum Ada.\r\nBuat DSN Sekarang ?"), LoginTitle,
-                     MsgIcon::Exclamation, MsgOk);
-        krtest::whenModal([&](QWidget* modal) {
-            auto* dsn = qobject_cast<FDsn*>(modal);
-            QVERIFY(dsn);
+        whenAskedForDataSource(boxes, [&](FDsn* dsn) {
             QTest::keyClicks(dsn->tx_dsn, QStringLiteral("Relatif"));
             QTest::keyClicks(dsn->tx_db, QStringLiteral(" ") + file.fileName() + QStringLiteral(" "));
             QTest::mouseClick(dsn->cb_ok, Qt::LeftButton);
@@ -439,11 +448,7 @@ private Q_SLOTS:
         QFETCH(bool, cancel);
         const QString path = TestEnvironment::instance().newDatabase();
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("Data Source Name Belum Ada.\r\nBuat DSN Sekarang ?"), LoginTitle,
-                     MsgIcon::Exclamation, MsgOk);
-        krtest::whenModal([&](QWidget* modal) {
-            auto* dsn = qobject_cast<FDsn*>(modal);
-            QVERIFY(dsn);
+        whenAskedForDataSource(boxes, [&](FDsn* dsn) {
             QTest::keyClicks(dsn->tx_dsn, dsnText);
             dsn->tx_db->setText(path);
             if (cancel) {
