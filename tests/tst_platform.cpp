@@ -190,9 +190,8 @@ private Q_SLOTS:
         if (TestEnvironment::onServer())
             QSKIP("a server database has no files beside the console");
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("karcisa.db"));
-        schema::createSqliteDatabase(path);
-        TestEnvironment::instance().useDatabase(QStringLiteral("Listed"), path);
+        const QString path =
+            TestEnvironment::instance().databaseAloneIn(folder.path(), QStringLiteral("Listed"));
         Db::open(QStringLiteral("Listed"));
         // A first write makes the write-ahead log and its index beside the database.
         Db::insert(QStringLiteral("t_user"), {{QStringLiteral("uid"), QStringLiteral("op1")},
@@ -243,11 +242,8 @@ private Q_SLOTS:
             QSKIP("a server database has no folder of its own");
         // A database in write-ahead mode in a folder that cannot be written: even reading fails.
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("karcisa.db"));
-        schema::createSqliteDatabase(path);
-        TestEnvironment::instance().useDatabase(QStringLiteral("Catalogue"), path);
-        Db::open(QStringLiteral("Catalogue"));
-        Db::close();
+        const QString path =
+            TestEnvironment::instance().databaseAloneIn(folder.path(), QStringLiteral("Catalogue"));
         const QFile::Permissions writable = QFile::permissions(folder.path());
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                          QFile::ExeGroup | QFile::ReadOther |

@@ -258,11 +258,8 @@ private Q_SLOTS:
         // A database in a folder of its own, used once, so that it is in write-ahead mode and has no
         // side files.
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("karcisa.db"));
-        schema::createSqliteDatabase(path);
-        TestEnvironment::instance().useDatabase(QStringLiteral("KarcisaTest"), path);
-        Db::open(QStringLiteral("KarcisaTest"));
-        Db::close();
+        const QString path =
+            TestEnvironment::instance().databaseAloneIn(folder.path(), QStringLiteral("KarcisaTest"));
         const QStringList before = QDir(folder.path()).entryList(QDir::Files);
         QCOMPARE(before, QStringList{QStringLiteral("karcisa.db")});
         const QString target = kind == QLatin1String("file") ? path : folder.path();

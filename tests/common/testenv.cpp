@@ -151,6 +151,16 @@ QString TestEnvironment::newDatabase(const QString& stem)
     return path;
 }
 
+QString TestEnvironment::databaseAloneIn(const QString& folder, const QString& dsn)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("karcisa.db"));
+    kr::schema::createSqliteDatabase(path);
+    useDatabase(dsn, path);
+    kr::Db::open(dsn);
+    kr::Db::close();
+    return path;
+}
+
 QString TestEnvironment::newServerDatabase(const QString& stem)
 {
     // Test programs run side by side on one server: the process id keeps their names apart.

@@ -41,6 +41,9 @@ public:
     // A new empty database with the seven tables, under a fresh name: a file (its path), or a
     // database on the server (its name).
     QString newDatabase(const QString& stem = QStringLiteral("karcisa"));
+    // A SQLite database "karcisa.db" alone in folder, registered as dsn and named in the store, opened
+    // once through it (so that it is in write-ahead mode) and closed again; answers its path.
+    QString databaseAloneIn(const QString& folder, const QString& dsn);
     // Registers a data source for the database and names both in the configuration store.
     void useDatabase(const QString& dsn, const QString& path);
     // Forgets the configuration store's values and every registered data source.
