@@ -15,7 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
@@ -148,10 +147,8 @@ private Q_SLOTS:
 
     void bannerFaceIsComicOrItsFreeTwin()
     {
-        const QStringList installed = QFontDatabase::families();
-        if (!installed.contains(QStringLiteral("Comic Neue")) &&
-            !installed.contains(QStringLiteral("Comic Sans MS")))
-            QSKIP("neither Comic Sans MS nor Comic Neue is installed (fonts-comic-neue)");
+        // Without either face (fonts-comic-neue not installed) the system puts some other face in
+        // their place, as it did with a calligraphic italic: that fails here.
         for (const int size : {32, 24}) {
             const QFontInfo face(SeatPictureArea::bannerFont(size));
             QVERIFY2(face.family() == QStringLiteral("Comic Sans MS") ||
