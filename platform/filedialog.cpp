@@ -1,8 +1,8 @@
 #include "platform/filedialog.h"
 
-#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -17,13 +17,14 @@ namespace
 // a dialog showing the database's folder would then open and close the database's files, and on
 // Linux closing any handle to a file drops every POSIX lock this process holds on it, the SQLite
 // driver's locks included.
-class NameOnlyIconProvider : public QAbstractFileIconProvider
+class NameOnlyIconProvider : public QFileIconProvider
 {
 public:
-    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    // The style's folder and file pictures, which need nothing of the file.
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
     QIcon icon(const QFileInfo& info) const override
     {
-        return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
     }
     QString type(const QFileInfo& info) const override
     {
