@@ -29,6 +29,8 @@ namespace
 {
 
 const QString LoginTitle = QStringLiteral("KRAdmin Login");
+const QString ReadOnlyText =
+    QStringLiteral("Database Tidak Dapat Ditulis.\r\nCek Hak Akses File dan Folder Database.");
 
 void loginMessage(const QString& text, MsgIcon icon, QWidget* parent, MsgButtons buttons = MsgOk)
 {
@@ -147,14 +149,34 @@ bool FAdmLogin::load()
             return false;
         }
         // A server data source names a database on its server, not a file.
-        if (!isServerDataSource(g_dsn) && !QFileInfo(path).isFile()) {
+        const bool server = isServerDataSource(g_dsn);
+        if (!server && !QFileInfo(path).isFile()) {
             loginMessage(QStringLiteral("File Database Tidak Ada, Cek Register"), MsgIcon::Exclamation, this);
             return false;
+        }
+        // A database that can never be saved is refused before it is opened: the driver would leave
+        // its side files beside a read-only file, read-only as well, and they would block writes even
+        // after the file may be written again.
+        if (!server) {
+            const QString file = dataSourceFile(g_dsn);
+            const QString opened = file.isEmpty() ? path : file;
+            if (QFileInfo(opened).isFile() && !Db::canWriteDatabaseFile(opened)) {
+                loginMessage(ReadOnlyText, MsgIcon::Critical, this);
+                return false;
+            }
         }
         // 6. and 7.
         if (!connect_g_cn())
             return false;
         if (!checkTables()) {
+            Db::close();
+            return false;
+        }
+        // The Administrator is let in only where the work can be saved.
+        try {
+            Db::probeWrite();
+        } catch (const AppError& e) {
+            loginMessage(ReadOnlyText + QStringLiteral("\r\n") + e.description(), MsgIcon::Critical, this);
             Db::close();
             return false;
         }
@@ -315,8 +337,16 @@ void FAdmLogin::cb_ok_click()
     // 10.
     g_login = QStringLiteral("1");
     auto* main = new FStdAdmin;
+    if (!main->load()) {
+        // The main window could not load (its error has been shown): the program ends, as after
+        // every other failure on its way in.
+        delete main;
+        g_login.clear();
+        Db::close();
+        close();
+        return;
+    }
     m_mainWindow = main;
-    main->load();
     main->show();
     close();
     Q_EMIT loggedIn();

@@ -93,7 +93,10 @@ void FDsn::cb_ok_click()
             return;
         }
         SaveString(config::KeyPath, config::DsnValue, g_dsn);
-        SaveString(config::KeyPath, config::DatabaseValue, path);
+        // A file typed relative to the folder the console happened to start in is stored as the
+        // data source has it, absolute: a later start from another folder finds the same file.
+        SaveString(config::KeyPath, config::DatabaseValue,
+                   isServerDriver(config::odbcDriver()) ? path : QFileInfo(path).absoluteFilePath());
     } catch (const AppError& e) {
         showError(e, this);
         return;

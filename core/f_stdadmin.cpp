@@ -212,7 +212,7 @@ QString FStdAdmin::layoutFolder() const
     return m_layoutFolder ? m_layoutFolder->path() : QString();
 }
 
-void FStdAdmin::load()
+bool FStdAdmin::load()
 {
     BusyPointer busy;
     // 1.
@@ -221,24 +221,31 @@ void FStdAdmin::load()
     ShowAllActive = 0;
     g_super_uid = schema::SuperUid;
     SeatMapDirty = false;
-    if (auto* instance = qApp->findChild<SingleInstance*>())
-        instance->setState(SingleInstance::MainState);
     try {
         // 2. and 3.
         writeLayoutFiles();
         // 4.
         readPreferenceCopies();
-        // 5. and 6.
+        // 5. and 6. The Administrator is marked logged in last: nothing is written before every
+        // other step has succeeded.
         g_local_ip = localIPv4();
         markAdministrator(true);
     } catch (const AppError& e) {
+        // A window half loaded (buttons not packed, preferences not read, nobody logged in) is not
+        // opened: the error is told and the layout files written so far go again.
         busy.done();
+        if (m_layoutFolder)
+            m_layoutFolder->remove();
         showError(e, this);
+        return false;
     }
+    if (auto* instance = qApp->findChild<SingleInstance*>())
+        instance->setState(SingleInstance::MainState);
     // 7.
     applyNomorFontSize();
     Timer1->start();
     Timer2->start();
+    return true;
 }
 
 void FStdAdmin::writeLayoutFiles()
@@ -342,8 +349,11 @@ void FStdAdmin::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // A database file deleted or replaced under the console takes nothing more (the Administrator
+    // has been told): no question about a save that cannot be made, no logout written.
+    const bool fileChanged = Db::databaseFileChanged();
     // 1.
-    if (SeatMapDirty) {
+    if (SeatMapDirty && !fileChanged) {
         const MsgButton answer = messageBox(
             QStringLiteral("Data Theater ") + QString::number(CurrentTheater) +
                 QStringLiteral(" Telah Berubah. Simpan Kemudian Exit ?"),
@@ -363,7 +373,8 @@ void FStdAdmin::closeEvent(QCloseEvent* event)
     Timer2->stop();
     // 2. to 4.
     try {
-        markAdministrator(false);
+        if (!fileChanged)
+            markAdministrator(false);
         Db::close();
     } catch (const AppError& e) {
         showError(e, this);
@@ -372,6 +383,7 @@ void FStdAdmin::closeEvent(QCloseEvent* event)
     if (m_layoutFolder)
         m_layoutFolder->remove();
     event->accept();
+    Q_EMIT closeSequenceEnded();
 }
 
 void FStdAdmin::resizeEvent(QResizeEvent* event)

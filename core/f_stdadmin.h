@@ -32,7 +32,9 @@ public:
     static FStdAdmin* instance();
 
     // The load sequence: layout picture files, preference copies, the Administrator logged in.
-    void load();
+    // Answers false when a step failed: the error has been shown, nothing was marked, and the
+    // window must not be opened.
+    bool load();
 
     // The seat number box's font follows the selection limit.
     void applyNomorFontSize();
@@ -88,6 +90,11 @@ public:
 
     // The seat map save; answers false when it failed (the map stays unsaved).
     bool saveSeatMap();
+
+Q_SIGNALS:
+    // The close sequence has run to its end (the Administrator logged out, the connection closed):
+    // the program ends, whatever other windows are open.
+    void closeSequenceEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/f_admlogin.h"
+#include "core/f_stdadmin.h"
 
 #include <QApplication>
 
@@ -20,6 +21,12 @@ int runConsole(QApplication& app)
     FAdmLogin login;
     if (!login.load())
         return 0;
+    // The program ends with the main window's close sequence, even while other windows of its own
+    // (the help) are still open; until then the last window closed ends it.
+    QObject::connect(&login, &FAdmLogin::loggedIn, &app, [&login]() {
+        if (auto* main = qobject_cast<FStdAdmin*>(login.mainWindow()))
+            QObject::connect(main, &FStdAdmin::closeSequenceEnded, qApp, []() { QCoreApplication::exit(0); });
+    });
     login.show();
     return app.exec();
 }

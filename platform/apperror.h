@@ -15,6 +15,9 @@ public:
     static constexpr int GeneralFailure = -2147467259;
     // A path that is not a valid file name.
     static constexpr int BadFileName = 52;
+    // The database file was deleted or replaced under the running program (the database layer's
+    // "Disk or network error"); told in plain words, not as a number.
+    static constexpr int DatabaseFileChanged = 3043;
 
     AppError(int number, const QString& description, const QString& source = QString())
         : std::runtime_error(description.toStdString()), m_number(number), m_description(description),

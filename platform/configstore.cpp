@@ -101,6 +101,22 @@ void SaveString(const QString& keyPath, const QString& valueName, const QString&
                        QStringLiteral("Tidak dapat menulis ke penyimpanan konfigurasi ") + key->fileName());
 }
 
+bool HasValue(const QString& keyPath, const QString& valueName)
+{
+    auto key = openKey(keyPath);
+    return key->status() == QSettings::NoError && key->contains(valueName);
+}
+
+void DeleteValue(const QString& keyPath, const QString& valueName)
+{
+    auto key = openKey(keyPath);
+    key->remove(valueName);
+    key->sync();
+    if (key->status() != QSettings::NoError)
+        throw AppError(AppError::GeneralFailure,
+                       QStringLiteral("Tidak dapat menulis ke penyimpanan konfigurasi ") + key->fileName());
+}
+
 void setConfigStoreFolder(const QString& folder)
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);

@@ -35,6 +35,11 @@ QString GetString(const QString& keyPath, const QString& valueName);
 // Creates the key when missing and writes the text as a string value. Throws AppError on failure.
 void SaveString(const QString& keyPath, const QString& valueName, const QString& text);
 
+// Whether the key holds a value of that name (of any type), and its removal: a tool that must
+// leave the store as it found it puts back what it wrote. DeleteValue throws AppError on failure.
+bool HasValue(const QString& keyPath, const QString& valueName);
+void DeleteValue(const QString& keyPath, const QString& valueName);
+
 // Tests point the store at a folder of their own.
 void setConfigStoreFolder(const QString& folder);
 

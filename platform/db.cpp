@@ -3,9 +3,17 @@
 #include "platform/apperror.h"
 #include "platform/odbcsetup.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <sql.h>
 #include <sqlext.h>
@@ -41,6 +49,48 @@ QSqlQuery prepared(const QString& sql, const QVariantList& binds)
     return q;
 }
 
+// Which file a path names now: device and inode where the system has them. Nothing is opened.
+struct FileIdentity {
+    bool present = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity& other) const
+    {
+        return present == other.present && device == other.device && inode == other.inode;
+    }
+};
+
+FileIdentity identityOf(const QString& path)
+{
+    FileIdentity identity;
+#ifdef Q_OS_UNIX
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return identity;
+    identity = {true, static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+#else
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return identity;
+    identity = {true, 0, static_cast<quint64>(info.birthTime().toMSecsSinceEpoch())};
+#endif
+    return identity;
+}
+
+// The database file of the open connection, as it was right after connecting; empty for a server.
+QString g_openedFile;
+FileIdentity g_openedIdentity;
+// Once the file was found deleted or replaced, nothing more is written until the next connection.
+bool g_fileChanged = false;
+
+AppError fileChangedError()
+{
+    return AppError(AppError::DatabaseFileChanged,
+                    QStringLiteral("File Database Sudah Dihapus atau Diganti Sejak KRAdmin Dibuka.\r\n"
+                                   "Tidak Ada Lagi Data yang Disimpan. Tutup KRAdmin dan Jalankan Kembali."),
+                    QStringLiteral("KRAdmin"));
+}
+
 void openWith(const QString& databaseName)
 {
     Db::close();
@@ -68,6 +118,15 @@ AppError dbError(const QSqlError& error)
 
 void Db::open(const QString& dataSourceName)
 {
+    // The SQLite driver makes an empty database where the file a data source names is missing, and
+    // the start-up would then call it corrupt. A missing file is told in the words the start-up
+    // knows for it, and the driver is asked not to create one either (a file that goes between this
+    // look and the connection).
+    const QString file = dataSourceFile(dataSourceName);
+    if (!file.isEmpty() && !QFileInfo(file).isFile())
+        throw AppError(AppError::GeneralFailure,
+                       QStringLiteral("Couldn't find file '") + file + QStringLiteral("'."),
+                       QStringLiteral("ODBC"));
     // The driver manager keeps what it read from odbc.ini for twenty seconds, and nothing it
     // exports clears that: a data source registered by this process (the start-up re-creates a
     // missing one) would stay unknown to it for a while. Naming the source's driver along with the
@@ -77,9 +136,15 @@ void Db::open(const QString& dataSourceName)
     const QRegularExpression plain(QStringLiteral("^[^;{}=]+$"));
     if (driver.isEmpty() || !plain.match(dataSourceName).hasMatch() || !plain.match(driver).hasMatch()) {
         openWith(dataSourceName);
-        return;
+    } else {
+        QString text = QStringLiteral("DRIVER=") + driver + QStringLiteral(";DSN=") + dataSourceName;
+        if (driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+            text += QStringLiteral(";NoCreat=1");
+        openWith(text);
     }
-    openWith(QStringLiteral("DRIVER=") + driver + QStringLiteral(";DSN=") + dataSourceName);
+    // The file as it is now: every write first checks that the data source still names it.
+    g_openedFile = file;
+    g_openedIdentity = file.isEmpty() ? FileIdentity() : identityOf(file);
 }
 
 void Db::openConnectionString(const QString& connectionString)
@@ -87,8 +152,51 @@ void Db::openConnectionString(const QString& connectionString)
     openWith(connectionString);
 }
 
+bool Db::canWriteDatabaseFile(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    // The rights this process opens files with (its effective ones), asked without opening anything:
+    // the file itself, and its folder, where the driver makes its journal and write-ahead files.
+    const QFileInfo info(path);
+    return ::faccessat(AT_FDCWD, QFile::encodeName(info.absoluteFilePath()).constData(), W_OK, AT_EACCESS) ==
+               0 &&
+           ::faccessat(AT_FDCWD, QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK,
+                       AT_EACCESS) == 0;
+#else
+    const QFileInfo info(path);
+    return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+#endif
+}
+
+void Db::probeWrite()
+{
+    // A statement that would change rows but finds none: refused by a database that cannot be
+    // written (a read-only file, a read-only server session), harmless on any other.
+    statement(QStringLiteral("Update t_user set logon = logon where 1 = 0"));
+}
+
+void Db::checkDatabaseFile()
+{
+    if (g_fileChanged)
+        throw fileChangedError();
+    if (g_openedFile.isEmpty() || !isOpen())
+        return;
+    if (!(identityOf(g_openedFile) == g_openedIdentity)) {
+        g_fileChanged = true;
+        throw fileChangedError();
+    }
+}
+
+bool Db::databaseFileChanged()
+{
+    return g_fileChanged;
+}
+
 void Db::close()
 {
+    g_openedFile.clear();
+    g_openedIdentity = FileIdentity();
+    g_fileChanged = false;
     if (!QSqlDatabase::contains(ConnectionName))
         return;
     {
@@ -119,12 +227,14 @@ QSqlQuery Db::query(const QString& sql, const QVariantList& binds)
 
 int Db::statement(const QString& sql, const QVariantList& binds)
 {
+    checkDatabaseFile();
     QSqlQuery q = prepared(sql, binds);
     return q.numRowsAffected();
 }
 
 void Db::insert(const QString& table, const Fields& fields)
 {
+    checkDatabaseFile();
     QStringList names;
     QStringList marks;
     QVariantList values;
@@ -164,6 +274,17 @@ QStringList Db::tables()
             "select c.relname from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = "
             "c.relnamespace where n.nspname = current_schema() and c.relkind in ('r', 'v', 'm', 'p', 'f') "
             "order by c.relname"));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+    // Qt's catalogue read answers an empty list when the driver fails (a database whose folder
+    // cannot be written cannot even be read in write-ahead mode): SQLite's own catalogue is read as
+    // a statement, whose failure is an error and never a database without tables.
+    if (isSqlite(db)) {
+        QSqlQuery q = query(QStringLiteral("select name from sqlite_master where type in ('table', 'view') "
+                                           "order by name"));
         QStringList names;
         while (q.next())
             names << q.value(0).toString();
@@ -220,6 +341,7 @@ void runPlain(const QString& sql)
 
 Transaction::Transaction()
 {
+    Db::checkDatabaseFile();
     QSqlDatabase db = Db::connection();
     if (isSqlite(db)) {
         // The SQLite driver begins a deferred transaction, which takes the write lock only at its first
@@ -248,6 +370,8 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    // Not committed into a file that is no longer the database (the destructor rolls back).
+    Db::checkDatabaseFile();
     if (m_bySql) {
         runPlain(QStringLiteral("COMMIT"));
     } else {

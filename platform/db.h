@@ -39,6 +39,20 @@ public:
     static int update(const QString& table, const Fields& fields, const QString& where,
                       const QVariantList& whereBinds = {});
 
+    // Whether this process may write the database file at path and make the driver's side files
+    // beside it (journal, write-ahead log). Asked of the system; the file is not opened.
+    static bool canWriteDatabaseFile(const QString& path);
+    // Runs a statement that writes nothing but needs the right to write: throws AppError when the
+    // database cannot be written.
+    static void probeWrite();
+
+    // Before every write: the database file the data source names must still be the one opened
+    // (not deleted, not replaced by another file). Throws AppError::DatabaseFileChanged when it is
+    // not, and from then on for every write until the connection is closed. Server data sources
+    // have no file and always pass.
+    static void checkDatabaseFile();
+    static bool databaseFileChanged();
+
     // The catalogue: every table-like object the connection reports, whatever its type.
     static QStringList tables();
 

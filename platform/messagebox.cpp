@@ -122,6 +122,10 @@ bool askYesNo(const QString& text, MsgIcon icon, MsgButton defaultButton, QWidge
 
 void showError(const AppError& error, QWidget* parent)
 {
+    if (error.number() == AppError::DatabaseFileChanged) {
+        messageBox(error.description(), MsgIcon::Critical, QStringLiteral("Perhatian"), MsgOk, MsgOk, parent);
+        return;
+    }
     messageBox(error.text(), MsgIcon::None, QString(), MsgOk, MsgOk, parent);
 }
 

@@ -581,6 +581,9 @@ void runStatement(const char16_t* sql)
 
 BulkTransaction::BulkTransaction(Mode mode)
 {
+    if (mode == Mode::Writing)
+        Db::checkDatabaseFile();
+    m_writing = mode == Mode::Writing;
     if (dbmsName().contains(QLatin1String("sqlite"))) {
         runStatement(mode == Mode::Writing ? u"BEGIN IMMEDIATE" : u"BEGIN");
         m_bySql = true;
@@ -606,6 +609,8 @@ BulkTransaction::~BulkTransaction()
 
 void BulkTransaction::commit()
 {
+    if (m_writing)
+        Db::checkDatabaseFile();
     if (m_bySql)
         runStatement(u"COMMIT");
     else

@@ -117,6 +117,7 @@ public:
 private:
     bool m_bySql = false;
     bool m_open = false;
+    bool m_writing = false;
     std::unique_ptr<SnapshotIsolation> m_isolation;
     std::unique_ptr<Transaction> m_transaction;
 };

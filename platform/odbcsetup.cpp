@@ -185,4 +185,13 @@ QString dataSourceValue(const QString& name, const QString& key)
     return QString::fromLocal8Bit(value);
 }
 
+QString dataSourceFile(const QString& name)
+{
+    const QString driver = dataSourceValue(name, QStringLiteral("Driver"));
+    if (driver.isEmpty() || isServerDriver(driver))
+        return QString();
+    const bool sqlite = driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    return dataSourceValue(name, sqlite ? QStringLiteral("Database") : QStringLiteral("DBQ"));
+}
+
 } // namespace kr

@@ -26,4 +26,8 @@ bool isServerDataSource(const QString& name);
 // The value of one key of a registered data source, or an empty text.
 QString dataSourceValue(const QString& name, const QString& key);
 
+// The database file a registered data source names (the driver's own key for it: "Database" for
+// SQLite3, "DBQ" for the Access driver); empty for a server data source or an unknown name.
+QString dataSourceFile(const QString& name);
+
 } // namespace kr

@@ -8,7 +8,7 @@ packages=(
     unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3
     odbc-postgresql postgresql
     libsodium-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-comic-neue
     clang libclang-rt-14-dev
 )
 [ "$#" -gt 0 ] && packages+=("$@")

@@ -290,9 +290,7 @@ void SeatPictureArea::drawBackground(QPainter* painter, const QRectF& rect)
     const int width = viewport()->width();
     const int height = viewport()->height();
     painter->setPen(QColor(0, 0, 255));
-    QFont font(QStringLiteral("Comic Sans MS"));
-    font.setBold(true);
-    font.setPointSize(32);
+    QFont font = bannerFont(32);
     painter->setFont(font);
     QFontMetrics first(font);
     const QString line1 = m_banner.value(0);
@@ -305,6 +303,18 @@ void SeatPictureArea::drawBackground(QPainter* painter, const QRectF& rect)
     const QString line2 = m_banner.value(1);
     painter->drawText((width - second.horizontalAdvance(line2)) / 2, y + second.ascent(), line2);
     painter->restore();
+}
+
+QFont SeatPictureArea::bannerFont(int pointSize)
+{
+    // Comic Sans MS where it is installed; elsewhere Comic Neue, a free font drawn to its measures,
+    // so that the lines keep their width. Without either, the system's informal or plain face.
+    QFont font;
+    font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")});
+    font.setStyleHint(QFont::Cursive);
+    font.setBold(true);
+    font.setPointSize(pointSize);
+    return font;
 }
 
 void SeatPictureArea::drawForeground(QPainter* painter, const QRectF&)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QFont>
 #include <QGraphicsView>
 #include <QPixmap>
 #include <QStringList>
@@ -26,6 +27,8 @@ public:
     QStringList banner() const { return m_banner; }
     bool bannerShown() const { return m_bannerShown; }
     void setBannerShown(bool shown);
+    // The banner's face at a size (bold).
+    static QFont bannerFont(int pointSize);
 
     // The floor plan, drawn with its top-left corner at (0, 0). A null picture empties the area.
     void setFloorPlan(const QPixmap& picture);

@@ -4,16 +4,22 @@
 #include "about/f_about2.h"
 #include "core/f_stdadmin.h"
 #include "core/schema.h"
+#include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/helpviewer.h"
+#include "platform/odbcsetup.h"
 #include "platform/singleinstance.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/seatpicturearea.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTextBrowser>
@@ -38,6 +44,12 @@ QStringList entries(QMenu* menu)
                         (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
     }
     return list;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The box around every pixel of the banner's blue.
@@ -133,6 +145,21 @@ private Q_SLOTS:
         }
     }
 
+    void bannerFaceIsComicOrItsFreeTwin()
+    {
+        // Without either face (fonts-comic-neue not installed) the system puts some other face in
+        // their place, as it did with a calligraphic italic: that fails here.
+        for (const int size : {32, 24}) {
+            const QFontInfo face(SeatPictureArea::bannerFont(size));
+            QVERIFY2(face.family() == QStringLiteral("Comic Sans MS") ||
+                         face.family() == QStringLiteral("Comic Neue"),
+                     qPrintable(face.family()));
+            QVERIFY(face.bold());
+            QVERIFY(!face.italic());
+            QCOMPARE(face.pointSize(), size);
+        }
+    }
+
     void heartbeatWritesCurtime()
     {
         QCOMPARE(m_main->Timer2->interval(), 5000);
@@ -144,6 +171,58 @@ private Q_SLOTS:
         QTRY_COMPARE(toDateTime(TestEnvironment::scalar(
                          QStringLiteral("Select curtime from t_user where uid = ?"), {schema::SuperUid})),
                      beat);
+    }
+
+    void databaseFileDeletedOrReplaced_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("replaced by another database") << true;
+    }
+    void databaseFileDeletedOrReplaced()
+    {
+        QFETCH(bool, replaced);
+        if (TestEnvironment::onServer())
+            QSKIP("a server data source has no file");
+        const QString path = dataSourceFile(QStringLiteral("MainTest"));
+        QVERIFY(QFileInfo(path).isFile());
+        QByteArray replacement;
+        if (replaced) {
+            // Another valid database moved into its place.
+            const QString other = TestEnvironment::instance().newDatabase(QStringLiteral("other"));
+            QVERIFY(QFile::rename(path, path + QStringLiteral(".old")));
+            QVERIFY(QFile::rename(other, path));
+            replacement = fileBytes(path);
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
+        // The next heartbeat finds it and says so, once.
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("File Database Sudah Dihapus atau Diganti Sejak KRAdmin Dibuka.\r\n"
+                                    "Tidak Ada Lagi Data yang Disimpan. Tutup KRAdmin dan Jalankan Kembali."),
+                     QStringLiteral("Perhatian"), MsgIcon::Critical);
+        m_main->Timer2->setInterval(20);
+        QTRY_VERIFY(boxes.allShown());
+        QTest::qWait(200);
+        QCOMPARE(boxes.shown().size(), 1);
+        // A save asked for now writes nothing either, and says so in the same words.
+        QVERIFY(Db::databaseFileChanged());
+        QVERIFY_THROWS_EXCEPTION(AppError, Db::update(QStringLiteral("t_user"),
+                                                      {{QStringLiteral("curtime"), changeStamp()}},
+                                                      QStringLiteral("uid = ?"), {schema::SuperUid}));
+        QVERIFY_THROWS_EXCEPTION(AppError, Transaction());
+        // The Administrator closes the window: no question, nothing written, the window goes.
+        m_main->SeatMapDirty = true;
+        QPointer<FStdAdmin> main = m_main;
+        QVERIFY(m_main->close());
+        m_main = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main);
+        QVERIFY(!Db::isOpen());
+        if (replaced)
+            QCOMPARE(fileBytes(path), replacement);
+        else
+            QVERIFY(!QFileInfo::exists(path));
     }
 
     void frameMouseResetsTheaterButtons()

@@ -7,12 +7,47 @@
 #include "platform/db.h"
 #include "platform/odbcsetup.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 using namespace kr;
 using krtest::TestEnvironment;
+
+namespace
+{
+
+// Runs one SQL text through the sqlite3 program: another process, as a sales station is.
+QString sqliteOutside(const QString& path, const QString& sql)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql});
+    if (!sqlite.waitForFinished() || sqlite.exitCode() != 0)
+        qWarning("sqlite3: %s", sqlite.readAllStandardError().constData());
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+// The POSIX locks this process holds, as the kernel lists them.
+int ownLocks()
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+    int count = 0;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && fields.at(1) == "POSIX" && fields.at(4) == pid)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
 
 class TestPlatform : public QObject
 {
@@ -148,6 +183,85 @@ private Q_SLOTS:
             QVERIFY(!e.description().isEmpty());
         }
         QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select count(*) from t_seat")).toInt(), 0);
+    }
+
+    void fileDialogLeavesTheDatabaseAlone()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("a server database has no files beside the console");
+        QTemporaryDir folder;
+        const QString path =
+            TestEnvironment::instance().databaseAloneIn(folder.path(), QStringLiteral("Listed"));
+        Db::open(QStringLiteral("Listed"));
+        // A first write makes the write-ahead log and its index beside the database.
+        Db::insert(QStringLiteral("t_user"), {{QStringLiteral("uid"), QStringLiteral("op1")},
+                                              {QStringLiteral("name"), QStringLiteral("Before")}});
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+        const int locks = ownLocks();
+        QVERIFY(locks > 0);
+
+        // The real dialog shows the database's folder with every file in it, and is cancelled once
+        // its listing has been read.
+        bool listed = false;
+        krtest::whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            QVERIFY(model);
+            QTRY_VERIFY(model->index(path + QStringLiteral("-wal")).isValid());
+            // Icons and types are asked for as the view paints them.
+            QTest::qWait(500);
+            for (const QString& name : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+                const QModelIndex index = model->index(name);
+                model->data(index, Qt::DecorationRole);
+                model->data(model->index(index.row(), 2, index.parent()), Qt::DisplayRole);
+            }
+            QTest::qWait(200);
+            listed = true;
+            dialog->reject();
+        });
+        fileDialogService().openFile(nullptr, QStringLiteral("Pilih"), QStringLiteral("Semua File (*.*)|*.*"),
+                                     1, folder.path());
+        QVERIFY(listed);
+        QCOMPARE(ownLocks(), locks);
+
+        // Another program opens the database and closes it again; the console's next write must
+        // reach the database that everyone else reads.
+        QCOMPARE(sqliteOutside(path, QStringLiteral("select name from t_user where uid = 'op1'")),
+                 QStringLiteral("Before"));
+        Db::update(QStringLiteral("t_user"), {{QStringLiteral("name"), QStringLiteral("After")}},
+                   QStringLiteral("uid = ?"), {QStringLiteral("op1")});
+        QCOMPARE(sqliteOutside(path, QStringLiteral("select name from t_user where uid = 'op1'")),
+                 QStringLiteral("After"));
+        Db::close();
+    }
+
+    void failedCatalogueReadIsAnError()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("a server database has no folder of its own");
+        // A database in write-ahead mode in a folder that cannot be written: even reading fails.
+        QTemporaryDir folder;
+        const QString path =
+            TestEnvironment::instance().databaseAloneIn(folder.path(), QStringLiteral("Catalogue"));
+        const QFile::Permissions writable = QFile::permissions(folder.path());
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                         QFile::ExeGroup | QFile::ReadOther |
+                                                         QFile::ExeOther));
+        bool failed = false;
+        QStringList names;
+        {
+            krtest::WithoutFileOverride asUser;
+            Db::openConnectionString(QStringLiteral("DRIVER=SQLite3;Database=") + path);
+            try {
+                names = Db::tables();
+            } catch (const AppError& e) {
+                failed = e.number() == AppError::GeneralFailure && !e.description().isEmpty();
+            }
+            Db::close();
+        }
+        QFile::setPermissions(folder.path(), writable);
+        QVERIFY2(failed, qPrintable(QStringLiteral("read as: ") + names.join(QLatin1Char(','))));
     }
 
     void createDatabaseRefusesExistingFile()

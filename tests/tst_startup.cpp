@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/configstore.h"
 #include "platform/db.h"
+#include "platform/helpviewer.h"
 #include "platform/network.h"
 #include "platform/odbcsetup.h"
 #include "platform/singleinstance.h"
@@ -17,11 +18,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 using namespace kr;
@@ -80,6 +86,19 @@ AdminRow adminRow()
     if (q.next())
         row = {q.value(0).toString(), q.value(1), toDateTime(q.value(2)), toDateTime(q.value(3))};
     return row;
+}
+
+// The start-up finds no data source and the Administrator agrees to make one; action then works
+// in the "Setting DSN" window.
+void whenAskedForDataSource(ScriptedMessageBox& boxes, const std::function<void(FDsn*)>& action)
+{
+    boxes.expect(QStringLiteral("Data Source Name Belum Ada.\r\nBuat DSN Sekarang ?"), LoginTitle,
+                 MsgIcon::Exclamation, MsgOk);
+    krtest::whenModal([action](QWidget* modal) {
+        auto* dsn = qobject_cast<FDsn*>(modal);
+        QVERIFY(dsn);
+        action(dsn);
+    });
 }
 
 } // namespace
@@ -188,6 +207,80 @@ private Q_SLOTS:
         QVERIFY(!login.load());
     }
 
+    void dataSourceOfMissingFileCreatesNothing()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("a server data source names a database, not a file");
+        // The store names a good database, the data source a file that is not there.
+        const QString path = prepareDatabase();
+        const QString missing = QFileInfo(path).absolutePath() + QStringLiteral("/hilang.db");
+        QVERIFY(registerDataSource(QStringLiteral("KarcisaTest"), missing));
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Gagal Akses ke Database"), LoginTitle, MsgIcon::Exclamation);
+        FAdmLogin login;
+        QVERIFY(!login.load());
+        QVERIFY(!Db::isOpen());
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    void databaseThatCannotBeWrittenIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("read-only file") << QStringLiteral("file");
+        QTest::newRow("read-only folder") << QStringLiteral("folder");
+        QTest::newRow("read-only server session") << QStringLiteral("session");
+    }
+    void databaseThatCannotBeWrittenIsRefused()
+    {
+        QFETCH(QString, kind);
+        const QString readOnly =
+            QStringLiteral("Database Tidak Dapat Ditulis.\r\nCek Hak Akses File dan Folder Database.");
+        if (TestEnvironment::onServer() != (kind == QLatin1String("session")))
+            QSKIP("a file database has no server session, a server database no file");
+        if (kind == QLatin1String("session")) {
+            const QString name = prepareDatabase();
+            Db::open(QStringLiteral("KarcisaTest"));
+            Db::statement(
+                QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(name));
+            Db::close();
+            // The driver's own words follow the message.
+            krtest::RecordingBox boxes;
+            FAdmLogin login;
+            QVERIFY(!login.load());
+            QVERIFY(!Db::isOpen());
+            QCOMPARE(boxes.shown.size(), 1);
+            QCOMPARE(boxes.shown.first().title, LoginTitle);
+            QCOMPARE(boxes.shown.first().icon, MsgIcon::Critical);
+            QVERIFY2(boxes.shown.first().text.startsWith(readOnly + QStringLiteral("\r\n")),
+                     qPrintable(boxes.shown.first().text));
+            return;
+        }
+        // A database in a folder of its own, used once, so that it is in write-ahead mode and has no
+        // side files.
+        QTemporaryDir folder;
+        const QString path =
+            TestEnvironment::instance().databaseAloneIn(folder.path(), QStringLiteral("KarcisaTest"));
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+        QCOMPARE(before, QStringList{QStringLiteral("karcisa.db")});
+        const QString target = kind == QLatin1String("file") ? path : folder.path();
+        const QFile::Permissions writable = QFile::permissions(target);
+        QVERIFY(QFile::setPermissions(target, writable & ~(QFile::WriteOwner | QFile::WriteGroup |
+                                                           QFile::WriteOther | QFile::WriteUser)));
+        ScriptedMessageBox boxes;
+        boxes.expect(readOnly, LoginTitle, MsgIcon::Critical);
+        bool loaded = true;
+        {
+            krtest::WithoutFileOverride asUser;
+            FAdmLogin login;
+            loaded = login.load();
+        }
+        QFile::setPermissions(target, writable);
+        QVERIFY(!loaded);
+        QVERIFY(!Db::isOpen());
+        // Nothing left beside the database that would block its writes later.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
+    }
+
     void missingDataSourceIsMadeAgainSilently()
     {
         // A name of its own: the driver manager would remember an earlier source of the same name.
@@ -279,6 +372,66 @@ private Q_SLOTS:
         QVERIFY(Db::isOpen());
     }
 
+    void dataSourceWindowStoresAbsolutePath()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("a server data source names a database, not a file");
+        const QString path = TestEnvironment::instance().newDatabase();
+        const QFileInfo file(path);
+        const QString started = QDir::currentPath();
+        // Typed relative to the folder the console was started in.
+        QDir::setCurrent(file.absolutePath());
+        ScriptedMessageBox boxes;
+        whenAskedForDataSource(boxes, [&](FDsn* dsn) {
+            QTest::keyClicks(dsn->tx_dsn, QStringLiteral("Relatif"));
+            QTest::keyClicks(dsn->tx_db, QStringLiteral(" ") + file.fileName() + QStringLiteral(" "));
+            QTest::mouseClick(dsn->cb_ok, Qt::LeftButton);
+        });
+        FAdmLogin login;
+        const bool loaded = login.load();
+        QDir::setCurrent(started);
+        QVERIFY(loaded);
+        QCOMPARE(GetString(config::KeyPath, config::DatabaseValue), file.absoluteFilePath());
+        QCOMPARE(dataSourceValue(QStringLiteral("Relatif"), QStringLiteral("Database")),
+                 file.absoluteFilePath());
+    }
+
+    void failedSetupToolWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("no database file")
+            << QStringList{QStringLiteral("--server"), QStringLiteral("db.example"),
+                           QStringLiteral("--user"),   QStringLiteral("kasir"),
+                           QStringLiteral("--dsn"),    QStringLiteral("Karcisa")}
+            << false;
+        QTest::newRow("name the installer refuses")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("6000"), QStringLiteral("--dsn"),
+                           QStringLiteral("Bad[Name]")}
+            << true;
+    }
+    void failedSetupToolWritesNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, fileExists);
+        if (TestEnvironment::onServer())
+            QSKIP("the tool's file checks are those of a file database");
+        const QString path = TestEnvironment::instance().newDatabase();
+        // One value stored before: it must stay as it was.
+        SaveString(config::KeyPath, QStringLiteral("PgUser"), QStringLiteral("lama"));
+        QProcess setup;
+        setup.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../kradmin-setup"));
+        setup.setArguments(arguments << QStringLiteral("--database")
+                                     << (fileExists ? path : path + QStringLiteral(".missing")));
+        setup.start();
+        QVERIFY(setup.waitForFinished(20000));
+        QCOMPARE(setup.exitCode(), 1);
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Karcisa"));
+        QCOMPARE(store.childKeys(), QStringList{QStringLiteral("PgUser")});
+        QCOMPARE(GetString(config::KeyPath, QStringLiteral("PgUser")), QStringLiteral("lama"));
+        QCOMPARE(config::pgPort(), QStringLiteral("5432"));
+    }
+
     void dataSourceWindowEndings_data()
     {
         QTest::addColumn<QString>("dsnText");
@@ -292,11 +445,7 @@ private Q_SLOTS:
         QFETCH(bool, cancel);
         const QString path = TestEnvironment::instance().newDatabase();
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("Data Source Name Belum Ada.\r\nBuat DSN Sekarang ?"), LoginTitle,
-                     MsgIcon::Exclamation, MsgOk);
-        krtest::whenModal([&](QWidget* modal) {
-            auto* dsn = qobject_cast<FDsn*>(modal);
-            QVERIFY(dsn);
+        whenAskedForDataSource(boxes, [&](FDsn* dsn) {
             QTest::keyClicks(dsn->tx_dsn, dsnText);
             dsn->tx_db->setText(path);
             if (cancel) {
@@ -435,6 +584,85 @@ private Q_SLOTS:
         QVERIFY(!main->m_design->isEnabled());
         QVERIFY(!main->m_show->isEnabled());
         main->close();
+    }
+
+    void failedMainWindowLoadOpensNoWindow()
+    {
+        prepareDatabase();
+        krtest::RecordingBox boxes;
+        auto* login = new FAdmLogin;
+        QVERIFY(login->load());
+        login->show();
+        // The preferences cannot be read: the load fails half way.
+        Db::statement(QStringLiteral("drop table t_ref"));
+        QTest::keyClicks(login->tx_login, QStringLiteral("admin"));
+        QTest::keyClicks(login->tx_passwd, QStringLiteral("vqzrt"));
+        QTest::mouseClick(login->cb_ok, Qt::LeftButton);
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown.first().text.startsWith(QStringLiteral("-2147467259 : ")),
+                 qPrintable(boxes.shown.first().text));
+        QVERIFY(!login->mainWindow());
+        QVERIFY(!login->isVisible());
+        delete login;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!FStdAdmin::instance());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        QVERIFY(!Db::isOpen());
+        QCOMPARE(g_login, QString());
+        // Nobody was marked logged in, and no layout folder stays behind.
+        Db::open(QStringLiteral("KarcisaTest"));
+        QCOMPARE(adminRow().logon, QStringLiteral("0"));
+        QVERIFY(QDir(LayoutFolder::baseFolder())
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .filter(QString::number(QCoreApplication::applicationPid()))
+                    .isEmpty());
+    }
+
+    void exitEndsTheProgramWithHelpOpen()
+    {
+        prepareDatabase();
+        ScriptedMessageBox boxes;
+        bool exited = false;
+        // The Administrator logs in, opens the help and chooses File > Exit, all from inside the
+        // program's own event loop.
+        QTimer user;
+        user.setInterval(20);
+        connect(&user, &QTimer::timeout, this, [&]() {
+            FAdmLogin* login = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<FAdmLogin*>(w); found && found->isVisible())
+                    login = found;
+            }
+            if (!login)
+                return;
+            user.stop();
+            QTest::keyClicks(login->tx_login, QStringLiteral("admin"));
+            QTest::keyClicks(login->tx_passwd, QStringLiteral("vqzrt"));
+            QTest::mouseClick(login->cb_ok, Qt::LeftButton);
+            FStdAdmin* main = FStdAdmin::instance();
+            QVERIFY(main && main->isVisible());
+            main->m_content->trigger();
+            QVERIFY(HelpViewer::window() && HelpViewer::window()->isVisible());
+            main->m_exit->trigger();
+            exited = true;
+        });
+        user.start();
+        // A program that does not end is stopped from outside with another code.
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, qApp, []() { QCoreApplication::exit(99); });
+        stuck.start(15000);
+        const int code = runConsole(*qApp);
+        stuck.stop();
+        QVERIFY(exited);
+        QPointer<QWidget> help = HelpViewer::window();
+        if (help)
+            help->close();
+        QCOMPARE(code, 0);
+        QVERIFY(!Db::isOpen());
+        Db::open(QStringLiteral("KarcisaTest"));
+        QCOMPARE(adminRow().logon, QStringLiteral("0"));
     }
 
     void secondCopyRaisesLoginWindow_data()

@@ -57,37 +57,55 @@ int main(int argc, char** argv)
         out << "The configuration store already names the data source " << stored << "; nothing changed.\n";
         return 0;
     }
+    // All or nothing: what this run writes into the store is put back as it was when a later step
+    // fails, and a data source it registered anew is removed again.
+    const QList<QPair<QString, QString>> settings = {{QStringLiteral("driver"), QStringLiteral("OdbcDriver")},
+                                                     {QStringLiteral("server"), QStringLiteral("PgServer")},
+                                                     {QStringLiteral("port"), QStringLiteral("PgPort")},
+                                                     {QStringLiteral("user"), QStringLiteral("PgUser")}};
+    QStringList touched = {kr::config::DsnValue, kr::config::DatabaseValue};
+    for (const auto& setting : settings)
+        touched << setting.second;
+    QList<QPair<QString, QString>> before; // name, value; absent names are not listed
+    for (const QString& name : std::as_const(touched)) {
+        if (kr::HasValue(kr::config::KeyPath, name))
+            before.append({name, kr::GetString(kr::config::KeyPath, name)});
+    }
+    const bool sourceExisted = kr::dataSourceExists(dsn);
+    bool registered = false;
+    const auto fail = [&](const QString& message) {
+        err << "kradmin-setup: " << message << "\n";
+        try {
+            for (const QString& name : std::as_const(touched))
+                kr::DeleteValue(kr::config::KeyPath, name);
+            for (const auto& value : std::as_const(before))
+                kr::SaveString(kr::config::KeyPath, value.first, value.second);
+        } catch (const kr::AppError& e) {
+            err << "kradmin-setup: the store could not be put back: " << e.description() << "\n";
+        }
+        if (registered && !sourceExisted)
+            kr::removeDataSource(dsn);
+        return 1;
+    };
+    QString path;
     try {
-        const QList<QPair<QString, QString>> settings = {
-            {QStringLiteral("driver"), QStringLiteral("OdbcDriver")},
-            {QStringLiteral("server"), QStringLiteral("PgServer")},
-            {QStringLiteral("port"), QStringLiteral("PgPort")},
-            {QStringLiteral("user"), QStringLiteral("PgUser")}};
         for (const auto& setting : settings) {
             if (parser.isSet(setting.first))
                 kr::SaveString(kr::config::KeyPath, setting.second, parser.value(setting.first).trimmed());
         }
-    } catch (const kr::AppError& e) {
-        err << "kradmin-setup: " << e.description() << "\n";
-        return 1;
-    }
-    const bool server = kr::isServerDriver(kr::config::odbcDriver());
-    if (!server && !QFileInfo(database).isFile()) {
-        err << "kradmin-setup: no database file " << database << "\n";
-        return 1;
-    }
-    QString error;
-    const QString path = server ? database : QFileInfo(database).absoluteFilePath();
-    if (!kr::registerDataSource(dsn, path, &error)) {
-        err << "kradmin-setup: the data source " << dsn << " could not be registered: " << error << "\n";
-        return 1;
-    }
-    try {
+        const bool server = kr::isServerDriver(kr::config::odbcDriver());
+        if (!server && !QFileInfo(database).isFile())
+            return fail(QStringLiteral("no database file ") + database);
+        QString error;
+        path = server ? database : QFileInfo(database).absoluteFilePath();
+        registered = true; // the installer may have written part of it even when it refuses
+        if (!kr::registerDataSource(dsn, path, &error))
+            return fail(QStringLiteral("the data source ") + dsn +
+                        QStringLiteral(" could not be registered: ") + error);
         kr::SaveString(kr::config::KeyPath, kr::config::DsnValue, dsn);
         kr::SaveString(kr::config::KeyPath, kr::config::DatabaseValue, path);
     } catch (const kr::AppError& e) {
-        err << "kradmin-setup: " << e.description() << "\n";
-        return 1;
+        return fail(e.description());
     }
     out << "Data source " << dsn << " registered for " << path << ".\n";
     return 0;

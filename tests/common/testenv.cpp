@@ -22,6 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace krtest
 {
 
@@ -142,6 +148,16 @@ QString TestEnvironment::newDatabase(const QString& stem)
         return newServerDatabase(stem);
     const QString path = QDir(m_dir.path()).filePath(QStringLiteral("%1-%2.db").arg(stem).arg(++m_counter));
     kr::schema::createSqliteDatabase(path);
+    return path;
+}
+
+QString TestEnvironment::databaseAloneIn(const QString& folder, const QString& dsn)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("karcisa.db"));
+    kr::schema::createSqliteDatabase(path);
+    useDatabase(dsn, path);
+    kr::Db::open(dsn);
+    kr::Db::close();
     return path;
 }
 
@@ -363,6 +379,36 @@ QString ScriptedFileDialog::saveFile(QWidget*, const QString& title, const QStri
 {
     asked.append({title, filter, selectedFilter, true});
     return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+}
+
+WithoutFileOverride::WithoutFileOverride()
+{
+#ifdef Q_OS_LINUX
+    if (geteuid() != 0)
+        return;
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        qFatal("capget failed");
+    m_effective = data[0].effective;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    if (syscall(SYS_capset, &header, data) != 0)
+        qFatal("capset failed");
+    m_dropped = true;
+#endif
+}
+
+WithoutFileOverride::~WithoutFileOverride()
+{
+#ifdef Q_OS_LINUX
+    if (!m_dropped)
+        return;
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    syscall(SYS_capget, &header, data);
+    data[0].effective = m_effective;
+    syscall(SYS_capset, &header, data);
+#endif
 }
 
 void whenModal(std::function<void(QWidget*)> action, int timeoutMs)

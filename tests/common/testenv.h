@@ -41,6 +41,9 @@ public:
     // A new empty database with the seven tables, under a fresh name: a file (its path), or a
     // database on the server (its name).
     QString newDatabase(const QString& stem = QStringLiteral("karcisa"));
+    // A SQLite database "karcisa.db" alone in folder, registered as dsn and named in the store, opened
+    // once through it (so that it is in write-ahead mode) and closed again; answers its path.
+    QString databaseAloneIn(const QString& folder, const QString& dsn);
     // Registers a data source for the database and names both in the configuration store.
     void useDatabase(const QString& dsn, const QString& path);
     // Forgets the configuration store's values and every registered data source.
@@ -140,6 +143,22 @@ public:
 
 private:
     QStringList m_answers;
+};
+
+// For its lifetime this thread cannot override file modes, even as root: a read-only file or folder
+// is then read-only to the program under test as it is to an ordinary user. (Only the effective
+// set of this thread changes; it is given back at the end.)
+class WithoutFileOverride
+{
+public:
+    WithoutFileOverride();
+    ~WithoutFileOverride();
+    WithoutFileOverride(const WithoutFileOverride&) = delete;
+    WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+
+private:
+    bool m_dropped = false;
+    quint32 m_effective = 0;
 };
 
 // Calls action with the modal window as soon as one is shown (from inside its exec()).
