@@ -5,5 +5,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The desktop entry's name: the desktop shell matches the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("id.karcisa.kradmin"));
     return kr::runConsole(app);
 }

@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/f_admlogin.h"
+#include "platform/accessibility.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ void setUpApplication()
     QCoreApplication::setOrganizationName(QStringLiteral("Karcisa"));
     QCoreApplication::setApplicationName(QStringLiteral("KRAdmin"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.1"));
+    installWindowRoles();
 }
 
 int runConsole(QApplication& app)

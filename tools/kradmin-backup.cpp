@@ -2,6 +2,7 @@
 // an administrator schedules. It runs the console's own backup and restore code.
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
+#include "backup/backupsets.h"
 #include "core/startup.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
@@ -23,6 +24,7 @@ namespace
 const char* const Usage =
     "Usage:\n"
     "  kradmin-backup backup --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
+    "  kradmin-backup backup --keep N [--dsn NAME] [--konfigurasi] [--transaksi] FOLDER\n"
     "  kradmin-backup check FILE\n"
     "  kradmin-backup restore --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
     "  kradmin-backup --help\n"
@@ -39,9 +41,13 @@ const char* const Usage =
     "--konfigurasi  theaters, shows, preferences, seat maps and operators\n"
     "--transaksi    sold tickets and the sales journal\n"
     "               (both groups when neither is named)\n"
+    "--keep N       (backup) writes a set named by date and time, kradmin-YYYYMMDD-HHMMSS.dat,\n"
+    "               into FOLDER, then keeps the newest N such sets there (with their picture\n"
+    "               files) and removes the older ones. A backup that fails removes nothing\n"
+    "               and ends non-zero. For scheduled backups (kradmin-backup.timer).\n"
     "--dsn NAME     the ODBC data source; without it, the one named in the configuration store.\n"
-    "A FILE without a folder lies in the application data folder; a FILE without an extension\n"
-    "gets \".dat\".\n";
+    "A FILE or FOLDER without a folder lies in the application data folder; a FILE without an\n"
+    "extension gets \".dat\".\n";
 
 QTextStream& out()
 {
@@ -66,6 +72,7 @@ struct Options {
     QString dsn;
     bool konfigurasi = false;
     bool transaksi = false;
+    int keep = 0; // 0: no --keep
     QString file;
 };
 
@@ -86,6 +93,19 @@ bool parse(const QStringList& args, Options* options, QString* problem)
             options->dsn = args.at(i);
         } else if (a.startsWith(QLatin1String("--dsn="))) {
             options->dsn = a.mid(6);
+        } else if (a == QLatin1String("--keep") || a.startsWith(QLatin1String("--keep="))) {
+            QString count;
+            if (a.startsWith(QLatin1String("--keep="))) {
+                count = a.mid(7);
+            } else if (++i < args.size()) {
+                count = args.at(i);
+            }
+            bool number = false;
+            options->keep = count.toInt(&number);
+            if (!number || options->keep < 1) {
+                *problem = QStringLiteral("--keep needs a number of sets of at least 1");
+                return false;
+            }
         } else if (a == QLatin1String("--konfigurasi")) {
             options->konfigurasi = true;
         } else if (a == QLatin1String("--transaksi")) {
@@ -107,6 +127,10 @@ bool parse(const QStringList& args, Options* options, QString* problem)
     if (options->command == QLatin1String("check") &&
         (!options->dsn.isEmpty() || options->konfigurasi || options->transaksi)) {
         *problem = QStringLiteral("check takes only FILE");
+        return false;
+    }
+    if (options->keep > 0 && options->command != QLatin1String("backup")) {
+        *problem = QStringLiteral("--keep belongs to backup");
         return false;
     }
     if (!options->konfigurasi && !options->transaksi) {
@@ -163,8 +187,24 @@ Progress printedProgress()
     return progress;
 }
 
+// A scheduled backup: a dated set in the folder, then the older sets beyond the newest N removed.
+int runScheduledBackup(const Options& o)
+{
+    const QString folder = o.file.trimmed();
+    if (folder.isEmpty()) {
+        err() << "Folder backup Harus Diisi\n";
+        return 1;
+    }
+    openDatabase(o.dsn);
+    const QString path = writeScheduledBackup(resolveBackupPath(folder), o.keep, o.konfigurasi, o.transaksi);
+    out() << text::BackupDone << ": " << path << Qt::endl;
+    return 0;
+}
+
 int runBackup(const Options& o)
 {
+    if (o.keep > 0)
+        return runScheduledBackup(o);
     const QString path = backupPath(o.file, QStringLiteral("File backup Harus Diisi"));
     if (path.isEmpty())
         return 1;
