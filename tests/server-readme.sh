@@ -36,7 +36,12 @@ as_server() {
 }
 cleanup() {
     as_server "$bin/pg_ctl" -D "$work/server/data" -m immediate -w stop >/dev/null 2>&1 || true
-    rm -rf "$work"
+    # KR_KEEP_WORK=1 keeps the folder with each user's script and output, to look at.
+    if [ -n "${KR_KEEP_WORK:-}" ]; then
+        echo "server-readme: kept $work" >&2
+    else
+        rm -rf "$work"
+    fi
 }
 trap cleanup EXIT
 
