@@ -520,9 +520,8 @@ private:
 
     static QString placeDemonstrationFloorPlan(const QString& layout, const QByteArray& picture)
     {
-        const QString name = layout.mid(std::max(layout.lastIndexOf(QLatin1Char('\\')),
-                                                 layout.lastIndexOf(QLatin1Char('/'))) +
-                                        1);
+        const QString name = layout.mid(
+            std::max(layout.lastIndexOf(QLatin1Char('\\')), layout.lastIndexOf(QLatin1Char('/'))) + 1);
         const QString path = QDir(demonstrationFloorPlanFolder()).filePath(name);
         if (!QDir().mkpath(demonstrationFloorPlanFolder()))
             fileFailure(demonstrationFloorPlanFolder(), QStringLiteral("folder tidak dapat dibuat"));

@@ -1,6 +1,7 @@
 // Every window as assistive technology sees it: top-level windows report a window or dialog role
 // and a name, every box and button has a name, and Tab walks the controls in reading order (left to
-// right, then top to bottom). Runs the console as the Administrator meets it, on the demo cinema.
+// right, then top to bottom, a column of buttons beside a form after the form). Runs the console as the
+// Administrator meets it, on the demo cinema.
 #include "testenv.h"
 
 #include "backup/backupreader.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -62,11 +64,13 @@ QRect placeIn(QWidget* w, QWidget* window)
     return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
 }
 
-// True when b comes before a in reading order: wholly above it, or beside it on its left.
+// True when b comes before a in reading order: beside it on its left, or above it in the same
+// column or one to its left. A control above but wholly to the right of a starts a column of its
+// own (the buttons beside a form), read after the column of a.
 bool readsBefore(const QRect& b, const QRect& a)
 {
     if (b.bottom() < a.top())
-        return true;
+        return b.left() <= a.right();
     if (a.bottom() < b.top())
         return false;
     return b.right() < a.left();
@@ -85,17 +89,26 @@ void checkWindow(QWidget* window, const QList<QAccessible::Role>& roles)
             continue;
         if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
             continue; // the edit part of a combo box is named through the combo box
+        if (qobject_cast<QHeaderView*>(w))
+            continue; // a table's headers are parts of the named table
         QVERIFY2(!krtest::accessibleName(w).trimmed().isEmpty(),
                  qPrintable(describe(w) + QStringLiteral(" in ") + describe(window) + " has no name"));
     }
 
     const QList<QWidget*> chain = tabChain(window);
+    QStringList walked;
+    for (QWidget* w : chain) {
+        const QRect r = placeIn(w, window);
+        walked << QStringLiteral("%1@%2,%3").arg(w->objectName()).arg(r.x()).arg(r.y());
+    }
     for (int i = 1; i < chain.size(); ++i) {
         const QRect previous = placeIn(chain.at(i - 1), window);
         const QRect next = placeIn(chain.at(i), window);
-        QVERIFY2(!readsBefore(next, previous),
-                 qPrintable(QStringLiteral("in %1 Tab goes from %2 to %3, which comes before it")
-                                .arg(describe(window), describe(chain.at(i - 1)), describe(chain.at(i)))));
+        QVERIFY2(
+            !readsBefore(next, previous),
+            qPrintable(QStringLiteral("in %1 Tab goes from %2 to %3, which comes before it; Tab walks %4")
+                           .arg(describe(window), describe(chain.at(i - 1)), describe(chain.at(i)),
+                                walked.join(QLatin1Char(' ')))));
     }
 }
 
@@ -109,7 +122,8 @@ private slots:
     void initTestCase()
     {
         TestEnvironment::instance().openFreshDatabase();
-        const QString demo = QDir(qEnvironmentVariable("KR_SOURCE_DIR")).filePath(QStringLiteral("demo/demo.dat"));
+        const QString demo =
+            QDir(qEnvironmentVariable("KR_SOURCE_DIR")).filePath(QStringLiteral("demo/demo.dat"));
         const backup::RestoreSet set = backup::inspectRestoreSet(demo, true, true);
         QCOMPARE(int(set.refusal), int(backup::RestoreSet::None));
         backup::runRestore(set, true, true, QStringLiteral("127.0.0.1"));
@@ -120,10 +134,14 @@ private slots:
         QTest::addColumn<QRect>("b");
         QTest::addColumn<QRect>("a");
         QTest::addColumn<bool>("before");
-        QTest::newRow("above") << QRect(200, 0, 50, 20) << QRect(0, 30, 50, 20) << true;
         QTest::newRow("below") << QRect(0, 30, 50, 20) << QRect(200, 0, 50, 20) << false;
         QTest::newRow("left on the same row") << QRect(0, 5, 50, 20) << QRect(60, 0, 50, 30) << true;
         QTest::newRow("right on the same row") << QRect(60, 0, 50, 30) << QRect(0, 5, 50, 20) << false;
+        QTest::newRow("above in the same column") << QRect(10, 0, 50, 20) << QRect(0, 30, 50, 20) << true;
+        QTest::newRow("above in a column on the left")
+            << QRect(0, 0, 20, 20) << QRect(100, 30, 50, 20) << true;
+        QTest::newRow("above in a column on the right")
+            << QRect(100, 0, 50, 20) << QRect(0, 90, 80, 20) << false;
     }
     void readingOrderRule()
     {
@@ -192,7 +210,8 @@ private slots:
         }
         main->close();
         delete main;
-        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.shown.isEmpty() ? QString() : boxes.shown.first().text));
+        QVERIFY2(boxes.shown.isEmpty(),
+                 qPrintable(boxes.shown.isEmpty() ? QString() : boxes.shown.first().text));
     }
 };
 

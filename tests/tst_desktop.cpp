@@ -117,7 +117,8 @@ private slots:
         // Each kept set is whole: it checks as the demo cinema with its four pictures.
         const backup::SetSummary summary = backup::checkBackupSet(written.last());
         QCOMPARE(int(summary.set.refusal), int(backup::RestoreSet::None));
-        QCOMPARE(fileBytes(backup::picturePath(written.last(), 3)), fileBytes(backup::picturePath(demoSet(), 3)));
+        QCOMPARE(fileBytes(backup::picturePath(written.last(), 3)),
+                 fileBytes(backup::picturePath(demoSet(), 3)));
     }
 
     void twoSetsInOneSecondKeepTheirOrder()
@@ -166,7 +167,8 @@ private slots:
 
     void toolEndsNonZeroAndKeepsSetsWhenTheBackupFails()
     {
-        const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kradmin-backup"));
+        const QString tool =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kradmin-backup"));
         if (!QFileInfo(tool).isExecutable())
             QSKIP("kradmin-backup is not built");
         const QString folder = newFolder(QStringLiteral("tool"));
@@ -203,7 +205,8 @@ private slots:
     void keepNeedsAPositiveNumber()
     {
         QFETCH(QStringList, arguments);
-        const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kradmin-backup"));
+        const QString tool =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kradmin-backup"));
         if (!QFileInfo(tool).isExecutable())
             QSKIP("kradmin-backup is not built");
         QProcess run;
@@ -232,7 +235,8 @@ private slots:
             QTest::mouseClick(w->cb_save, Qt::LeftButton);
             QCOMPARE(boxes.shown().size(), 0);
             QCOMPARE(w->cb_save->text(), QStringLiteral("&Edit"));
-            QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select layout from t_studio where std = ?"), {theater})
+            QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select layout from t_studio where std = ?"),
+                                             {theater})
                          .toString(),
                      layout);
             if (theater < 4) {
@@ -250,8 +254,9 @@ private slots:
         const QByteArray kept = fileBytes(ini);
         QVERIFY(QFile::remove(ini));
         QString error;
-        const bool registered = registerDataSource(QStringLiteral("FirstOnMachine"),
-                                                   QDir(TestEnvironment::instance().root()).filePath("x.db"), &error);
+        const bool registered =
+            registerDataSource(QStringLiteral("FirstOnMachine"),
+                               QDir(TestEnvironment::instance().root()).filePath("x.db"), &error);
         const QByteArray written = fileBytes(ini);
         removeDataSource(QStringLiteral("FirstOnMachine"));
         QFile restore(ini);
