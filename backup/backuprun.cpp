@@ -1,7 +1,6 @@
 #include "backup/backuprun.h"
 
 #include "backup/backupsets.h"
-
 #include "core/schema.h"
 #include "platform/clock.h"
 #include "platform/db.h"

@@ -49,9 +49,9 @@ done
 # The service runs the installed program; the man pages come from the programs' --help.
 grep -q "^ExecStart=$stage/bin/kradmin-backup backup --keep 14 backup-harian$" \
     "$stage/lib/systemd/user/kradmin-backup.service" || fail "service: $(grep ExecStart "$stage/lib/systemd/user/kradmin-backup.service")"
-grep -q -- '--keep' "$stage/share/man/man1/kradmin-backup.1" || fail "man page of kradmin-backup lacks --keep"
+grep -qF -- '\-\-keep' "$stage/share/man/man1/kradmin-backup.1" || fail "man page of kradmin-backup lacks --keep"
 grep -q -- 'pgpass' "$stage/share/man/man1/kradmin-setup.1" || fail "man page of kradmin-setup lacks its own sections"
-grep -q -- '--server' "$stage/share/man/man1/kradmin-setup.1" || fail "man page of kradmin-setup lacks --server"
+grep -qF -- '\-\-server' "$stage/share/man/man1/kradmin-setup.1" || fail "man page of kradmin-setup lacks --server"
 grep -q -- 'Creates an empty Karcisa database' "$stage/share/man/man1/kradmin-createdb.1" || fail "man page of kradmin-createdb"
 
 if command -v desktop-file-validate >/dev/null; then
