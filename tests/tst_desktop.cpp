@@ -53,6 +53,12 @@ QString newFolder(const QString& name)
     return path;
 }
 
+// The command-line tool beside the test programs' folder in the build.
+QString backupTool()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kradmin-backup"));
+}
+
 QStringList fileNames(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -167,8 +173,7 @@ private slots:
 
     void toolEndsNonZeroAndKeepsSetsWhenTheBackupFails()
     {
-        const QString tool =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kradmin-backup"));
+        const QString tool = backupTool();
         if (!QFileInfo(tool).isExecutable())
             QSKIP("kradmin-backup is not built");
         const QString folder = newFolder(QStringLiteral("tool"));
@@ -205,8 +210,7 @@ private slots:
     void keepNeedsAPositiveNumber()
     {
         QFETCH(QStringList, arguments);
-        const QString tool =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kradmin-backup"));
+        const QString tool = backupTool();
         if (!QFileInfo(tool).isExecutable())
             QSKIP("kradmin-backup is not built");
         QProcess run;
