@@ -24,7 +24,7 @@ expected=(
     share/kradmin/demo/demo.gb3 share/kradmin/demo/demo.gb4
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
-    share/man/man1/kradmin-backup.1 share/man/man1/kradmin-setup.1 share/man/man1/kradmin-createdb.1
+    share/man/man1/kradmin-backup.1.gz share/man/man1/kradmin-setup.1.gz share/man/man1/kradmin-createdb.1.gz
     lib/systemd/user/kradmin-backup.service lib/systemd/user/kradmin-backup.timer
 )
 for size in 16 24 32 48 64 128 256; do
@@ -49,10 +49,10 @@ done
 # The service runs the installed program; the man pages come from the programs' --help.
 grep -q "^ExecStart=$stage/bin/kradmin-backup backup --keep 14 backup-harian$" \
     "$stage/lib/systemd/user/kradmin-backup.service" || fail "service: $(grep ExecStart "$stage/lib/systemd/user/kradmin-backup.service")"
-grep -qF -- '\-\-keep' "$stage/share/man/man1/kradmin-backup.1" || fail "man page of kradmin-backup lacks --keep"
-grep -q -- 'pgpass' "$stage/share/man/man1/kradmin-setup.1" || fail "man page of kradmin-setup lacks its own sections"
-grep -qF -- '\-\-server' "$stage/share/man/man1/kradmin-setup.1" || fail "man page of kradmin-setup lacks --server"
-grep -q -- 'Creates an empty Karcisa database' "$stage/share/man/man1/kradmin-createdb.1" || fail "man page of kradmin-createdb"
+zgrep -qF -- '\-\-keep' "$stage/share/man/man1/kradmin-backup.1.gz" || fail "man page of kradmin-backup lacks --keep"
+zgrep -q -- 'pgpass' "$stage/share/man/man1/kradmin-setup.1.gz" || fail "man page of kradmin-setup lacks its own sections"
+zgrep -qF -- '\-\-server' "$stage/share/man/man1/kradmin-setup.1.gz" || fail "man page of kradmin-setup lacks --server"
+zgrep -q -- 'Creates an empty Karcisa database' "$stage/share/man/man1/kradmin-createdb.1.gz" || fail "man page of kradmin-createdb"
 
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$stage/share/applications/$id.desktop" || fail "desktop entry is not valid"
@@ -115,7 +115,7 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     dpkg-deb -f "$deb" Recommends | grep -q odbc-postgresql || fail "Recommends lacks odbc-postgresql"
     contents="$(dpkg-deb -c "$deb")"
     for f in ./usr/bin/kradmin-start ./usr/share/applications/$id.desktop ./usr/lib/systemd/user/kradmin-backup.timer \
-        ./usr/share/kradmin/demo/demo.dat ./usr/share/man/man1/kradmin-backup.1; do
+        ./usr/share/kradmin/demo/demo.dat ./usr/share/man/man1/kradmin-backup.1.gz; do
         echo "$contents" | grep -q " $f$" || fail "package lacks $f"
     done
     dpkg-deb -x "$deb" "$work/deb"
