@@ -1,9 +1,14 @@
 #include "core/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The desktop entry's name: the desktop shell matches the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("id.karcisa.kradmin"));
+    // The installed icon of the icon theme, for the window manager's task list.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("id.karcisa.kradmin")));
     return kr::runConsole(app);
 }

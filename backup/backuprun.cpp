@@ -1,5 +1,6 @@
 #include "backup/backuprun.h"
 
+#include "backup/backupsets.h"
 #include "core/schema.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -506,9 +508,26 @@ private:
                 value = v.null ? Db::nullText() : QVariant(fromWindows1252(v.text));
                 break;
             }
+            // Demonstration data gets its floor plans in the application data folder, and its
+            // theaters name them there, so that a theater saves as it is.
+            if (m_demonstration && column.name == QLatin1String("layout") && !v.null)
+                value = placeDemonstrationFloorPlan(fromWindows1252(v.text), picture);
             fields.append({column.name, value});
         }
         Db::insert(section.table, fields);
+    }
+
+    static QString placeDemonstrationFloorPlan(const QString& layout, const QByteArray& picture)
+    {
+        const QString name = layout.mid(
+            std::max(layout.lastIndexOf(QLatin1Char('\\')), layout.lastIndexOf(QLatin1Char('/'))) + 1);
+        const QString path = QDir(demonstrationFloorPlanFolder()).filePath(name);
+        if (!QDir().mkpath(demonstrationFloorPlanFolder()))
+            fileFailure(demonstrationFloorPlanFolder(), QStringLiteral("folder tidak dapat dibuat"));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size() || !file.commit())
+            fileFailure(path, file.errorString());
+        return path;
     }
 
     bool m_demonstration;
@@ -523,24 +542,11 @@ void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progr
 
 QString writeSafetyBackup(bool konfigurasi, bool transaksi)
 {
-    QDir folder(safetyBackupFolder());
-    if (!folder.mkpath(QStringLiteral(".")))
-        fileFailure(folder.path(), QStringLiteral("folder tidak dapat dibuat"));
-    const QString stem =
-        QStringLiteral("sebelum-restore-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString path = folder.filePath(stem + QStringLiteral(".dat"));
-    for (int n = 2; QFile::exists(path); ++n)
-        path = folder.filePath(stem + QStringLiteral("-%1.dat").arg(n));
+    const QString prefix = QStringLiteral("sebelum-restore-");
+    const QString path = newDatedSetPath(safetyBackupFolder(), prefix);
     writeSet(path, konfigurasi, transaksi, Progress(), true, false);
-
-    // Only the newest sets are kept (their names sort by date and time).
-    QStringList sets = folder.entryList({QStringLiteral("sebelum-restore-*.dat")}, QDir::Files, QDir::Name);
-    while (sets.size() > SafetyBackupsKept) {
-        const QString old = folder.filePath(sets.takeFirst());
-        for (int theater = 1; theater <= 4; ++theater)
-            QFile::remove(picturePath(old, theater));
-        QFile::remove(old);
-    }
+    // Only the newest sets are kept.
+    keepNewestSets(safetyBackupFolder(), prefix, SafetyBackupsKept);
     return path;
 }
 
@@ -555,6 +561,11 @@ QString restoreQuestion(const QString& backupDate)
                           "Pastikan semua user sudah logout.\r\nLanjutkan Restore data ?");
 }
 } // namespace text
+
+QString demonstrationFloorPlanFolder()
+{
+    return QDir(applicationDataFolder()).filePath(QStringLiteral("denah"));
+}
 
 QString safetyBackupFolder()
 {

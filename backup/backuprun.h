@@ -25,6 +25,9 @@ int loggedInOperators();
 QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, const QString& localIp,
                    const Progress& progress = {});
 
+// The folder where a restore of the demonstration set puts its floor plans; its theaters name them.
+QString demonstrationFloorPlanFolder();
+
 // The folder of the safety backups written before each restore, and how many are kept.
 QString safetyBackupFolder();
 constexpr int SafetyBackupsKept = 5;

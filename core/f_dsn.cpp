@@ -104,11 +104,18 @@ void FDsn::cb_ok_click()
     accept();
 }
 
+const QString DatabaseFileFilter =
+    QStringLiteral("Database Access Files (*.mdb)|*.mdb|Database SQLite (*.db)|*.db");
+
+int databaseFilterFor(const QString& driver)
+{
+    return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ? 2 : 1;
+}
+
 void FDsn::cb_brow_click()
 {
-    const QString chosen = fileDialogService().openFile(
-        this, QString(), QStringLiteral("Database Access Files (*.mdb)|*.mdb|Database SQLite (*.db)|*.db"), 1,
-        QString());
+    const QString chosen = fileDialogService().openFile(this, QString(), DatabaseFileFilter,
+                                                        databaseFilterFor(config::odbcDriver()), QString());
     if (!chosen.isEmpty())
         tx_db->setText(chosen);
 }

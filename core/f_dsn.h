@@ -8,6 +8,11 @@ class QPushButton;
 namespace kr
 {
 
+// The filters of the database file dialog, and which one shows first for a driver: the SQLite
+// databases for the SQLite driver, the Access files otherwise (1-based).
+extern const QString DatabaseFileFilter;
+int databaseFilterFor(const QString& driver);
+
 // "Setting DSN": names the data source and the database file when the store holds none.
 class FDsn : public QDialog
 {

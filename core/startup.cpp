@@ -2,6 +2,7 @@
 
 #include "core/f_admlogin.h"
 #include "core/f_stdadmin.h"
+#include "platform/accessibility.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ void setUpApplication()
     QCoreApplication::setOrganizationName(QStringLiteral("Karcisa"));
     QCoreApplication::setApplicationName(QStringLiteral("KRAdmin"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.1"));
+    installWindowRoles();
 }
 
 int runConsole(QApplication& app)

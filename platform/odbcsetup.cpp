@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QPair>
@@ -32,6 +33,9 @@ QString systemIniFolder()
     return QStringLiteral("/etc");
 }
 
+// True when the system odbc.ini can take the data source. unixODBC refuses to write a system file
+// that does not exist yet ("General error request failed"), so a missing one is created empty here
+// where its folder allows; otherwise the data source becomes the user's own.
 bool systemIniWritable()
 {
 #ifdef Q_OS_WIN
@@ -40,7 +44,10 @@ bool systemIniWritable()
     const QFileInfo ini(QDir(systemIniFolder()).filePath(QString::fromLatin1(OdbcIni)));
     if (ini.exists())
         return ini.isWritable();
-    return QFileInfo(ini.absolutePath()).isWritable();
+    if (!QFileInfo(ini.absolutePath()).isWritable())
+        return false;
+    QFile created(ini.filePath());
+    return created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 #endif
 }
 

@@ -10,6 +10,7 @@ packages=(
     libsodium-dev
     fonts-dejavu-core fonts-comic-neue
     clang libclang-rt-14-dev
+    help2man dpkg-dev fakeroot desktop-file-utils appstream
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

@@ -2,6 +2,7 @@
 // an administrator schedules. It runs the console's own backup and restore code.
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
+#include "backup/backupsets.h"
 #include "core/startup.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
@@ -20,28 +21,40 @@ using namespace kr::backup;
 namespace
 {
 
+// The --help text; the man page is made from it (help2man), so it follows help2man's layout: usage
+// lines, then sections of "  term  description" entries.
 const char* const Usage =
-    "Usage:\n"
-    "  kradmin-backup backup --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
-    "  kradmin-backup check FILE\n"
-    "  kradmin-backup restore --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
-    "  kradmin-backup --help\n"
+    "Usage: kradmin-backup backup --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
+    "  or:  kradmin-backup backup --keep N [--dsn NAME] [--konfigurasi] [--transaksi] FOLDER\n"
+    "  or:  kradmin-backup check FILE\n"
+    "  or:  kradmin-backup restore --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
+    "  or:  kradmin-backup --help\n"
+    "Backs a Karcisa database up, checks a backup set, or restores one, with the rules and messages\n"
+    "of the console's Backup and Restore window.\n"
     "\n"
-    "backup   writes a backup set of the data source: FILE (.dat) and one picture file per\n"
-    "         theater beside it (FILE without .dat, then .gb1 ... .gb4).\n"
-    "check    reads a backup set without touching any database: every line, field, date and\n"
-    "         picture file a restore would read. Reports the first problem with its line\n"
-    "         number (exit 1), or what the set holds (exit 0).\n"
-    "restore  replaces the chosen groups of the data source with the set's content, in one\n"
-    "         transaction, after a safety backup of those groups into the application data\n"
-    "         folder. Refused while an operator is logged in. Exit 0 only when it completed.\n"
+    "Commands:\n"
+    "  backup         writes a backup set of the data source: FILE (.dat) and one picture file per\n"
+    "                 theater beside it (FILE without .dat, then .gb1 ... .gb4).\n"
+    "  check          reads a backup set without touching any database: every line, field, date\n"
+    "                 and picture file a restore would read. Reports the first problem with its\n"
+    "                 line number (exit 1), or what the set holds (exit 0).\n"
+    "  restore        replaces the chosen groups of the data source with the set's content, in one\n"
+    "                 transaction, after a safety backup of those groups into the application data\n"
+    "                 folder. Refused while an operator is logged in. Exit 0 only when it completed.\n"
     "\n"
-    "--konfigurasi  theaters, shows, preferences, seat maps and operators\n"
-    "--transaksi    sold tickets and the sales journal\n"
-    "               (both groups when neither is named)\n"
-    "--dsn NAME     the ODBC data source; without it, the one named in the configuration store.\n"
-    "A FILE without a folder lies in the application data folder; a FILE without an extension\n"
-    "gets \".dat\".\n";
+    "Options:\n"
+    "  --konfigurasi  theaters, shows, preferences, seat maps and operators (both groups when\n"
+    "                 neither is named)\n"
+    "  --transaksi    sold tickets and the sales journal\n"
+    "  --keep N       (backup) writes a set named by date and time, kradmin-YYYYMMDD-HHMMSS.dat,\n"
+    "                 into FOLDER, then keeps the newest N such sets there (with their picture\n"
+    "                 files) and removes the older ones. A backup that fails removes nothing and\n"
+    "                 ends non-zero. For scheduled backups (kradmin-backup.timer).\n"
+    "  --dsn NAME     the ODBC data source; without it, the one named in the configuration store.\n"
+    "  --help         shows this text.\n"
+    "\n"
+    "A FILE or FOLDER without a folder lies in the application data folder; a FILE without an\n"
+    "extension gets \".dat\".\n";
 
 QTextStream& out()
 {
@@ -66,6 +79,7 @@ struct Options {
     QString dsn;
     bool konfigurasi = false;
     bool transaksi = false;
+    int keep = 0; // 0: no --keep
     QString file;
 };
 
@@ -86,6 +100,19 @@ bool parse(const QStringList& args, Options* options, QString* problem)
             options->dsn = args.at(i);
         } else if (a.startsWith(QLatin1String("--dsn="))) {
             options->dsn = a.mid(6);
+        } else if (a == QLatin1String("--keep") || a.startsWith(QLatin1String("--keep="))) {
+            QString count;
+            if (a.startsWith(QLatin1String("--keep="))) {
+                count = a.mid(7);
+            } else if (++i < args.size()) {
+                count = args.at(i);
+            }
+            bool number = false;
+            options->keep = count.toInt(&number);
+            if (!number || options->keep < 1) {
+                *problem = QStringLiteral("--keep needs a number of sets of at least 1");
+                return false;
+            }
         } else if (a == QLatin1String("--konfigurasi")) {
             options->konfigurasi = true;
         } else if (a == QLatin1String("--transaksi")) {
@@ -107,6 +134,10 @@ bool parse(const QStringList& args, Options* options, QString* problem)
     if (options->command == QLatin1String("check") &&
         (!options->dsn.isEmpty() || options->konfigurasi || options->transaksi)) {
         *problem = QStringLiteral("check takes only FILE");
+        return false;
+    }
+    if (options->keep > 0 && options->command != QLatin1String("backup")) {
+        *problem = QStringLiteral("--keep belongs to backup");
         return false;
     }
     if (!options->konfigurasi && !options->transaksi) {
@@ -163,8 +194,24 @@ Progress printedProgress()
     return progress;
 }
 
+// A scheduled backup: a dated set in the folder, then the older sets beyond the newest N removed.
+int runScheduledBackup(const Options& o)
+{
+    const QString folder = o.file.trimmed();
+    if (folder.isEmpty()) {
+        err() << "Folder backup Harus Diisi\n";
+        return 1;
+    }
+    openDatabase(o.dsn);
+    const QString path = writeScheduledBackup(resolveBackupPath(folder), o.keep, o.konfigurasi, o.transaksi);
+    out() << text::BackupDone << ": " << path << Qt::endl;
+    return 0;
+}
+
 int runBackup(const Options& o)
 {
+    if (o.keep > 0)
+        return runScheduledBackup(o);
     const QString path = backupPath(o.file, QStringLiteral("File backup Harus Diisi"));
     if (path.isEmpty())
         return 1;

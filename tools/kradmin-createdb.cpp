@@ -10,10 +10,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
+    const char* const usage = "Usage: kradmin-createdb FILE\n"
+                              "Creates an empty Karcisa database (SQLite) with its seven tables. An existing "
+                              "file is never touched.\n";
+    if (args.size() == 2 && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h"))) {
+        QTextStream(stdout) << usage;
+        return 0;
+    }
     if (args.size() != 2 || args.at(1).startsWith(QLatin1Char('-'))) {
-        err << "Usage: kradmin-createdb FILE\n"
-               "Creates an empty Karcisa database (SQLite) with its seven tables. An existing file is "
-               "never touched.\n";
+        err << usage;
         return 2;
     }
     try {
