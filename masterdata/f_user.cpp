@@ -103,7 +103,12 @@ FUser::FUser(QWidget* parent) : QDialog(parent)
     cbx_uid->setEditable(true);
     // A typed id never joins the list by itself: only a saved operator does.
     cbx_uid->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is the id: no completion from the listed ids ("b" must not become "budi").
+    cbx_uid->setCompleter(nullptr);
     cbx_uid->lineEdit()->setMaxLength(5);
+    // Typed keys reach the combo box first, which hands them on to its text box directly: the key
+    // filter watches both.
+    cbx_uid->installEventFilter(this);
     cbx_uid->lineEdit()->installEventFilter(this);
     tx_name = newBox(this, "tx_name", QStringLiteral("Nama"), 15, false);
     tx_pass = newBox(this, "tx_pass", QStringLiteral("Password"), 10, true);
@@ -161,7 +166,7 @@ FUser::~FUser() = default;
 bool FUser::eventFilter(QObject* watched, QEvent* event)
 {
     // The id box takes at most five characters: once it holds five, only Backspace is heard.
-    if (watched == cbx_uid->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cbx_uid || watched == cbx_uid->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         const bool typing = !text.isEmpty() && text.at(0).isPrint();
@@ -169,6 +174,17 @@ bool FUser::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void FUser::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does what the Close / Cancel button does: while adding or editing it cancels, it never
+    // closes the window with the entries.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cb_close->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FUser::form_load()

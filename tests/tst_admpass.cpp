@@ -103,6 +103,44 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
     }
 
+    // Escape while editing cancels, as the Cancel button does, and leaves the password alone; in
+    // browsing it closes, as Close does.
+    void escapeCancelsBeforeItCloses_data()
+    {
+        QTest::addColumn<QString>("from"); // the box that has the focus when Escape is pressed
+        QTest::newRow("old password") << "tx_oldpass";
+        QTest::newRow("confirmation") << "tx_conf";
+    }
+    void escapeCancelsBeforeItCloses()
+    {
+        QFETCH(QString, from);
+        const QString stored = hashPassword(QStringLiteral("vqzrt"));
+        insertAdministrator(stored);
+        ScriptedMessageBox boxes;
+        FAdmPass w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        QVERIFY(w.isEditing());
+        type(w, QStringLiteral("vqzrt"), QStringLiteral("baru"), QStringLiteral("baru"));
+        auto* box = w.findChild<QLineEdit*>(from);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.isEditing());
+        QCOMPARE(w.cb_save->text(), QStringLiteral("&Edit"));
+        QCOMPARE(w.cb_close->text(), QStringLiteral("&Close"));
+        for (QLineEdit* b : {w.tx_oldpass, w.tx_pass, w.tx_conf}) {
+            QVERIFY(!b->isEnabled());
+            QVERIFY(b->text().isEmpty());
+        }
+        QCOMPARE(storedPassword(), stored);
+        // In browsing Escape closes.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("old");
