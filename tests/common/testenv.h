@@ -13,6 +13,7 @@
 #include <memory>
 
 class QLineEdit;
+class QTableWidget;
 
 namespace kr
 {
@@ -161,6 +162,11 @@ template <class T> std::unique_ptr<T> openActive()
         qWarning("%s not active", qPrintable(w->objectName()));
     return w;
 }
+
+// The header titles and cell texts of a grid that are wider than their column at the fonts they are
+// drawn in (so they are cut or wrapped), each as "column c: text (needs n, has m)"; empty when every
+// text fits its column on one line.
+QStringList clippedGridTexts(const QTableWidget* grid);
 
 // Names of a widget for assistive technology, as a screen reader reads it.
 QString accessibleName(QWidget* widget);
