@@ -1,5 +1,6 @@
 #include "backup/backupformat.h"
 
+#include "core/columns.h"
 #include "core/schema.h"
 
 #include <QDate>
@@ -15,24 +16,6 @@ namespace kr::backup
 
 namespace
 {
-
-// The characters of bytes 0x80 to 0x9F; the five bytes Windows leaves unassigned map to the C1
-// control of the same value, as Windows itself reads them.
-constexpr char16_t High1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-int encode1252(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (int i = 0; i < 32; ++i) {
-        if (High1252[i] == c)
-            return 0x80 + i;
-    }
-    return -1;
-}
 
 bool isBlank(char c)
 {
@@ -86,9 +69,11 @@ bool isTimeText(QByteArrayView text)
     return digits > 0 && parts >= 1;
 }
 
-Column col(const char* name, Form form, bool required, int field)
+// A column of a section; its description (and so whether the restore requires it) is filled in
+// once the section knows its table.
+Column col(const char* name, Form form, int field)
 {
-    return Column{QString::fromLatin1(name), form, required, field};
+    return Column{QString::fromLatin1(name), form, false, field, nullptr};
 }
 
 } // namespace
@@ -97,7 +82,7 @@ Column col(const char* name, Form form, bool required, int field)
 
 int windows1252Byte(char16_t c)
 {
-    return encode1252(c);
+    return columns::windows1252Byte(c);
 }
 
 bool appendWindows1252(QByteArray& out, const char16_t* text, qsizetype length)
@@ -108,7 +93,7 @@ bool appendWindows1252(QByteArray& out, const char16_t* text, qsizetype length)
             out.append(static_cast<char>(c));
             continue;
         }
-        const int b = encode1252(c);
+        const int b = columns::windows1252Byte(c);
         if (b < 0)
             return false;
         out.append(static_cast<char>(b));
@@ -129,8 +114,7 @@ QByteArray toWindows1252(const QString& text, bool* ok)
 void windows1252ToUtf16(QByteArrayView bytes, char16_t* out)
 {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? High1252[b - 0x80] : char16_t(b);
+        out[i] = columns::windows1252Char(static_cast<unsigned char>(bytes[i]));
     }
 }
 
@@ -335,14 +319,12 @@ const std::vector<Section>& sections()
                     {},
                     QStringLiteral("Delete from t_studio"),
                     {},
-                    {col("std", Form::Int16, true, 0), col("layout", Form::Text, true, 1),
-                     col("jam1", Form::Text, true, 2), col("jam2", Form::Text, false, 3),
-                     col("jam3", Form::Text, false, 4), col("jam4", Form::Text, false, 5),
-                     col("jam5", Form::Text, false, 6), col("jam6", Form::Text, false, 7),
-                     col("jam7", Form::Text, false, 8), col("jam8", Form::Text, false, 9),
-                     col("showdate", Form::Stamp, false, 10), col("showtime", Form::Text, false, 11),
-                     col("nofilm", Form::Int32, false, 12), col("chg_dt", Form::Stamp, false, 13),
-                     col("gambar", Form::Picture, true, -1)},
+                    {col("std", Form::Int16, 0), col("layout", Form::Text, 1), col("jam1", Form::Text, 2),
+                     col("jam2", Form::Text, 3), col("jam3", Form::Text, 4), col("jam4", Form::Text, 5),
+                     col("jam5", Form::Text, 6), col("jam6", Form::Text, 7), col("jam7", Form::Text, 8),
+                     col("jam8", Form::Text, 9), col("showdate", Form::Stamp, 10),
+                     col("showtime", Form::Text, 11), col("nofilm", Form::Int32, 12),
+                     col("chg_dt", Form::Stamp, 13), col("gambar", Form::Picture, -1)},
                     14,
                     -1});
         s.push_back(Section{
@@ -353,10 +335,9 @@ const std::vector<Section>& sections()
             {},
             QStringLiteral("Delete from t_film"),
             {},
-            {col("std", Form::Int16, true, 0), col("judul", Form::Text, true, 1),
-             col("tiket", Form::Decimal, true, 2), col("dari_tgl", Form::Day, false, 3),
-             col("sampai_tgl", Form::Day, false, 4), col("chg_dt", Form::Stamp, false, 6),
-             col("status", Form::Int16, false, 5), col("nofilm", Form::Int16, true, 7)},
+            {col("std", Form::Int16, 0), col("judul", Form::Text, 1), col("tiket", Form::Decimal, 2),
+             col("dari_tgl", Form::Day, 3), col("sampai_tgl", Form::Day, 4), col("chg_dt", Form::Stamp, 6),
+             col("status", Form::Int16, 5), col("nofilm", Form::Int16, 7)},
             8,
             5});
         s.push_back(Section{
@@ -367,13 +348,11 @@ const std::vector<Section>& sections()
             {},
             QStringLiteral("Delete from t_ref"),
             {},
-            {col("sold_c", Form::Int16, true, 0), col("chosed_c", Form::Int16, true, 1),
-             col("max_chose", Form::Int16, true, 2), col("else_c", Form::Int16, true, 3),
-             col("buka", Form::Int16, true, 4), col("tutup", Form::Int16, true, 5),
-             col("pc1", Form::Text, true, 6), col("pc2", Form::Text, false, 7),
-             col("pc3", Form::Text, false, 8), col("pc4", Form::Text, false, 9),
-             col("printer", Form::Int16, false, 10), col("lama", Form::Int16, false, 11),
-             col("chg_dt", Form::Stamp, false, 12)},
+            {col("sold_c", Form::Int16, 0), col("chosed_c", Form::Int16, 1), col("max_chose", Form::Int16, 2),
+             col("else_c", Form::Int16, 3), col("buka", Form::Int16, 4), col("tutup", Form::Int16, 5),
+             col("pc1", Form::Text, 6), col("pc2", Form::Text, 7), col("pc3", Form::Text, 8),
+             col("pc4", Form::Text, 9), col("printer", Form::Int16, 10), col("lama", Form::Int16, 11),
+             col("chg_dt", Form::Stamp, 12)},
             13,
             10});
         s.push_back(Section{
@@ -383,27 +362,24 @@ const std::vector<Section>& sections()
             {},
             QStringLiteral("Delete from t_seat"),
             {},
-            {col("std", Form::Int16, true, 0), col("idx", Form::Int16, true, 1),
-             col("x1", Form::Int16, true, 2), col("y1", Form::Int16, true, 3),
-             col("x2", Form::Int16, true, 4), col("y2", Form::Int16, true, 5),
-             col("nomor", Form::Text, false, 6), col("status", Form::Text, false, 7),
-             col("chg_dt", Form::Stamp, false, 8)},
+            {col("std", Form::Int16, 0), col("idx", Form::Int16, 1), col("x1", Form::Int16, 2),
+             col("y1", Form::Int16, 3), col("x2", Form::Int16, 4), col("y2", Form::Int16, 5),
+             col("nomor", Form::Text, 6), col("status", Form::Text, 7), col("chg_dt", Form::Stamp, 8)},
             9,
             15});
-        s.push_back(Section{QStringLiteral("t_user"),
-                            true,
-                            QStringLiteral("Select uid,name,passwd,prive,status,chg_dt,"
-                                           "std,curtime,curstd From t_user where uid <> ? order by uid"),
-                            {schema::SuperUid},
-                            QStringLiteral("Delete from t_user where uid <> ?"),
-                            {schema::SuperUid},
-                            {col("uid", Form::Text, true, 0), col("name", Form::Text, true, 1),
-                             col("passwd", Form::Text, true, 2), col("prive", Form::Text, true, 3),
-                             col("status", Form::Text, true, 4), col("chg_dt", Form::Stamp, false, 5),
-                             col("std", Form::Int16, false, 6), col("curtime", Form::PlainStamp, false, 7),
-                             col("curstd", Form::Int16, false, 8)},
-                            9,
-                            20});
+        s.push_back(Section{
+            QStringLiteral("t_user"),
+            true,
+            QStringLiteral("Select uid,name,passwd,prive,status,chg_dt,"
+                           "std,curtime,curstd From t_user where uid <> ? order by uid"),
+            {schema::SuperUid},
+            QStringLiteral("Delete from t_user where uid <> ?"),
+            {schema::SuperUid},
+            {col("uid", Form::Text, 0), col("name", Form::Text, 1), col("passwd", Form::Text, 2),
+             col("prive", Form::Text, 3), col("status", Form::Text, 4), col("chg_dt", Form::Stamp, 5),
+             col("std", Form::Int16, 6), col("curtime", Form::PlainStamp, 7), col("curstd", Form::Int16, 8)},
+            9,
+            20});
         s.push_back(Section{
             QStringLiteral("t_transaksi"),
             false,
@@ -413,12 +389,10 @@ const std::vector<Section>& sections()
             {},
             QStringLiteral("Delete from t_transaksi"),
             {},
-            {col("notiket", Form::Text, true, 0), col("std", Form::Int16, true, 1),
-             col("kursi", Form::Text, true, 2), col("urutan", Form::Int16, true, 3),
-             col("showtime", Form::Text, true, 4), col("operator", Form::Text, true, 5),
-             col("pc", Form::Text, true, 6), col("noprt", Form::Int16, true, 7),
-             col("status", Form::Text, true, 8), col("chg_dt", Form::Stamp, false, 9),
-             col("nofilm", Form::Int16, true, 10)},
+            {col("notiket", Form::Text, 0), col("std", Form::Int16, 1), col("kursi", Form::Text, 2),
+             col("urutan", Form::Int16, 3), col("showtime", Form::Text, 4), col("operator", Form::Text, 5),
+             col("pc", Form::Text, 6), col("noprt", Form::Int16, 7), col("status", Form::Text, 8),
+             col("chg_dt", Form::Stamp, 9), col("nofilm", Form::Int16, 10)},
             11,
             20});
         s.push_back(Section{
@@ -430,13 +404,19 @@ const std::vector<Section>& sections()
             {},
             QStringLiteral("Delete from t_jurtrn"),
             {},
-            {col("std", Form::Int16, true, 0), col("showtime", Form::Text, true, 1),
-             col("tgl", Form::PlainDate, true, 2), col("nofilm", Form::Int16, true, 3),
-             col("tiket", Form::Int16, true, 4), col("jumlah", Form::Decimal, true, 5),
-             col("chg_dt", Form::Stamp, false, 6), col("uid", Form::Text, true, 7),
-             col("totseat", Form::Int16, true, 8), col("opr", Form::TextStored, true, 9)},
+            {col("std", Form::Int16, 0), col("showtime", Form::Text, 1), col("tgl", Form::PlainDate, 2),
+             col("nofilm", Form::Int16, 3), col("tiket", Form::Int16, 4), col("jumlah", Form::Decimal, 5),
+             col("chg_dt", Form::Stamp, 6), col("uid", Form::Text, 7), col("totseat", Form::Int16, 8),
+             col("opr", Form::TextStored, 9)},
             10,
             20});
+        for (Section& section : s) {
+            for (Column& column : section.columns) {
+                column.description = columns::find(section.table, column.name);
+                Q_ASSERT(column.description);
+                column.required = column.description->required;
+            }
+        }
         return s;
     }();
     return list;

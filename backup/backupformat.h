@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/columns.h"
 #include "platform/apperror.h"
 
 #include <QByteArray>
@@ -84,8 +85,9 @@ enum class Form {
 struct Column {
     QString name;
     Form form;
-    bool required;
-    int field; // 0-based position in the row line; -1 for the picture
+    bool required; // from the column's description
+    int field;     // 0-based position in the row line; -1 for the picture
+    const columns::Description* description;
 };
 
 struct Section {
