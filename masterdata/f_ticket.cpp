@@ -2,6 +2,7 @@
 
 #include "core/schema.h"
 #include "masterdata/datecheck.h"
+#include "masterdata/entrycheck.h"
 #include "masterdata/formparts.h"
 #include "masterdata/ticketprice.h"
 #include "platform/apperror.h"
@@ -402,9 +403,13 @@ bool FTicket::checkInput(Checked& input)
         return false;
     };
 
-    // A box of blanks is not empty here: such a title is stored as an empty one.
     if (tx_judul->text().isEmpty())
         return refuse(QStringLiteral("Judul Film / Pertunjukan Harus Diisi"), tx_judul, false);
+    // The title as stored: not blanks alone, nothing a backup cannot carry.
+    if (const auto refusal =
+            entryRefusal(QStringLiteral("t_film"), QStringLiteral("judul"), tx_judul->text().trimmed(),
+                         QStringLiteral("Judul Film / Pertunjukan")))
+        return refuse(*refusal, tx_judul, true);
     if (tx_harga->text().isEmpty())
         return refuse(QStringLiteral("Harga Tiket Harus Diisi"), tx_harga, false);
     if (tx_dari->text().isEmpty())
@@ -419,6 +424,9 @@ bool FTicket::checkInput(Checked& input)
     case TicketPriceCheck::Valid:
         break;
     }
+    if (const auto refusal = entryRefusal(QStringLiteral("t_film"), QStringLiteral("tiket"), input.price,
+                                          QStringLiteral("Harga Tiket")))
+        return refuse(*refusal, tx_harga, true);
 
     const ShowDate first = checkShowDate(tx_dari->text());
     if (first.result == ShowDate::Result::FormatError)

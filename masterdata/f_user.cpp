@@ -1,6 +1,7 @@
 #include "masterdata/f_user.h"
 
 #include "core/schema.h"
+#include "masterdata/entrycheck.h"
 #include "platform/apperror.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
@@ -344,17 +345,38 @@ void FUser::cb_save_click()
             cbx_uid->lineEdit()->selectAll();
             return;
         }
+        if (const auto refusal = entryRefusal(QStringLiteral("t_user"), QStringLiteral("uid"), id,
+                                              QStringLiteral("ID Operator"))) {
+            warn(*refusal, this);
+            cbx_uid->setFocus();
+            cbx_uid->lineEdit()->selectAll();
+            return;
+        }
     }
-    // 3. A name of blanks passes and is stored empty.
+    // 3. The name as stored: not blanks alone, nothing a backup cannot carry.
     if (tx_name->text().isEmpty()) {
         warn(QStringLiteral("Nama Operator Harus Diisi"), this);
         tx_name->setFocus();
+        return;
+    }
+    if (const auto refusal = entryRefusal(QStringLiteral("t_user"), QStringLiteral("name"),
+                                          tx_name->text().trimmed(), QStringLiteral("Nama Operator"))) {
+        warn(*refusal, this);
+        tx_name->setFocus();
+        tx_name->selectAll();
         return;
     }
     // 4. and 5.
     if (password.isEmpty()) {
         warn(QStringLiteral("Password Operator Harus Diisi"), this);
         tx_pass->setFocus();
+        return;
+    }
+    if (const auto refusal = entryRefusal(QStringLiteral("t_user"), QStringLiteral("passwd"), password,
+                                          QStringLiteral("Password Operator"))) {
+        warn(*refusal, this);
+        tx_pass->setFocus();
+        tx_pass->selectAll();
         return;
     }
     if (password != tx_confirm->text().trimmed()) {

@@ -3,6 +3,7 @@
 #include "testenv.h"
 
 #include "masterdata/datecheck.h"
+#include "masterdata/entrycheck.h"
 #include "masterdata/tesjam.h"
 #include "masterdata/ticketprice.h"
 #include "masterdata/typinglimit.h"
@@ -239,6 +240,60 @@ private Q_SLOTS:
         QCOMPARE(checkTicketPrice(typed, &read), check);
         // Only an accepted price is handed on.
         QCOMPARE(read, check == TicketPriceCheck::Valid ? value : -1.0);
+    }
+
+    void entryRefusals_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        const QString chars =
+            QStringLiteral(" Tidak Boleh Berisi \"|\", Ganti Baris\ratau Karakter di Luar Windows-1252");
+        const QString film = QStringLiteral("t_film");
+        const QString user = QStringLiteral("t_user");
+        QTest::newRow("title") << film << "judul" << QVariant("Laskar Pelangi") << "Judul"
+                               << "";
+        QTest::newRow("title in Windows-1252") << film << "judul" << QVariant("Caf\u00E9 \u20AC") << "Judul"
+                                               << "";
+        QTest::newRow("title empty") << film << "judul" << QVariant("") << "Judul"
+                                     << "Judul Harus Diisi";
+        QTest::newRow("title of blanks") << film << "judul" << QVariant("   ") << "Judul"
+                                         << "Judul Harus Diisi";
+        QTest::newRow("title with a bar")
+            << film << "judul" << QVariant("a|b") << "Judul" << QStringLiteral("Judul") + chars;
+        QTest::newRow("title with CR")
+            << film << "judul" << QVariant("a\rb") << "Judul" << QStringLiteral("Judul") + chars;
+        QTest::newRow("title with LF")
+            << film << "judul" << QVariant("a\nb") << "Judul" << QStringLiteral("Judul") + chars;
+        QTest::newRow("title outside Windows-1252")
+            << film << "judul" << QVariant("\u4E2D") << "Judul" << QStringLiteral("Judul") + chars;
+        QTest::newRow("title too long")
+            << film << "judul" << QVariant(QString(51, QLatin1Char('x'))) << "Judul"
+            << "Judul Maksimum 50 Karakter";
+        QTest::newRow("price") << film << "tiket" << QVariant(1500000.0) << "Harga"
+                               << "";
+        QTest::newRow("price too large") << film << "tiket" << QVariant(1e14) << "Harga"
+                                         << "Harga Di Luar Batas";
+        QTest::newRow("name of blanks") << user << "name" << QVariant("  ") << "Nama"
+                                        << "Nama Harus Diisi";
+        // The message never shows the value: a password stays unseen.
+        QTest::newRow("password outside Windows-1252")
+            << user << "passwd" << QVariant("rahasia\u0101") << "Sandi" << QStringLiteral("Sandi") + chars;
+        QTest::newRow("unknown column") << user << "nothing" << QVariant("x") << "Apa"
+                                        << "Apa Salah";
+    }
+    void entryRefusals()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, label);
+        QFETCH(QString, message);
+        const std::optional<QString> refusal = entryRefusal(table, column, value, label);
+        QCOMPARE(refusal.value_or(QString()), message);
+        QCOMPARE(refusal.has_value(), !message.isEmpty());
     }
 
     void typingLimitKeepsProgramText()

@@ -397,6 +397,13 @@ private Q_SLOTS:
                                    << "tx_layout" << false << oneAfter;
         QTest::newRow("blank layout") << "   " << one << "File Layout Harus Diisi"
                                       << "tx_layout" << false << oneAfter;
+        // Paths a backup cannot carry.
+        const QString chars = QStringLiteral(
+            "File Layout Tidak Boleh Berisi \"|\", Ganti Baris\ratau Karakter di Luar Windows-1252");
+        QTest::newRow("layout with a bar")
+            << "%dir/plan|1.bmp" << one << chars << "tx_layout" << true << oneAfter;
+        QTest::newRow("layout outside Windows-1252")
+            << "%dir/denah\u4E2D.bmp" << one << chars << "tx_layout" << true << oneAfter;
         QTest::newRow("jpeg") << "%dir/plan.jpeg" << one
                               << "File Layout Harus Dengan Format BMP, JPG atau GIF !"
                               << "tx_layout" << true << oneAfter;

@@ -376,8 +376,9 @@ private Q_SLOTS:
         QTest::newRow("title with quotes")
             << 1 << QStringList{"Ini 'Film' \"Kita\"", "10000", "01-05-2006", "02-05-2006"}
             << "Ini 'Film' \"Kita\"" << QDate(2006, 5, 1) << QDate(2006, 5, 2);
-        QTest::newRow("title of blanks") << 1 << QStringList{"   ", "10000", "01-05-2006", "02-05-2006"} << ""
-                                         << QDate(2006, 5, 1) << QDate(2006, 5, 2);
+        QTest::newRow("title in Windows-1252")
+            << 1 << QStringList{"Caf\u00E9 \u20AC5", "10000", "01-05-2006", "02-05-2006"}
+            << "Caf\u00E9 \u20AC5" << QDate(2006, 5, 1) << QDate(2006, 5, 2);
         QTest::newRow("short date parts") << 1 << QStringList{"Pendek", "10000", "5-5-2006", "6-5-2006"}
                                           << "Pendek" << QDate(2006, 5, 5) << QDate(2006, 5, 6);
     }
@@ -454,6 +455,23 @@ private Q_SLOTS:
         QTest::newRow("negative price on edit")
             << "edit" << QStringList{"Ayat", "-25000", "20-03-2006", "31-03-2006"}
             << "Harga Tiket Tidak Boleh Negatif"
+            << "tx_harga" << true;
+        // A title of blanks would be stored empty; a backup cannot carry a show without a title, nor
+        // a title or a price it cannot write.
+        const QString chars =
+            QStringLiteral(" Tidak Boleh Berisi \"|\", Ganti Baris\ratau Karakter di Luar Windows-1252");
+        QTest::newRow("title of blanks") << "add" << QStringList{"   ", "1000", "01-05-2006", "02-05-2006"}
+                                         << "Judul Film / Pertunjukan Harus Diisi"
+                                         << "tx_judul" << true;
+        QTest::newRow("title with a bar")
+            << "add" << QStringList{"Satu | Dua", "1000", "01-05-2006", "02-05-2006"}
+            << QStringLiteral("Judul Film / Pertunjukan") + chars << "tx_judul" << true;
+        QTest::newRow("title outside Windows-1252")
+            << "edit" << QStringList{"Ayat \u4E2D", "1000", "20-03-2006", "31-03-2006"}
+            << QStringLiteral("Judul Film / Pertunjukan") + chars << "tx_judul" << true;
+        QTest::newRow("price beyond what is stored")
+            << "add" << QStringList{"Judul", "1e14", "01-05-2006", "02-05-2006"}
+            << "Harga Tiket Di Luar Batas"
             << "tx_harga" << true;
         QTest::newRow("first day with slashes")
             << "add" << QStringList{"Judul", "1000", "05/01/2006", "02-05-2006"}

@@ -215,6 +215,9 @@ private Q_SLOTS:
 
     void saveChecks_data()
     {
+        // A value the backup file cannot carry.
+        const QString chars =
+            QStringLiteral(" Tidak Boleh Berisi \"|\", Ganti Baris\ratau Karakter di Luar Windows-1252");
         QTest::addColumn<bool>("adding");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
@@ -259,6 +262,49 @@ private Q_SLOTS:
                                       << "1111"
                                       << "Nama Operator Harus Diisi"
                                       << "tx_name" << false;
+        QTest::newRow("2 id with a bar")
+            << true << "N|1"
+            << "Nina"
+            << "pw"
+            << "pw"
+            << "1111" << QStringLiteral("ID Operator") + chars << "cbx_uid" << true;
+        QTest::newRow("2 id outside Windows-1252")
+            << true << "N\u4E2D1"
+            << "Nina"
+            << "pw"
+            << "pw"
+            << "1111" << QStringLiteral("ID Operator") + chars << "cbx_uid" << true;
+        QTest::newRow("3 name blanks") << true << "N1"
+                                       << "   "
+                                       << "pw"
+                                       << "pw"
+                                       << "1111"
+                                       << "Nama Operator Harus Diisi"
+                                       << "tx_name" << true;
+        QTest::newRow("3 name with a bar")
+            << true << "N1"
+            << "Nina | Kasir"
+            << "pw"
+            << "pw"
+            << "1111" << QStringLiteral("Nama Operator") + chars << "tx_name" << true;
+        QTest::newRow("edit: 3 name outside Windows-1252")
+            << false << ""
+            << "Budi \u263A"
+            << "pw"
+            << "pw"
+            << "1000" << QStringLiteral("Nama Operator") + chars << "tx_name" << true;
+        QTest::newRow("4 password with a bar")
+            << true << "N1"
+            << "Nina"
+            << "p|w"
+            << "p|w"
+            << "1111" << QStringLiteral("Password Operator") + chars << "tx_pass" << true;
+        QTest::newRow("edit: 4 password outside Windows-1252")
+            << false << ""
+            << "Budi"
+            << "kunci\u0101"
+            << "kunci\u0101"
+            << "1000" << QStringLiteral("Password Operator") + chars << "tx_pass" << true;
         QTest::newRow("4 password blanks") << true << "N1"
                                            << "Nina"
                                            << "   "
@@ -321,12 +367,12 @@ private Q_SLOTS:
         const QVariantMap before = userRow(QStringLiteral("A01"));
         QTest::mouseClick(adding ? w.cb_add : w.cb_edit, Qt::LeftButton);
         if (adding)
-            QTest::keyClicks(w.cbx_uid->lineEdit(), id);
+            krtest::typeText(w.cbx_uid->lineEdit(), id);
         for (QLineEdit* box : {w.tx_name, w.tx_pass, w.tx_confirm})
             box->clear();
-        QTest::keyClicks(w.tx_name, name);
-        QTest::keyClicks(w.tx_pass, password);
-        QTest::keyClicks(w.tx_confirm, confirm);
+        krtest::typeText(w.tx_name, name);
+        krtest::typeText(w.tx_pass, password);
+        krtest::typeText(w.tx_confirm, confirm);
         for (int i = 0; i < 4; ++i)
             w.ck_std[static_cast<size_t>(i)]->setChecked(theaters.at(i) == QLatin1Char('1'));
         boxes.expect(message, QStringLiteral("Perhatian"), MsgIcon::Exclamation);
@@ -436,16 +482,22 @@ private Q_SLOTS:
         QCOMPARE(userRow(schema::SuperUid).value("logon").toString(), QStringLiteral("1"));
     }
 
-    void blankNameIsStoredEmpty()
+    // A name of blanks would be stored empty, and a backup cannot carry an operator without a name.
+    void blankNameIsRefused()
     {
         ScriptedMessageBox boxes;
         FUser w;
         w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::mouseClick(w.cb_edit, Qt::LeftButton);
         w.tx_name->setText(QStringLiteral("   "));
+        boxes.expect(QStringLiteral("Nama Operator Harus Diisi"), QStringLiteral("Perhatian"),
+                     MsgIcon::Exclamation);
         QTest::mouseClick(w.cb_save, Qt::LeftButton);
-        QVERIFY(boxes.shown().isEmpty());
-        QCOMPARE(userRow(QStringLiteral("A01")).value("name").toString(), QString());
+        QVERIFY(boxes.allShown());
+        QCOMPARE(QApplication::focusWidget(), w.tx_name);
+        QCOMPARE(w.mode(), FUser::Mode::Edit);
+        QCOMPARE(userRow(QStringLiteral("A01")).value("name").toString(), QStringLiteral("Budi "));
     }
 
     // Keys reach the id box through the combo box (where the keyboard focus is) or straight into its

@@ -405,12 +405,22 @@ kr::FStdAdmin* loginAsAdministrator(const QString& password)
     return main;
 }
 
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, static_cast<char>(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 void retype(QLineEdit* box, const QString& text)
 {
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    typeText(box, text);
 }
 
 QString accessibleName(QWidget* widget)

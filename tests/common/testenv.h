@@ -149,6 +149,9 @@ void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 // Logs the Administrator in through the login window and answers the main window.
 kr::FStdAdmin* loginAsAdministrator(const QString& password = QStringLiteral("vqzrt"));
 
+// Types a text into a widget key by key, as a keyboard does; unlike QTest::keyClicks also characters
+// beyond ASCII (each as a key press carrying its text).
+void typeText(QWidget* widget, const QString& text);
 // Replaces a box's text as a user does: focus, select everything, delete, type.
 void retype(QLineEdit* box, const QString& text);
 
