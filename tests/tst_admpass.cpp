@@ -44,6 +44,27 @@ void type(FAdmPass& w, const QString& old, const QString& fresh, const QString& 
     QTest::keyClicks(w.tx_conf, confirm);
 }
 
+// Shows the window, waits until it is active and starts editing.
+void startEditing(FAdmPass& w)
+{
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.cb_save, Qt::LeftButton);
+    QVERIFY(w.isEditing());
+}
+
+// Browsing, with nothing typed left in the boxes.
+void checkBrowsing(const FAdmPass& w)
+{
+    QVERIFY(!w.isEditing());
+    QCOMPARE(w.cb_save->text(), QStringLiteral("&Edit"));
+    QCOMPARE(w.cb_close->text(), QStringLiteral("&Close"));
+    for (QLineEdit* box : {w.tx_oldpass, w.tx_pass, w.tx_conf}) {
+        QVERIFY(!box->isEnabled());
+        QVERIFY(box->text().isEmpty());
+    }
+}
+
 } // namespace
 
 class TestAdmPass : public QObject
@@ -118,22 +139,13 @@ private Q_SLOTS:
         insertAdministrator(stored);
         ScriptedMessageBox boxes;
         FAdmPass w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::mouseClick(w.cb_save, Qt::LeftButton);
-        QVERIFY(w.isEditing());
+        startEditing(w);
         type(w, QStringLiteral("vqzrt"), QStringLiteral("baru"), QStringLiteral("baru"));
         auto* box = w.findChild<QLineEdit*>(from);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(w.isVisible());
-        QVERIFY(!w.isEditing());
-        QCOMPARE(w.cb_save->text(), QStringLiteral("&Edit"));
-        QCOMPARE(w.cb_close->text(), QStringLiteral("&Close"));
-        for (QLineEdit* b : {w.tx_oldpass, w.tx_pass, w.tx_conf}) {
-            QVERIFY(!b->isEnabled());
-            QVERIFY(b->text().isEmpty());
-        }
+        checkBrowsing(w);
         QCOMPARE(storedPassword(), stored);
         // In browsing Escape closes.
         QTest::keyClick(&w, Qt::Key_Escape);
@@ -187,9 +199,7 @@ private Q_SLOTS:
         insertAdministrator(hash);
         ScriptedMessageBox boxes;
         FAdmPass w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        startEditing(w);
         type(w, old, fresh, confirm);
         boxes.expect(message, QStringLiteral("Perhatian"), MsgIcon::Exclamation);
         QTest::mouseClick(w.cb_save, Qt::LeftButton);
@@ -239,9 +249,7 @@ private Q_SLOTS:
         insertAdministrator(stored);
         ScriptedMessageBox boxes;
         FAdmPass w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        startEditing(w);
         type(w, old, QStringLiteral(" Rahasia1 "), QStringLiteral("Rahasia1"));
         QTest::mouseClick(w.cb_save, Qt::LeftButton);
         QVERIFY(boxes.shown().isEmpty());
@@ -257,13 +265,7 @@ private Q_SLOTS:
                                                     {schema::SuperUid})),
                  Fixed);
         // Back to browsing; nothing typed is left in the boxes.
-        QVERIFY(!w.isEditing());
-        QCOMPARE(w.cb_save->text(), QStringLiteral("&Edit"));
-        QCOMPARE(w.cb_close->text(), QStringLiteral("&Close"));
-        for (QLineEdit* box : {w.tx_oldpass, w.tx_pass, w.tx_conf}) {
-            QVERIFY(!box->isEnabled());
-            QVERIFY(box->text().isEmpty());
-        }
+        checkBrowsing(w);
         // A second change starts from the new password; the salt makes every hash new.
         QTest::mouseClick(w.cb_save, Qt::LeftButton);
         type(w, QStringLiteral("Rahasia1"), QStringLiteral("Rahasia1"), QStringLiteral("Rahasia1"));
