@@ -553,6 +553,9 @@ private Q_SLOTS:
         QTest::keyClicks(w.cbx_uid, typed);
         QCOMPARE(w.cbx_uid->currentText(), typed);
         QCOMPARE(w.cbx_uid->lineEdit()->selectedText(), QString());
+        // Enter does not turn it into a listed id either.
+        QTest::keyClick(w.cbx_uid, Qt::Key_Return);
+        QCOMPARE(w.cbx_uid->currentText(), typed);
         // Leaving the box keeps it too, and Save stores the id as typed.
         QTest::keyClick(w.cbx_uid, Qt::Key_Tab);
         QCOMPARE(w.cbx_uid->currentText(), typed);
