@@ -9,6 +9,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -81,6 +82,17 @@ void FAdmPass::setEditing(bool editing)
         box->clear();
         box->setEnabled(editing);
     }
+}
+
+void FAdmPass::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does what the Close / Cancel button does: while editing it cancels, it never closes the
+    // window with the entries.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cb_close->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FAdmPass::cb_save_click()

@@ -25,6 +25,9 @@ public:
     QPushButton* cb_save = nullptr;
     QPushButton* cb_close = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void cb_save_click();
     void cb_close_click();

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/schema.h"
+#include "masterdata/formparts.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -20,11 +21,6 @@ namespace kr
 
 namespace
 {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 const QColor AliveBackground(240, 240, 255);
 const QColor StaleBackground(255, 235, 235);
@@ -78,7 +74,6 @@ FListUsr::FListUsr(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(flx_user);
     layout->addLayout(buttons);
-    resize(px(400 + 600 + 2000 + 1300 + 1500 + 1500 + 600) + 40, 300);
 
     connect(cb_del, &QPushButton::clicked, this, &FListUsr::cb_del_click);
     connect(cb_ok, &QPushButton::clicked, this, &QWidget::close);
@@ -106,9 +101,6 @@ void FListUsr::form_load()
                                          QStringLiteral("Tgl. Login "), QStringLiteral("Jam Login "),
                                          QStringLiteral("Status ")});
     flx_user->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    const int widths[ColumnCount] = {400, 600, 2000, 1300, 1500, 1500, 600};
-    for (int c = 0; c < ColumnCount; ++c)
-        flx_user->setColumnWidth(c, px(widths[c]));
     // Filling the grid is no click.
     const QSignalBlocker blocker(flx_user);
     flx_user->setRowCount(0);
@@ -133,6 +125,10 @@ void FListUsr::form_load()
     }
     // The empty row below the last user.
     addRow(QStringList());
+    // At least 400, 600, 2000, 1300, 1500, 1500 and 600 twips; wider where a title, a name or an
+    // address needs it.
+    fitGridColumns(flx_user, {400, 600, 2000, 1300, 1500, 1500, 600});
+    showGridRows(flx_user, 8);
 }
 
 void FListUsr::addRow(const QStringList& cells)

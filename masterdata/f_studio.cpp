@@ -1,6 +1,7 @@
 #include "masterdata/f_studio.h"
 
 #include "core/schema.h"
+#include "masterdata/entrycheck.h"
 #include "masterdata/formparts.h"
 #include "masterdata/tesjam.h"
 #include "platform/apperror.h"
@@ -275,6 +276,10 @@ bool FStudio::checkInput()
     const QString path = tx_layout->text().trimmed();
     if (path.isEmpty())
         return refuse(QStringLiteral("File Layout Harus Diisi"), tx_layout, false);
+    // The path as stored: nothing a backup cannot carry.
+    if (const auto refusal = entryRefusal(QStringLiteral("t_studio"), QStringLiteral("layout"), path,
+                                          QStringLiteral("File Layout")))
+        return refuse(*refusal, tx_layout, true);
     const QString extension = path.right(4).toUpper();
     if (extension != QLatin1String(".BMP") && extension != QLatin1String(".JPG") &&
         extension != QLatin1String(".GIF"))

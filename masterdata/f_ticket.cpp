@@ -2,6 +2,7 @@
 
 #include "core/schema.h"
 #include "masterdata/datecheck.h"
+#include "masterdata/entrycheck.h"
 #include "masterdata/formparts.h"
 #include "masterdata/ticketprice.h"
 #include "platform/apperror.h"
@@ -36,6 +37,8 @@ const QString EndTooLate = QStringLiteral("Tanggal Akhir Pertunjukan Harus Lebih
 const char* const LockedProperty = "kr_locked";
 
 enum Column { ColTheater, ColTitle, ColPrice, ColFirst, ColLast, ColumnCount };
+// The shows the grid shows at once when the window opens.
+constexpr int VisibleRows = 12;
 
 // The date a max() or min() of a date column answers; invalid when it found no row.
 QDate dateOf(QSqlQuery& q)
@@ -61,7 +64,6 @@ FTicket::FTicket(QWidget* parent) : QDialog(parent)
     flx_grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     flx_grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     flx_grid1->verticalHeader()->hide();
-    flx_grid1->setMinimumHeight(200);
 
     cbx_std = new QComboBox(this);
     cbx_std->setObjectName(QStringLiteral("cbx_std"));
@@ -196,10 +198,6 @@ void FTicket::form_load()
                                           QStringLiteral("Sampai Dengan ")});
     for (int c = 0; c < ColumnCount; ++c)
         flx_grid1->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
-    // 600, 2400, 1000, 1500 and 1500 twips.
-    const int widths[ColumnCount] = {600, 2400, 1000, 1500, 1500};
-    for (int c = 0; c < ColumnCount; ++c)
-        flx_grid1->setColumnWidth(c, (widths[c] + 7) / 15);
     // The empty row below the last show.
     flx_grid1->setRowCount(1);
 
@@ -216,6 +214,8 @@ void FTicket::form_load()
     } catch (const AppError& e) {
         showError(e, this);
     }
+    fitColumns();
+    showGridRows(flx_grid1, VisibleRows);
 
     setInputsLocked(true);
     cb_add->setEnabled(true);
@@ -224,6 +224,12 @@ void FTicket::form_load()
     cb_del->setEnabled(false);
     cb_save->setEnabled(false);
     lb_date->hide();
+}
+
+void FTicket::fitColumns()
+{
+    // At least 600, 2400, 1000, 1500 and 1500 twips; wider where a title or a price needs it.
+    fitGridColumns(flx_grid1, {600, 2400, 1000, 1500, 1500});
 }
 
 void FTicket::setRow(int tableRow, int theater, const QString& title, double price, const QDate& first,
@@ -397,17 +403,30 @@ bool FTicket::checkInput(Checked& input)
         return false;
     };
 
-    // A box of blanks is not empty here: such a title is stored as an empty one.
     if (tx_judul->text().isEmpty())
         return refuse(QStringLiteral("Judul Film / Pertunjukan Harus Diisi"), tx_judul, false);
+    // The title as stored: not blanks alone, nothing a backup cannot carry.
+    if (const auto refusal =
+            entryRefusal(QStringLiteral("t_film"), QStringLiteral("judul"), tx_judul->text().trimmed(),
+                         QStringLiteral("Judul Film / Pertunjukan")))
+        return refuse(*refusal, tx_judul, true);
     if (tx_harga->text().isEmpty())
         return refuse(QStringLiteral("Harga Tiket Harus Diisi"), tx_harga, false);
     if (tx_dari->text().isEmpty())
         return refuse(QStringLiteral("Tanggal Mulai Pertunjukan Harus Diisi"), tx_dari, false);
     if (tx_sampai->text().isEmpty())
         return refuse(QStringLiteral("Tanggal Akhir Pertunjukan Harus Diisi"), tx_sampai, false);
-    if (!readTicketPrice(tx_harga->text(), &input.price))
+    switch (checkTicketPrice(tx_harga->text(), &input.price)) {
+    case TicketPriceCheck::NotANumber:
         return refuse(QStringLiteral("Harga Tiket Harus Diisi Angka"), tx_harga, true);
+    case TicketPriceCheck::Negative:
+        return refuse(QStringLiteral("Harga Tiket Tidak Boleh Negatif"), tx_harga, true);
+    case TicketPriceCheck::Valid:
+        break;
+    }
+    if (const auto refusal = entryRefusal(QStringLiteral("t_film"), QStringLiteral("tiket"), input.price,
+                                          QStringLiteral("Harga Tiket")))
+        return refuse(*refusal, tx_harga, true);
 
     const ShowDate first = checkShowDate(tx_dari->text());
     if (first.result == ShowDate::Result::FormatError)
@@ -509,6 +528,7 @@ void FTicket::store(const Checked& input)
         m_row = m_count;
     }
     setRow(m_row - 1, input.theater, title, input.price, input.first, input.last, nofilm);
+    fitColumns();
     flx_grid1->selectRow(m_row - 1);
     m_theater = input.theater;
     m_first = input.first;

@@ -75,6 +75,7 @@ private:
 
     bool checkInput(Checked& input);
     void store(const Checked& input);
+    void fitColumns();
     void setRow(int tableRow, int theater, const QString& title, double price, const QDate& first,
                 const QDate& last, const QVariant& nofilm);
     QString selectedShow(QVariantList& binds) const;

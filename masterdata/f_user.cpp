@@ -1,6 +1,7 @@
 #include "masterdata/f_user.h"
 
 #include "core/schema.h"
+#include "masterdata/entrycheck.h"
 #include "platform/apperror.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
@@ -103,7 +104,12 @@ FUser::FUser(QWidget* parent) : QDialog(parent)
     cbx_uid->setEditable(true);
     // A typed id never joins the list by itself: only a saved operator does.
     cbx_uid->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is the id: no completion from the listed ids ("b" must not become "budi").
+    cbx_uid->setCompleter(nullptr);
     cbx_uid->lineEdit()->setMaxLength(5);
+    // Typed keys reach the combo box first, which hands them on to its text box directly: the key
+    // filter watches both.
+    cbx_uid->installEventFilter(this);
     cbx_uid->lineEdit()->installEventFilter(this);
     tx_name = newBox(this, "tx_name", QStringLiteral("Nama"), 15, false);
     tx_pass = newBox(this, "tx_pass", QStringLiteral("Password"), 10, true);
@@ -161,7 +167,7 @@ FUser::~FUser() = default;
 bool FUser::eventFilter(QObject* watched, QEvent* event)
 {
     // The id box takes at most five characters: once it holds five, only Backspace is heard.
-    if (watched == cbx_uid->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cbx_uid || watched == cbx_uid->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         const bool typing = !text.isEmpty() && text.at(0).isPrint();
@@ -169,6 +175,17 @@ bool FUser::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void FUser::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does what the Close / Cancel button does: while adding or editing it cancels, it never
+    // closes the window with the entries.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cb_close->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FUser::form_load()
@@ -328,17 +345,38 @@ void FUser::cb_save_click()
             cbx_uid->lineEdit()->selectAll();
             return;
         }
+        if (const auto refusal = entryRefusal(QStringLiteral("t_user"), QStringLiteral("uid"), id,
+                                              QStringLiteral("ID Operator"))) {
+            warn(*refusal, this);
+            cbx_uid->setFocus();
+            cbx_uid->lineEdit()->selectAll();
+            return;
+        }
     }
-    // 3. A name of blanks passes and is stored empty.
+    // 3. The name as stored: not blanks alone, nothing a backup cannot carry.
     if (tx_name->text().isEmpty()) {
         warn(QStringLiteral("Nama Operator Harus Diisi"), this);
         tx_name->setFocus();
+        return;
+    }
+    if (const auto refusal = entryRefusal(QStringLiteral("t_user"), QStringLiteral("name"),
+                                          tx_name->text().trimmed(), QStringLiteral("Nama Operator"))) {
+        warn(*refusal, this);
+        tx_name->setFocus();
+        tx_name->selectAll();
         return;
     }
     // 4. and 5.
     if (password.isEmpty()) {
         warn(QStringLiteral("Password Operator Harus Diisi"), this);
         tx_pass->setFocus();
+        return;
+    }
+    if (const auto refusal = entryRefusal(QStringLiteral("t_user"), QStringLiteral("passwd"), password,
+                                          QStringLiteral("Password Operator"))) {
+        warn(*refusal, this);
+        tx_pass->setFocus();
+        tx_pass->selectAll();
         return;
     }
     if (password != tx_confirm->text().trimmed()) {

@@ -5,6 +5,25 @@
 namespace kr
 {
 
+namespace
+{
+
+// True for the two forms a stored show time may take: "H:MM" and "HH:MM", digits only.
+bool isStoredShowTimeForm(const QString& time)
+{
+    const qsizetype colon = time.indexOf(QLatin1Char(':'));
+    if (colon < 1 || colon > 2 || time.size() != colon + 3)
+        return false;
+    for (qsizetype i = 0; i < time.size(); ++i) {
+        const QChar c = time.at(i);
+        if (i != colon && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString tesjam(const QString& text)
 {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
@@ -24,6 +43,13 @@ QString tesjam(const QString& text)
     if (minutePart.size() == 1)
         result += QLatin1Char('0');
     result += minutePart;
+    // Padding alone leaves blanks inside the time ("21 :5" would give "21 :05") or a three-digit
+    // hour ("007:30"); the box keeps the time then only in its plain form, so that nothing but
+    // "H:MM" or "HH:MM" is ever stored.
+    if (!isStoredShowTimeForm(result.trimmed()))
+        return QStringLiteral("%1:%2")
+            .arg(hour, 2, 10, QLatin1Char('0'))
+            .arg(minute, 2, 10, QLatin1Char('0'));
     return result;
 }
 

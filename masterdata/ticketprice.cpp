@@ -30,6 +30,18 @@ bool readTicketPrice(const QString& text, double* value)
     return true;
 }
 
+TicketPriceCheck checkTicketPrice(const QString& text, double* value)
+{
+    double number = 0;
+    if (!readTicketPrice(text, &number))
+        return TicketPriceCheck::NotANumber;
+    if (number < 0)
+        return TicketPriceCheck::Negative;
+    if (value)
+        *value = number;
+    return TicketPriceCheck::Valid;
+}
+
 QString ticketPriceText(double value)
 {
     double whole = std::round(value);

@@ -44,6 +44,27 @@ void type(FAdmPass& w, const QString& old, const QString& fresh, const QString& 
     QTest::keyClicks(w.tx_conf, confirm);
 }
 
+// Shows the window, waits until it is active and starts editing.
+void startEditing(FAdmPass& w)
+{
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.cb_save, Qt::LeftButton);
+    QVERIFY(w.isEditing());
+}
+
+// Browsing, with nothing typed left in the boxes.
+void checkBrowsing(const FAdmPass& w)
+{
+    QVERIFY(!w.isEditing());
+    QCOMPARE(w.cb_save->text(), QStringLiteral("&Edit"));
+    QCOMPARE(w.cb_close->text(), QStringLiteral("&Close"));
+    for (QLineEdit* box : {w.tx_oldpass, w.tx_pass, w.tx_conf}) {
+        QVERIFY(!box->isEnabled());
+        QVERIFY(box->text().isEmpty());
+    }
+}
+
 } // namespace
 
 class TestAdmPass : public QObject
@@ -103,6 +124,35 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
     }
 
+    // Escape while editing cancels, as the Cancel button does, and leaves the password alone; in
+    // browsing it closes, as Close does.
+    void escapeCancelsBeforeItCloses_data()
+    {
+        QTest::addColumn<QString>("from"); // the box that has the focus when Escape is pressed
+        QTest::newRow("old password") << "tx_oldpass";
+        QTest::newRow("confirmation") << "tx_conf";
+    }
+    void escapeCancelsBeforeItCloses()
+    {
+        QFETCH(QString, from);
+        const QString stored = hashPassword(QStringLiteral("vqzrt"));
+        insertAdministrator(stored);
+        ScriptedMessageBox boxes;
+        FAdmPass w;
+        startEditing(w);
+        type(w, QStringLiteral("vqzrt"), QStringLiteral("baru"), QStringLiteral("baru"));
+        auto* box = w.findChild<QLineEdit*>(from);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        checkBrowsing(w);
+        QCOMPARE(storedPassword(), stored);
+        // In browsing Escape closes.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("old");
@@ -149,9 +199,7 @@ private Q_SLOTS:
         insertAdministrator(hash);
         ScriptedMessageBox boxes;
         FAdmPass w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        startEditing(w);
         type(w, old, fresh, confirm);
         boxes.expect(message, QStringLiteral("Perhatian"), MsgIcon::Exclamation);
         QTest::mouseClick(w.cb_save, Qt::LeftButton);
@@ -201,9 +249,7 @@ private Q_SLOTS:
         insertAdministrator(stored);
         ScriptedMessageBox boxes;
         FAdmPass w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        startEditing(w);
         type(w, old, QStringLiteral(" Rahasia1 "), QStringLiteral("Rahasia1"));
         QTest::mouseClick(w.cb_save, Qt::LeftButton);
         QVERIFY(boxes.shown().isEmpty());
@@ -219,13 +265,7 @@ private Q_SLOTS:
                                                     {schema::SuperUid})),
                  Fixed);
         // Back to browsing; nothing typed is left in the boxes.
-        QVERIFY(!w.isEditing());
-        QCOMPARE(w.cb_save->text(), QStringLiteral("&Edit"));
-        QCOMPARE(w.cb_close->text(), QStringLiteral("&Close"));
-        for (QLineEdit* box : {w.tx_oldpass, w.tx_pass, w.tx_conf}) {
-            QVERIFY(!box->isEnabled());
-            QVERIFY(box->text().isEmpty());
-        }
+        checkBrowsing(w);
         // A second change starts from the new password; the salt makes every hash new.
         QTest::mouseClick(w.cb_save, Qt::LeftButton);
         type(w, QStringLiteral("Rahasia1"), QStringLiteral("Rahasia1"), QStringLiteral("Rahasia1"));

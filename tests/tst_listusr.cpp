@@ -115,8 +115,10 @@ private Q_SLOTS:
         const QList<int> widths = {400, 600, 2000, 1300, 1500, 1500, 600};
         for (int c = 0; c < 7; ++c) {
             QCOMPARE(w.flx_user->horizontalHeaderItem(c)->text(), titles.at(c));
-            QCOMPARE(w.flx_user->columnWidth(c), widths.at(c) / 15);
+            // At least the designed width; wider where a title, a name or an address needs it.
+            QVERIFY(w.flx_user->columnWidth(c) >= widths.at(c) / 15);
         }
+        QCOMPARE(krtest::clippedGridTexts(w.flx_user), QStringList());
         QCOMPARE(w.flx_user->horizontalHeader()->defaultAlignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         // In login order, the Administrator with a blank id; one empty row below.
         QCOMPARE(w.userRows(), 4);
@@ -194,6 +196,24 @@ private Q_SLOTS:
         QVERIFY(w.cb_del->isEnabled());
         clickRow(w, row);
         QCOMPARE(w.cb_del->isEnabled(), enabled);
+    }
+
+    // The titles, the longest addresses and names show whole at the default font, and the window
+    // opens wide enough for all seven columns.
+    void gridFitsItsTexts()
+    {
+        insertLogin(QStringLiteral("OP5"), QStringLiteral("Bambang Sutrisno"), QStringLiteral("1"),
+                    QStringLiteral("192.168.100.200"), 50, Now.addSecs(-2));
+        FListUsr w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(rowTexts(w, 4).at(3), QStringLiteral("192.168.100.200"));
+        QCOMPARE(krtest::clippedGridTexts(w.flx_user), QStringList());
+        int total = 0;
+        for (int c = 0; c < w.flx_user->columnCount(); ++c)
+            total += w.flx_user->columnWidth(c);
+        QVERIFY2(w.flx_user->viewport()->width() >= total,
+                 qPrintable(QStringLiteral("%1 < %2").arg(w.flx_user->viewport()->width()).arg(total)));
     }
 
     void clickBelowTheRowsDisables()

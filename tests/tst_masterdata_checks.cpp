@@ -3,16 +3,19 @@
 #include "testenv.h"
 
 #include "masterdata/datecheck.h"
+#include "masterdata/entrycheck.h"
 #include "masterdata/tesjam.h"
 #include "masterdata/ticketprice.h"
 #include "masterdata/typinglimit.h"
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 
 using namespace kr;
 
 Q_DECLARE_METATYPE(kr::ShowDate::Result)
+Q_DECLARE_METATYPE(kr::TicketPriceCheck)
 
 class TestMasterdataChecks : public QObject
 {
@@ -36,12 +39,24 @@ private Q_SLOTS:
                                   << "00:00";
         QTest::newRow("last minute of day") << "23:59"
                                             << "23:59";
-        QTest::newRow("three-digit hour kept") << "007:30"
-                                               << "007:30";
+        QTest::newRow("three-digit hour made plain") << "007:30"
+                                                     << "07:30";
+        QTest::newRow("three-digit minute made plain") << "12:005"
+                                                       << "12:05";
         QTest::newRow("blank before hour kept") << " 9:30"
                                                 << " 9:30";
-        QTest::newRow("blank after minute kept") << "9:5 "
-                                                 << "09:5 ";
+        QTest::newRow("blanks before one-digit hour kept") << "  9:5"
+                                                           << "  9:05";
+        QTest::newRow("blank after minute made plain") << "9:5 "
+                                                       << "09:05";
+        QTest::newRow("blank before colon") << "21 :5"
+                                            << "21:05";
+        QTest::newRow("blank after colon") << "21: 5"
+                                           << "21:05";
+        QTest::newRow("blanks around colon") << "9 : 30"
+                                             << "09:30";
+        QTest::newRow("blank inside, one-digit hour") << "1 :5"
+                                                      << "01:05";
         QTest::newRow("hour 24") << "24:00"
                                  << "SALAH";
         QTest::newRow("minute 60") << "9:60"
@@ -74,6 +89,11 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, answer);
         QCOMPARE(tesjam(typed), answer);
+        // What is stored is the trimmed text: only "H:MM" or "HH:MM" may reach the database.
+        if (answer != WrongShowTime) {
+            static const QRegularExpression storedForm(QStringLiteral("^[0-9]{1,2}:[0-9]{2}$"));
+            QVERIFY2(storedForm.match(tesjam(typed).trimmed()).hasMatch(), qPrintable(tesjam(typed)));
+        }
     }
 
     void acceptedTimesHaveMinutes_data()
@@ -189,6 +209,91 @@ private Q_SLOTS:
         } else {
             QCOMPARE(reformatTicketPrice(typed), typed);
         }
+    }
+
+    void priceChecks_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<TicketPriceCheck>("check");
+        QTest::addColumn<double>("value");
+        const QLocale c = QLocale::c();
+        const QLocale id(QLocale::Indonesian, QLocale::Indonesia);
+        QTest::newRow("price") << c << "15000" << TicketPriceCheck::Valid << 15000.0;
+        QTest::newRow("free") << c << "0" << TicketPriceCheck::Valid << 0.0;
+        QTest::newRow("minus zero") << c << "-0" << TicketPriceCheck::Valid << 0.0;
+        QTest::newRow("negative") << c << "-5000" << TicketPriceCheck::Negative << 0.0;
+        QTest::newRow("negative grouped") << c << "-1,500,000" << TicketPriceCheck::Negative << 0.0;
+        QTest::newRow("negative fraction") << c << "-0.4" << TicketPriceCheck::Negative << 0.0;
+        QTest::newRow("regional negative") << id << "-1.500" << TicketPriceCheck::Negative << 0.0;
+        QTest::newRow("letters") << c << "Rp 5000" << TicketPriceCheck::NotANumber << 0.0;
+        QTest::newRow("empty") << c << "" << TicketPriceCheck::NotANumber << 0.0;
+    }
+    void priceChecks()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(TicketPriceCheck, check);
+        QFETCH(double, value);
+        QLocale::setDefault(locale);
+        double read = -1;
+        QCOMPARE(checkTicketPrice(typed, &read), check);
+        // Only an accepted price is handed on.
+        QCOMPARE(read, check == TicketPriceCheck::Valid ? value : -1.0);
+    }
+
+    void entryRefusals_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        const QString chars =
+            QStringLiteral(" Tidak Boleh Berisi \"|\", Ganti Baris\ratau Karakter di Luar Windows-1252");
+        const QString film = QStringLiteral("t_film");
+        const QString user = QStringLiteral("t_user");
+        QTest::newRow("title") << film << "judul" << QVariant("Laskar Pelangi") << "Judul"
+                               << "";
+        QTest::newRow("title in Windows-1252") << film << "judul" << QVariant("Caf\u00E9 \u20AC") << "Judul"
+                                               << "";
+        QTest::newRow("title empty") << film << "judul" << QVariant("") << "Judul"
+                                     << "Judul Harus Diisi";
+        QTest::newRow("title of blanks") << film << "judul" << QVariant("   ") << "Judul"
+                                         << "Judul Harus Diisi";
+        QTest::newRow("title with a bar")
+            << film << "judul" << QVariant("a|b") << "Judul" << QStringLiteral("Judul") + chars;
+        QTest::newRow("title with CR")
+            << film << "judul" << QVariant("a\rb") << "Judul" << QStringLiteral("Judul") + chars;
+        QTest::newRow("title with LF")
+            << film << "judul" << QVariant("a\nb") << "Judul" << QStringLiteral("Judul") + chars;
+        QTest::newRow("title outside Windows-1252")
+            << film << "judul" << QVariant("\u4E2D") << "Judul" << QStringLiteral("Judul") + chars;
+        QTest::newRow("title too long")
+            << film << "judul" << QVariant(QString(51, QLatin1Char('x'))) << "Judul"
+            << "Judul Maksimum 50 Karakter";
+        QTest::newRow("price") << film << "tiket" << QVariant(1500000.0) << "Harga"
+                               << "";
+        QTest::newRow("price too large") << film << "tiket" << QVariant(1e14) << "Harga"
+                                         << "Harga Di Luar Batas";
+        QTest::newRow("name of blanks") << user << "name" << QVariant("  ") << "Nama"
+                                        << "Nama Harus Diisi";
+        // The message never shows the value: a password stays unseen.
+        QTest::newRow("password outside Windows-1252")
+            << user << "passwd" << QVariant("rahasia\u0101") << "Sandi" << QStringLiteral("Sandi") + chars;
+        QTest::newRow("unknown column") << user << "nothing" << QVariant("x") << "Apa"
+                                        << "Apa Salah";
+    }
+    void entryRefusals()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, label);
+        QFETCH(QString, message);
+        const std::optional<QString> refusal = entryRefusal(table, column, value, label);
+        QCOMPARE(refusal.value_or(QString()), message);
+        QCOMPARE(refusal.has_value(), !message.isEmpty());
     }
 
     void typingLimitKeepsProgramText()

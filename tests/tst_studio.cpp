@@ -275,6 +275,51 @@ private Q_SLOTS:
         QCOMPARE(storedPicture(1), picture);
     }
 
+    // Blanks inside a typed time never reach the five-character column.
+    void timesWithBlanksAreStoredPlain_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("blank before colon") << "21 :5"
+                                            << "21:05"
+                                            << "21:05";
+        QTest::newRow("blank after colon") << "9: 05"
+                                           << "09:05"
+                                           << "09:05";
+        QTest::newRow("blanks around colon") << "1 : 5"
+                                             << "01:05"
+                                             << "01:05";
+        QTest::newRow("blank after minute") << "9:5 "
+                                            << "09:05"
+                                            << "09:05";
+        QTest::newRow("blank before hour") << " 9:30"
+                                           << " 9:30"
+                                           << "9:30";
+    }
+    void timesWithBlanksAreStoredPlain()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        const QString path = writeFile(QStringLiteral("denah.bmp"), pictureBytes(100));
+        ScriptedMessageBox boxes;
+        auto w = openWindow();
+        QTest::mouseClick(w->cb_save, Qt::LeftButton);
+        fill(*w, path, {typed, QStringLiteral("23:00")});
+        QCOMPARE(w->tx_jam[0]->text(), typed);
+        QTest::mouseClick(w->cb_save, Qt::LeftButton);
+        QCOMPARE(boxes.shown().size(), 0);
+        QVERIFY(inViewMode(*w));
+        QCOMPARE(w->tx_jam[0]->text(), shown);
+        QCOMPARE(
+            TestEnvironment::scalar(QStringLiteral("Select jam1 from t_studio where std = 1")).toString(),
+            stored);
+        QCOMPARE(
+            TestEnvironment::scalar(QStringLiteral("Select jam2 from t_studio where std = 1")).toString(),
+            QStringLiteral("23:00"));
+    }
+
     void savingTwiceLeavesOneRowWithCarriedColumns()
     {
         addTheater(2, QStringLiteral("/old/plan.gif"), {QStringLiteral("10:00")});
@@ -352,6 +397,13 @@ private Q_SLOTS:
                                    << "tx_layout" << false << oneAfter;
         QTest::newRow("blank layout") << "   " << one << "File Layout Harus Diisi"
                                       << "tx_layout" << false << oneAfter;
+        // Paths a backup cannot carry.
+        const QString chars = QStringLiteral(
+            "File Layout Tidak Boleh Berisi \"|\", Ganti Baris\ratau Karakter di Luar Windows-1252");
+        QTest::newRow("layout with a bar")
+            << "%dir/plan|1.bmp" << one << chars << "tx_layout" << true << oneAfter;
+        QTest::newRow("layout outside Windows-1252")
+            << "%dir/denah\u4E2D.bmp" << one << chars << "tx_layout" << true << oneAfter;
         QTest::newRow("jpeg") << "%dir/plan.jpeg" << one
                               << "File Layout Harus Dengan Format BMP, JPG atau GIF !"
                               << "tx_layout" << true << oneAfter;

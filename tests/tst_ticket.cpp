@@ -195,8 +195,10 @@ private Q_SLOTS:
             QCOMPARE(grid->horizontalHeaderItem(c)->text(), headers[c]);
             QCOMPARE(Qt::Alignment(grid->horizontalHeaderItem(c)->textAlignment()),
                      Qt::Alignment(Qt::AlignCenter));
-            QCOMPARE(grid->columnWidth(c), widths[c]);
+            // At least the designed width; wider where a title or a price needs it.
+            QVERIFY(grid->columnWidth(c) >= widths[c]);
         }
+        QCOMPARE(krtest::clippedGridTexts(grid), QStringList());
         QCOMPARE(w->showCount(), 5);
         QCOMPARE(grid->rowCount(), 6);
         QCOMPARE(rowTexts(*w, 1), (QStringList{"1", "Laskar Pelangi", "15,000", "01-03-2006", "10-03-2006"}));
@@ -242,6 +244,36 @@ private Q_SLOTS:
         QCOMPARE(krtest::accessibleName(w->tx_dari), QStringLiteral("Tanggal Awal Pertunjukan"));
         QCOMPARE(krtest::accessibleName(w->tx_sampai), QStringLiteral("Tanggal Akhir Pertunjukan"));
         QCOMPARE(w->cbx_std->accessibleName(), QStringLiteral("Theater"));
+    }
+
+    // Every header and every cell shows whole at the default font, also a long title and a large
+    // price, and the window opens with room for a dozen shows; a show added later fits as well.
+    void gridFitsItsTexts()
+    {
+        addStandardShows();
+        addShow(4, QStringLiteral("Opera Jawa: Sebuah Pertunjukan Panjang Sekali"), 1234567890, "02-02-2007",
+                "03-02-2007", 6);
+        ScriptedMessageBox boxes;
+        auto w = openWindow();
+        QTableWidget* grid = w->flx_grid1;
+        QCOMPARE(krtest::clippedGridTexts(grid), QStringList());
+        // The columns show side by side, and a dozen rows below the header.
+        int total = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            total += grid->columnWidth(c);
+        QVERIFY2(grid->viewport()->width() >= total,
+                 qPrintable(QStringLiteral("%1 < %2").arg(grid->viewport()->width()).arg(total)));
+        QVERIFY2(grid->viewport()->height() >= 12 * grid->rowHeight(0),
+                 qPrintable(
+                     QStringLiteral("%1 < 12 x %2").arg(grid->viewport()->height()).arg(grid->rowHeight(0))));
+
+        QTest::mouseClick(w->cb_add, Qt::LeftButton);
+        fill(*w, {QStringLiteral("Judul Yang Lebih Panjang Lagi Dari Yang Sudah Ada Di Daftar"),
+                  QStringLiteral("98765432109"), QStringLiteral("01-01-2008"), QStringLiteral("02-01-2008")});
+        QTest::mouseClick(w->cb_save, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(grid->item(w->showCount() - 1, 2)->text(), QStringLiteral("98,765,432,109"));
+        QCOMPARE(krtest::clippedGridTexts(grid), QStringList());
     }
 
     void selectingRowLoadsShow()
@@ -344,8 +376,9 @@ private Q_SLOTS:
         QTest::newRow("title with quotes")
             << 1 << QStringList{"Ini 'Film' \"Kita\"", "10000", "01-05-2006", "02-05-2006"}
             << "Ini 'Film' \"Kita\"" << QDate(2006, 5, 1) << QDate(2006, 5, 2);
-        QTest::newRow("title of blanks") << 1 << QStringList{"   ", "10000", "01-05-2006", "02-05-2006"} << ""
-                                         << QDate(2006, 5, 1) << QDate(2006, 5, 2);
+        QTest::newRow("title in Windows-1252")
+            << 1 << QStringList{"Caf\u00E9 \u20AC5", "10000", "01-05-2006", "02-05-2006"}
+            << "Caf\u00E9 \u20AC5" << QDate(2006, 5, 1) << QDate(2006, 5, 2);
         QTest::newRow("short date parts") << 1 << QStringList{"Pendek", "10000", "5-5-2006", "6-5-2006"}
                                           << "Pendek" << QDate(2006, 5, 5) << QDate(2006, 5, 6);
     }
@@ -416,6 +449,30 @@ private Q_SLOTS:
         QTest::newRow("price of blanks") << "add" << QStringList{"Judul", "   ", "01-05-2006", "02-05-2006"}
                                          << "Harga Tiket Harus Diisi Angka"
                                          << "tx_harga" << true;
+        QTest::newRow("negative price") << "add" << QStringList{"Judul", "-1000", "01-05-2006", "02-05-2006"}
+                                        << "Harga Tiket Tidak Boleh Negatif"
+                                        << "tx_harga" << true;
+        QTest::newRow("negative price on edit")
+            << "edit" << QStringList{"Ayat", "-25000", "20-03-2006", "31-03-2006"}
+            << "Harga Tiket Tidak Boleh Negatif"
+            << "tx_harga" << true;
+        // A title of blanks would be stored empty; a backup cannot carry a show without a title, nor
+        // a title or a price it cannot write.
+        const QString chars =
+            QStringLiteral(" Tidak Boleh Berisi \"|\", Ganti Baris\ratau Karakter di Luar Windows-1252");
+        QTest::newRow("title of blanks") << "add" << QStringList{"   ", "1000", "01-05-2006", "02-05-2006"}
+                                         << "Judul Film / Pertunjukan Harus Diisi"
+                                         << "tx_judul" << true;
+        QTest::newRow("title with a bar")
+            << "add" << QStringList{"Satu | Dua", "1000", "01-05-2006", "02-05-2006"}
+            << QStringLiteral("Judul Film / Pertunjukan") + chars << "tx_judul" << true;
+        QTest::newRow("title outside Windows-1252")
+            << "edit" << QStringList{"Ayat \u4E2D", "1000", "20-03-2006", "31-03-2006"}
+            << QStringLiteral("Judul Film / Pertunjukan") + chars << "tx_judul" << true;
+        QTest::newRow("price beyond what is stored")
+            << "add" << QStringList{"Judul", "1e14", "01-05-2006", "02-05-2006"}
+            << "Harga Tiket Di Luar Batas"
+            << "tx_harga" << true;
         QTest::newRow("first day with slashes")
             << "add" << QStringList{"Judul", "1000", "05/01/2006", "02-05-2006"}
             << "Format Tanggal Mulai Pertunjukan Salah\rFormat [dd-mm-yyyy]"

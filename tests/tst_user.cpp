@@ -215,6 +215,9 @@ private Q_SLOTS:
 
     void saveChecks_data()
     {
+        // A value the backup file cannot carry.
+        const QString chars =
+            QStringLiteral(" Tidak Boleh Berisi \"|\", Ganti Baris\ratau Karakter di Luar Windows-1252");
         QTest::addColumn<bool>("adding");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
@@ -259,6 +262,49 @@ private Q_SLOTS:
                                       << "1111"
                                       << "Nama Operator Harus Diisi"
                                       << "tx_name" << false;
+        QTest::newRow("2 id with a bar")
+            << true << "N|1"
+            << "Nina"
+            << "pw"
+            << "pw"
+            << "1111" << QStringLiteral("ID Operator") + chars << "cbx_uid" << true;
+        QTest::newRow("2 id outside Windows-1252")
+            << true << "N\u4E2D1"
+            << "Nina"
+            << "pw"
+            << "pw"
+            << "1111" << QStringLiteral("ID Operator") + chars << "cbx_uid" << true;
+        QTest::newRow("3 name blanks") << true << "N1"
+                                       << "   "
+                                       << "pw"
+                                       << "pw"
+                                       << "1111"
+                                       << "Nama Operator Harus Diisi"
+                                       << "tx_name" << true;
+        QTest::newRow("3 name with a bar")
+            << true << "N1"
+            << "Nina | Kasir"
+            << "pw"
+            << "pw"
+            << "1111" << QStringLiteral("Nama Operator") + chars << "tx_name" << true;
+        QTest::newRow("edit: 3 name outside Windows-1252")
+            << false << ""
+            << "Budi \u263A"
+            << "pw"
+            << "pw"
+            << "1000" << QStringLiteral("Nama Operator") + chars << "tx_name" << true;
+        QTest::newRow("4 password with a bar")
+            << true << "N1"
+            << "Nina"
+            << "p|w"
+            << "p|w"
+            << "1111" << QStringLiteral("Password Operator") + chars << "tx_pass" << true;
+        QTest::newRow("edit: 4 password outside Windows-1252")
+            << false << ""
+            << "Budi"
+            << "kunci\u0101"
+            << "kunci\u0101"
+            << "1000" << QStringLiteral("Password Operator") + chars << "tx_pass" << true;
         QTest::newRow("4 password blanks") << true << "N1"
                                            << "Nina"
                                            << "   "
@@ -321,12 +367,12 @@ private Q_SLOTS:
         const QVariantMap before = userRow(QStringLiteral("A01"));
         QTest::mouseClick(adding ? w.cb_add : w.cb_edit, Qt::LeftButton);
         if (adding)
-            QTest::keyClicks(w.cbx_uid->lineEdit(), id);
+            krtest::typeText(w.cbx_uid->lineEdit(), id);
         for (QLineEdit* box : {w.tx_name, w.tx_pass, w.tx_confirm})
             box->clear();
-        QTest::keyClicks(w.tx_name, name);
-        QTest::keyClicks(w.tx_pass, password);
-        QTest::keyClicks(w.tx_confirm, confirm);
+        krtest::typeText(w.tx_name, name);
+        krtest::typeText(w.tx_pass, password);
+        krtest::typeText(w.tx_confirm, confirm);
         for (int i = 0; i < 4; ++i)
             w.ck_std[static_cast<size_t>(i)]->setChecked(theaters.at(i) == QLatin1Char('1'));
         boxes.expect(message, QStringLiteral("Perhatian"), MsgIcon::Exclamation);
@@ -436,30 +482,92 @@ private Q_SLOTS:
         QCOMPARE(userRow(schema::SuperUid).value("logon").toString(), QStringLiteral("1"));
     }
 
-    void blankNameIsStoredEmpty()
+    // A name of blanks would be stored empty, and a backup cannot carry an operator without a name.
+    void blankNameIsRefused()
     {
         ScriptedMessageBox boxes;
         FUser w;
         w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::mouseClick(w.cb_edit, Qt::LeftButton);
         w.tx_name->setText(QStringLiteral("   "));
+        boxes.expect(QStringLiteral("Nama Operator Harus Diisi"), QStringLiteral("Perhatian"),
+                     MsgIcon::Exclamation);
         QTest::mouseClick(w.cb_save, Qt::LeftButton);
-        QVERIFY(boxes.shown().isEmpty());
-        QCOMPARE(userRow(QStringLiteral("A01")).value("name").toString(), QString());
+        QVERIFY(boxes.allShown());
+        QCOMPARE(QApplication::focusWidget(), w.tx_name);
+        QCOMPARE(w.mode(), FUser::Mode::Edit);
+        QCOMPARE(userRow(QStringLiteral("A01")).value("name").toString(), QStringLiteral("Budi "));
     }
 
+    // Keys reach the id box through the combo box (where the keyboard focus is) or straight into its
+    // text box; the five-character filter hears both.
+    void idBoxTakesFiveCharacters_data()
+    {
+        QTest::addColumn<bool>("throughCombo");
+        QTest::newRow("typed into the combo box") << true;
+        QTest::newRow("typed into its text box") << false;
+    }
     void idBoxTakesFiveCharacters()
     {
+        QFETCH(bool, throughCombo);
         FUser w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::mouseClick(w.cb_add, Qt::LeftButton);
-        QTest::keyClicks(w.cbx_uid->lineEdit(), QStringLiteral("ABCDEFG"));
+        QWidget* target = throughCombo ? static_cast<QWidget*>(w.cbx_uid) : w.cbx_uid->lineEdit();
+        QTest::keyClicks(target, QStringLiteral("ABCDEFG"));
         QCOMPARE(w.cbx_uid->currentText(), QStringLiteral("ABCDE"));
-        QTest::keyClick(w.cbx_uid->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClick(target, Qt::Key_Backspace);
         QCOMPARE(w.cbx_uid->currentText(), QStringLiteral("ABCD"));
-        QTest::keyClicks(w.cbx_uid->lineEdit(), QStringLiteral("XY"));
+        QTest::keyClicks(target, QStringLiteral("XY"));
         QCOMPARE(w.cbx_uid->currentText(), QStringLiteral("ABCDX"));
+        // Five characters held: a typed key is not heard, even over a selection it would replace.
+        w.cbx_uid->lineEdit()->selectAll();
+        QTest::keyClicks(target, QStringLiteral("Q"));
+        QCOMPARE(w.cbx_uid->currentText(), QStringLiteral("ABCDX"));
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QCOMPARE(w.cbx_uid->currentText(), QString());
+    }
+
+    // An id that is the start of a listed one is typed as it is, not completed to the listed one.
+    void typedIdIsNotCompleted_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("first letter") << "b";
+        QTest::newRow("start of the id") << "bud";
+        QTest::newRow("other letter case") << "BUD";
+        QTest::newRow("start of a fixture id") << "A0";
+    }
+    void typedIdIsNotCompleted()
+    {
+        QFETCH(QString, typed);
+        insertOperator(QStringLiteral("budi"), QStringLiteral("Budi"), QStringLiteral("pw"),
+                       QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), 1);
+        ScriptedMessageBox boxes;
+        FUser w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.cb_add, Qt::LeftButton);
+        QVERIFY(idBoxFocused(w));
+        QTest::keyClicks(w.cbx_uid, typed);
+        QCOMPARE(w.cbx_uid->currentText(), typed);
+        QCOMPARE(w.cbx_uid->lineEdit()->selectedText(), QString());
+        // Enter does not turn it into a listed id either.
+        QTest::keyClick(w.cbx_uid, Qt::Key_Return);
+        QCOMPARE(w.cbx_uid->currentText(), typed);
+        // Leaving the box keeps it too, and Save stores the id as typed.
+        QTest::keyClick(w.cbx_uid, Qt::Key_Tab);
+        QCOMPARE(w.cbx_uid->currentText(), typed);
+        QTest::keyClicks(w.tx_name, QStringLiteral("Baru"));
+        QTest::keyClicks(w.tx_pass, QStringLiteral("pw"));
+        QTest::keyClicks(w.tx_confirm, QStringLiteral("pw"));
+        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(userRow(typed).value("name").toString(), QStringLiteral("Baru"));
+        QCOMPARE(userRow(QStringLiteral("budi")).value("name").toString(), QStringLiteral("Budi"));
+        QCOMPARE(userCount(), 5);
+        QCOMPARE(listed(w).last(), typed);
     }
 
     void deleteRefusedWhileLoggedIn()
@@ -556,6 +664,54 @@ private Q_SLOTS:
         QCOMPARE(userCount(), 3);
         // Close now closes.
         QTest::mouseClick(w.cb_close, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
+    // Escape in the middle of an add or an edit cancels it, as the Cancel button does; in browsing it
+    // closes the window, as Close does.
+    void escapeCancelsBeforeItCloses_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("from"); // the box that has the focus when Escape is pressed
+        QTest::newRow("add, in the id box") << true << "cbx_uid";
+        QTest::newRow("add, in the name box") << true << "tx_name";
+        QTest::newRow("edit, in the name box") << false << "tx_name";
+        QTest::newRow("edit, in the confirmation box") << false << "tx_confirm";
+    }
+    void escapeCancelsBeforeItCloses()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, from);
+        ScriptedMessageBox boxes;
+        FUser w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(w.cbx_uid, Qt::Key_Down);
+        QCOMPARE(w.loadedId(), QStringLiteral("B02"));
+        if (adding) {
+            QTest::mouseClick(w.cb_add, Qt::LeftButton);
+            QTest::keyClicks(w.cbx_uid, QStringLiteral("Z9"));
+        } else {
+            QTest::mouseClick(w.cb_edit, Qt::LeftButton);
+        }
+        krtest::retype(w.tx_name, QStringLiteral("Lain"));
+        krtest::retype(w.tx_confirm, QStringLiteral("beda"));
+        QWidget* focus = w.findChild<QWidget*>(from);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        checkBrowseState(w);
+        // Cancel after Add loads the first operator; after Edit the edited one comes back.
+        const QString shown = adding ? QStringLiteral("A01") : QStringLiteral("B02");
+        QCOMPARE(w.loadedId(), shown);
+        QCOMPARE(w.cbx_uid->currentText(), shown);
+        QCOMPARE(w.tx_name->text(), adding ? QStringLiteral("Budi ") : QStringLiteral("Sari"));
+        QCOMPARE(w.tx_confirm->text(), w.tx_pass->text());
+        QCOMPARE(userCount(), 3);
+        QCOMPARE(userRow(QStringLiteral("B02")).value("name").toString(), QStringLiteral("Sari"));
+        // In browsing Escape closes.
+        QTest::keyClick(w.tx_name, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
         QVERIFY(boxes.shown().isEmpty());
     }

@@ -11,6 +11,8 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -18,6 +20,8 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -447,18 +451,54 @@ kr::FStdAdmin* loginAsAdministrator(const QString& password)
     return main;
 }
 
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, static_cast<char>(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 void retype(QLineEdit* box, const QString& text)
 {
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    typeText(box, text);
 }
 
 QString accessibleName(QWidget* widget)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QStringList clippedGridTexts(const QTableWidget* grid)
+{
+    QStringList clipped;
+    const QHeaderView* header = grid->horizontalHeader();
+    // A title is drawn between the header's margins, a cell's text between the item margins.
+    const int headerMargins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int cellMargins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const auto check = [&](int column, const QString& text, const QFont& font, int margins) {
+        const int needs = QFontMetrics(font).horizontalAdvance(text) + margins;
+        const int has = grid->columnWidth(column);
+        if (needs > has)
+            clipped.append(
+                QStringLiteral("column %1: %2 (needs %3, has %4)").arg(column).arg(text).arg(needs).arg(has));
+    };
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (const QTableWidgetItem* title = grid->horizontalHeaderItem(c))
+            check(c, title->text(), header->font(), headerMargins);
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* item = grid->item(r, c);
+            if (item && !item->text().isEmpty())
+                check(c, item->text(), grid->font(), cellMargins);
+        }
+    }
+    return clipped;
 }
 
 } // namespace krtest

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QLineEdit;
+class QTableWidget;
 
 namespace kr
 {
@@ -167,6 +168,9 @@ void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 // Logs the Administrator in through the login window and answers the main window.
 kr::FStdAdmin* loginAsAdministrator(const QString& password = QStringLiteral("vqzrt"));
 
+// Types a text into a widget key by key, as a keyboard does; unlike QTest::keyClicks also characters
+// beyond ASCII (each as a key press carrying its text).
+void typeText(QWidget* widget, const QString& text);
 // Replaces a box's text as a user does: focus, select everything, delete, type.
 void retype(QLineEdit* box, const QString& text);
 
@@ -180,6 +184,11 @@ template <class T> std::unique_ptr<T> openActive()
         qWarning("%s not active", qPrintable(w->objectName()));
     return w;
 }
+
+// The header titles and cell texts of a grid that are wider than their column at the fonts they are
+// drawn in (so they are cut or wrapped), each as "column c: text (needs n, has m)"; empty when every
+// text fits its column on one line.
+QStringList clippedGridTexts(const QTableWidget* grid);
 
 // Names of a widget for assistive technology, as a screen reader reads it.
 QString accessibleName(QWidget* widget);
