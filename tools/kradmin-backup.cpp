@@ -160,6 +160,7 @@ Progress printedProgress()
 {
     Progress progress;
     progress.caption = [](const QString& caption) { out() << caption << Qt::endl; };
+    progress.note = [](const QString& note) { out() << note << Qt::endl; };
     return progress;
 }
 
