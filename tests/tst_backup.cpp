@@ -23,11 +23,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace kr;
 using namespace kr::backup;
@@ -171,6 +176,36 @@ int safetySetCount()
 {
     return static_cast<int>(
         QDir(safetyBackupFolder()).entryList({QStringLiteral("*.dat")}, QDir::Files).size());
+}
+
+// While it lives, no file of this process can grow beyond limit bytes: the write that would pass
+// the limit fails, as it does on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_former);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{static_cast<rlim_t>(limit), m_former.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_former); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_former{};
+};
+
+// Adds count seats to theater 1, numbered from 1001.
+void addSeats(int count)
+{
+    TestEnvironment::exec(
+        QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor,status) "
+                       "With recursive n(i) as (select 1001 union all select i + 1 from n "
+                       "where i < ?) select 1, i, i, i, i + 10, i + 10, 'S' || i, '1' from n"),
+        {1000 + count});
 }
 
 QStringList configurationTables()
@@ -709,6 +744,135 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(safety).permissions() & mask, ownerOnly);
         QCOMPARE(QFileInfo(picturePath(safety, 1)).permissions() & mask, ownerOnly);
         QCOMPARE(QFileInfo(safetyBackupFolder()).permissions() & mask, ownerOnly | QFileDevice::ExeOwner);
+    }
+
+    // No run reports success unless every byte is on disk: a write that fails at the end of the
+    // main file or of a small picture stops the backup, and the older set of that name stays whole;
+    // the safety set of a restore that cannot be completed stops the restore before it changes
+    // anything.
+    void writeFailingAtTheEnd_data()
+    {
+        QTest::addColumn<QString>("fails");
+        QTest::newRow("main file") << "main";
+        QTest::newRow("picture") << "picture";
+        QTest::newRow("safety set of a restore") << "safety";
+    }
+    void writeFailingAtTheEnd()
+    {
+        QFETCH(QString, fails);
+        QTemporaryDir work;
+        const QString good = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        runRestore(inspectRestoreSet(good, true, true), true, true, g_local_ip);
+        QByteArray bigPicture;
+        if (fails == QLatin1String("picture")) {
+            // Smaller than the writer's buffer, so that only its last flush can fail.
+            bigPicture = QByteArray(12000, 'P');
+            TestEnvironment::exec(QStringLiteral("Update t_studio set gambar = ? where std = 2"),
+                                  {bigPicture});
+        } else {
+            addSeats(300);
+        }
+        const QString path = QDir(work.path()).filePath(QStringLiteral("set/harian.dat"));
+        QDir(work.path()).mkpath(QStringLiteral("set"));
+        writeBackup(path, true, true);
+        const qint64 mainSize = QFileInfo(path).size();
+        const qint64 pictureSize = QFileInfo(picturePath(path, 2)).size();
+        // The older set: what a failed run must leave as it was.
+        Clock::advance(60);
+        TestEnvironment::exec(QStringLiteral("Update t_studio set gambar = ? where std = 1"),
+                              {QByteArray("NEW")});
+        const QByteArray oldMain = fileBytes(path);
+        const QByteArray oldPicture1 = fileBytes(picturePath(path, 1));
+        const QByteArray oldPicture2 = fileBytes(picturePath(path, 2));
+        const QStringList files = QDir(QFileInfo(path).path()).entryList(QDir::Files);
+        const QMap<QString, QStringList> before = snapshot();
+
+        if (fails == QLatin1String("safety")) {
+            const RestoreSet set = inspectRestoreSet(good, true, true);
+            try {
+                FileSizeLimit limit(mainSize - 16);
+                runRestore(set, true, true, g_local_ip);
+                QFAIL("the restore went ahead without its whole safety set");
+            } catch (const AppError& e) {
+                QVERIFY2(e.description().contains(safetyBackupFolder()), qPrintable(e.description()));
+            }
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(safetySetCount(), 1); // the first restore's
+            return;
+        }
+        // The file that fails is smaller than the writer's buffer: only its last flush fails, which
+        // commit() alone may report as success. The limit cuts its last bytes only.
+        QVERIFY(std::max(mainSize, pictureSize) < 16000);
+        const qint64 limit = fails == QLatin1String("main") ? mainSize - 16 : pictureSize - 16;
+        QVERIFY(fails == QLatin1String("main") ? mainSize > pictureSize : pictureSize > mainSize);
+        try {
+            FileSizeLimit guard(limit);
+            writeBackup(path, true, true);
+            QFAIL("the backup reported success without every byte on disk");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), 75);
+            const QString failed = fails == QLatin1String("main") ? path : picturePath(path, 2);
+            QVERIFY2(e.description().contains(failed), qPrintable(e.description()));
+        }
+        QCOMPARE(fileBytes(path), oldMain);
+        QCOMPARE(fileBytes(picturePath(path, 1)), oldPicture1);
+        QCOMPARE(fileBytes(picturePath(path, 2)), oldPicture2);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), files);
+    }
+
+    // On a full file system the run says so. Making one needs the right to mount a small memory
+    // file system; without it the test is skipped (the limit test above covers the failing write).
+    void fullDiskIsReportedAsSuch()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        QTemporaryDir work;
+        const QString disk = QDir(work.path()).filePath(QStringLiteral("disk"));
+        QDir().mkpath(disk);
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk}) != 0)
+            QSKIP("this machine does not let the test mount a file system");
+        const auto unmount = qScopeGuard([&disk] { QProcess::execute(QStringLiteral("umount"), {disk}); });
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        addSeats(4000);
+        try {
+            writeBackup(QDir(disk).filePath(QStringLiteral("harian.dat")), true, true);
+            QFAIL("the backup reported success on a full disk");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), 61);
+            QVERIFY2(e.description().startsWith(QLatin1String("Disk full: ")), qPrintable(e.description()));
+        }
+        QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The command-line tool says in a line which sections of the group not chosen it passed over.
+    void commandLineSaysWhatItPassesOver()
+    {
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../kradmin-backup");
+        if (!QFile::exists(tool))
+            QSKIP("kradmin-backup is not built");
+        fillSentinels();
+        TestEnvironment::exec(QStringLiteral("Update t_user set logon = '0'"));
+        QTemporaryDir work;
+        QByteArray lines = hostileBase();
+        lines.replace("%%%\n^t_transaksi\n", "%%%\n^t_user\nzz|Zed|p|0|1|||||\n^t_transaksi\n");
+        const QString path = writeHostileSet(work.path(), lines, "BM");
+        const QStringList users = dump(QStringLiteral("t_user"));
+        Db::close();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(tool, {QStringLiteral("restore"), QStringLiteral("--dsn"), QStringLiteral("KarcisaTest"),
+                       QStringLiteral("--transaksi"), path});
+        p.waitForFinished(60000);
+        const QByteArray output = p.readAll();
+        Db::open(QStringLiteral("KarcisaTest"));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(
+            output.contains("Bagian ^t_user dilewati: bukan bagian dari data Konfigurasi yang direstore"),
+            output.constData());
+        QCOMPARE(dump(QStringLiteral("t_user")), users);
     }
 
     // The captions and bar steps of both runs, in their order.
