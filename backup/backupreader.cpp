@@ -55,19 +55,7 @@ QByteArrayView trimBlanks(QByteArrayView text)
 // A value outside its column's description: the restore refuses it before storing anything.
 [[noreturn]] void outsideColumn(const columns::Verdict& verdict, int line)
 {
-    QString prefix;
-    switch (verdict.errorNumber()) {
-    case 6:
-        prefix = QStringLiteral("Overflow: ");
-        break;
-    case 94:
-        prefix = QStringLiteral("Invalid use of Null: ");
-        break;
-    default:
-        prefix = QStringLiteral("Invalid procedure call or argument: ");
-        break;
-    }
-    throw FileError(verdict.errorNumber(), prefix + verdict.message, line);
+    throw FileError(verdict.errorNumber(), verdictText(verdict), line);
 }
 
 void convertText(const Column& column, QByteArrayView field, Value& value, int line)

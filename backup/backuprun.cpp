@@ -194,20 +194,8 @@ QString textOf(const char* text, int length)
 // anything, rather than keep a set that gives back different data.
 [[noreturn]] void refuseValue(const columns::Verdict& verdict)
 {
-    QString prefix;
-    switch (verdict.errorNumber()) {
-    case 6:
-        prefix = QStringLiteral("Overflow: ");
-        break;
-    case 94:
-        prefix = QStringLiteral("Invalid use of Null: ");
-        break;
-    default:
-        prefix = QStringLiteral("Invalid procedure call or argument: ");
-        break;
-    }
     throw AppError(verdict.errorNumber(),
-                   prefix + verdict.message + QStringLiteral("; backup ini tidak akan dapat direstore"));
+                   verdictText(verdict) + QStringLiteral("; backup ini tidak akan dapat direstore"));
 }
 
 // The empty value of a column: a required one stops the backup (the restore would refuse the set);

@@ -4,54 +4,29 @@
 // backup format: a refused restore changes nothing; what a restore takes in, the next backup
 // writes, check accepts, and a restore of that backup gives back row for row.
 #include "backup/backuprun.h"
-#include "core/schema.h"
+#include "core/startup.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
-#include "platform/odbcsetup.h"
+#include "tablerows.h"
+#include "testenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 
 using namespace kr;
 using namespace kr::backup;
+using krtest::allTableRows;
+using krtest::TestEnvironment;
 
 namespace
 {
 
-QTemporaryDir* g_root = nullptr;
-
-// Every row of the seven tables as text, each table's rows sorted.
-std::map<QString, QStringList> dumpAll()
-{
-    std::map<QString, QStringList> all;
-    for (const QString& table : schema::Tables) {
-        QSqlQuery q = Db::query(QStringLiteral("Select * From ") + table);
-        QStringList rows;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                values << (v.isNull() ? QStringLiteral("<null>")
-                           : v.typeId() == QMetaType::QByteArray
-                               ? QString::fromLatin1(v.toByteArray().toHex())
-                               : v.toString());
-            }
-            rows << values.join(QLatin1Char('|'));
-        }
-        rows.sort();
-        all[table] = rows;
-    }
-    return all;
-}
+QString g_work;
 
 [[noreturn]] void broken(const char* rule, const QString& detail)
 {
@@ -81,41 +56,27 @@ QList<QByteArray> headLines(const QByteArray& bytes, int count)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    // On a memory file system when there is one: the runs write and sync many small files.
-    const QString base =
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    g_root = new QTemporaryDir(base + QStringLiteral("/kr-fuzz-XXXXXX"));
-    QDir root(g_root->path());
-    root.mkpath(QStringLiteral("odbc"));
-    root.mkpath(QStringLiteral("data"));
-    const QString odbc = root.filePath(QStringLiteral("odbc"));
-    QFile::copy(QStringLiteral("/etc/odbcinst.ini"), odbc + QStringLiteral("/odbcinst.ini"));
-    QFile(odbc + QStringLiteral("/odbc.ini")).open(QIODevice::WriteOnly);
-    qputenv("ODBCSYSINI", odbc.toLocal8Bit());
-    qputenv("ODBCINSTINI", QByteArray("odbcinst.ini"));
-    qputenv("ODBCINI", (odbc + QStringLiteral("/user-odbc.ini")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("HOME", root.path().toLocal8Bit());
-    const QString database = root.filePath(QStringLiteral("karcisa.db"));
-    QString problem;
-    try {
-        schema::createSqliteDatabase(database);
-        if (!registerDataSource(QStringLiteral("KarcisaFuzz"), database, &problem))
-            throw AppError(AppError::GeneralFailure, problem);
-        Db::open(QStringLiteral("KarcisaFuzz"));
-    } catch (const AppError& e) {
-        std::fprintf(stderr, "cannot set up the database: %s\n", qPrintable(e.text()));
-        std::abort();
-    }
+    // On a memory file system when there is one: each run writes and syncs many small files.
+    if (QDir(QStringLiteral("/dev/shm")).exists())
+        qputenv("TMPDIR", QByteArray("/dev/shm"));
+    // A temporary ODBC data source on a fresh SQLite database, as the tests use. It goes at exit
+    // before Qt's own globals do (handlers run in the reverse order of their registration).
+    static TestEnvironment* environment = new TestEnvironment;
+    static QCoreApplication* app = new QCoreApplication(*argc, *argv);
+    kr::setUpApplication();
+    environment->openFreshDatabase(QStringLiteral("KarcisaFuzz"));
+    std::atexit([] {
+        delete environment;
+        delete app;
+    });
+    g_work = QDir(TestEnvironment::instance().root()).filePath(QStringLiteral("work"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QDir root(g_root->path());
+    QDir root(g_work);
     QDir(root.filePath(QStringLiteral("set"))).removeRecursively();
     QDir(root.filePath(QStringLiteral("again"))).removeRecursively();
     root.mkpath(QStringLiteral("set"));
@@ -145,18 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             picture.write(QByteArray("GIF89a") + char('0' + entry.theater));
     }
 
-    const auto before = dumpAll();
+    const auto before = allTableRows();
     try {
         const RestoreSet set = inspectRestoreSet(path, konfigurasi, transaksi);
         if (set.refusal != RestoreSet::None)
             return 0;
         runRestore(set, konfigurasi, transaksi, QStringLiteral("127.0.0.1"));
     } catch (const AppError& e) {
-        if (dumpAll() != before)
+        if (allTableRows() != before)
             broken("a refused restore changed the database", e.text());
         return 0;
     }
-    const auto restored = dumpAll();
+    const auto restored = allTableRows();
 
     // What the restore took in, the next backup writes ...
     const QString again = root.filePath(QStringLiteral("again/g.dat"));
@@ -180,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const AppError& e) {
         broken("the restore refused the backup", e.text());
     }
-    if (dumpAll() != restored)
+    if (allTableRows() != restored)
         broken("the backup's restore gave back other rows", QString());
     return 0;
 }

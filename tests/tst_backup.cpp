@@ -1,5 +1,6 @@
 // Backup and restore runs on a real database, the f_backup window as the user meets it, and the
 // kradmin-backup tool.
+#include "tablerows.h"
 #include "testenv.h"
 
 #include "backup/backuprun.h"
@@ -76,37 +77,27 @@ QByteArray fileBytes(const QString& path)
     return f.readAll();
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        QFAIL(qPrintable(QStringLiteral("cannot write ") + path));
+}
+
 // Everything after line 1 (the moment of the backup).
 QByteArray withoutHeader(const QByteArray& bytes)
 {
     return bytes.mid(bytes.indexOf("\r\n") + 2);
 }
 
-// The rows of a table as text, in a fixed order.
 QStringList dump(const QString& table)
 {
-    QSqlQuery q = Db::query(QStringLiteral("Select * From ") + table);
-    QStringList rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            values << (v.isNull()                            ? QStringLiteral("<null>")
-                       : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
-                                                             : v.toString());
-        }
-        rows << values.join(QLatin1Char('|'));
-    }
-    rows.sort();
-    return rows;
+    return krtest::tableRows(table);
 }
 
 QMap<QString, QStringList> snapshot()
 {
-    QMap<QString, QStringList> all;
-    for (const QString& table : schema::Tables)
-        all[table] = dump(table);
-    return all;
+    return krtest::allTableRows();
 }
 
 // One row in every table, and the Administrator.
@@ -163,12 +154,8 @@ QString writeHostileSet(const QString& folder, const QByteArray& lines, const QB
     QByteArray bytes = lines;
     bytes.replace("\n", "\r\n");
     const QString path = QDir(folder).filePath(QStringLiteral("h.dat"));
-    QFile main(path);
-    main.open(QIODevice::WriteOnly);
-    main.write(bytes);
-    QFile gb1(QDir(folder).filePath(QStringLiteral("h.gb1")));
-    gb1.open(QIODevice::WriteOnly);
-    gb1.write(picture);
+    writeFile(path, bytes);
+    writeFile(QDir(folder).filePath(QStringLiteral("h.gb1")), picture);
     return path;
 }
 
@@ -708,10 +695,7 @@ private Q_SLOTS:
         const QStringList sets = QDir(safetyBackupFolder()).entryList(QDir::Files, QDir::Name);
         QByteArray bytes = fileBytes(path);
         bytes.replace("|Laskar Pelangi|", "|Laskar\rPelangi|");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        writeFile(path, bytes);
         QVERIFY_THROWS_EXCEPTION(AppError,
                                  runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip));
         QCOMPARE(QDir(safetyBackupFolder()).entryList(QDir::Files, QDir::Name), sets);
@@ -726,10 +710,7 @@ private Q_SLOTS:
         const QString path = QDir(work.path()).filePath(QStringLiteral("harian.dat"));
         // An older set of the same name that others could read.
         for (const QString& file : {path, picturePath(path, 1)}) {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("old");
-            f.close();
+            writeFile(file, "old");
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
         }
