@@ -561,6 +561,10 @@ private Q_SLOTS:
         QTest::newRow("picture: zero bytes")
             << QByteArray() << QByteArray() << QByteArray() << true << false << "refused" << 0
             << "File Gambar Studio 1 Kosong" << QString() << QVariant();
+        // (A sparse file one byte over the limit.)
+        QTest::newRow("picture: over 64 MB")
+            << QByteArray() << QByteArray() << QByteArray("<over the limit>") << true << false << "refused"
+            << 0 << "File Gambar Studio 1 Lebih Besar dari 64 MB" << QString() << QVariant();
 
         // Lines that would take memory without bound are refused, or passed over, as they are read.
         QTest::newRow("memory: 8 MB title")
@@ -596,6 +600,9 @@ private Q_SLOTS:
         }
         QTemporaryDir work;
         const QString path = writeHostileSet(work.path(), lines, picture);
+        if (picture == "<over the limit>")
+            QVERIFY(QFile::resize(QDir(work.path()).filePath(QStringLiteral("h.gb1")),
+                                  columns::PictureLimit + 1));
         fillSentinels();
         const QMap<QString, QStringList> before = snapshot();
         const RestoreSet set = inspectRestoreSet(path, konf, tran);
