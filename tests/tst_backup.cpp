@@ -340,6 +340,17 @@ private Q_SLOTS:
         QTest::newRow("outside the code page") << film << QStringLiteral("电影") << 5 << "t_film.judul";
         QTest::newRow("blank title") << film << "   " << 94 << "t_film.judul";
         QTest::newRow("ticket without show number") << ticket << "T-1" << 94 << "t_transaksi.nofilm";
+        // Values a SQLite file takes that its backup could not give back (a server refuses them when
+        // they are stored).
+        QTest::newRow("seat beyond 16 bits")
+            << QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2) values (1,9,?,1,2,2)") << "70000" << 6
+            << "t_seat.x1";
+        QTest::newRow("day before 1601")
+            << QStringLiteral("Insert into t_film (std,judul,tiket,nofilm,dari_tgl) values (2,'Lama',1,8,?)")
+            << "1500-06-01" << 6 << "t_film.dari_tgl";
+        QTest::newRow("huge price")
+            << QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (2,'Mahal',?,8)") << "1e20"
+            << 6 << "t_film.tiket";
     }
     void failingBackupKeepsTheOldSet()
     {
@@ -357,6 +368,8 @@ private Q_SLOTS:
 private:
     void failingBackup(const QString& sql, const QString& value, int number, const QString& column)
     {
+        if (number == 6 && TestEnvironment::onServer())
+            QSKIP("the server refuses such a value when it is stored");
         QTemporaryDir work;
         runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
                    true, true, g_local_ip);
