@@ -431,6 +431,18 @@ const Section* findSection(QByteArrayView table)
     return nullptr;
 }
 
+QString verdictText(const columns::Verdict& verdict)
+{
+    switch (verdict.errorNumber()) {
+    case 6:
+        return QStringLiteral("Overflow: ") + verdict.message;
+    case 94:
+        return QStringLiteral("Invalid use of Null: ") + verdict.message;
+    default:
+        return QStringLiteral("Invalid procedure call or argument: ") + verdict.message;
+    }
+}
+
 // ---- Header lines and names
 
 QByteArray groupsLine(bool konfigurasi, bool transaksi, const QByteArray& header)

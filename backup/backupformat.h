@@ -139,6 +139,10 @@ bool isBareName(const QString& path);
 QString resolveBackupPath(const QString& trimmedPath);
 QString applicationDataFolder();
 
+// The description of a value outside its column, after the classic error's own name ("Overflow: ",
+// "Invalid use of Null: " ...), as backup, check and restore report it.
+QString verdictText(const columns::Verdict& verdict);
+
 // ---- Errors of a backup file: the line where it was found comes with it.
 class FileError : public AppError
 {

@@ -1,8 +1,14 @@
 #include "backup/backupreader.h"
 
+#include "core/schema.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace kr::backup
 {
@@ -11,6 +17,13 @@ namespace
 {
 
 constexpr qint64 ChunkSize = 1 << 20;
+
+const columns::Description& pictureColumn()
+{
+    static const columns::Description* d =
+        columns::find(QStringLiteral("t_studio"), QStringLiteral("gambar"));
+    return *d;
+}
 
 QString columnName(const Section& section, const Column& column)
 {
@@ -28,20 +41,59 @@ QString columnName(const Section& section, const Column& column)
                     line);
 }
 
+// Blanks around a text that the backup writes trimmed.
+QByteArrayView trimBlanks(QByteArrayView text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// A value outside its column's description: the restore refuses it before storing anything.
+[[noreturn]] void outsideColumn(const columns::Verdict& verdict, int line)
+{
+    throw FileError(verdict.errorNumber(), verdictText(verdict), line);
+}
+
+void convertText(const Column& column, QByteArrayView field, Value& value, int line)
+{
+    const columns::Description& d = *column.description;
+    if (field.size() > d.width) {
+        // Only as much as shows that the text is too long is decoded.
+        const QString head = fromWindows1252(field.first(d.width + 1));
+        outsideColumn(columns::checkText(d, reinterpret_cast<const char16_t*>(head.utf16()), head.size()),
+                      line);
+    }
+    // Every byte is a character of the code page; CR and NUL are the ones the format cannot carry
+    // (a "|" or an LF would have ended the field).
+    if (field.contains('\r') || field.contains('\0')) {
+        const QString text = fromWindows1252(field);
+        outsideColumn(columns::checkText(d, text), line);
+    }
+    value.text = field;
+}
+
 void convert(const Section& section, const Column& column, QByteArrayView field, Value& value, int line)
 {
     value = Value();
+    // Texts the backup writes trimmed come back trimmed, so that the next backup writes them alike.
+    if (column.form == Form::Text)
+        field = trimBlanks(field);
     if (field.isEmpty()) {
         if (column.required)
             typeMismatch(section, column, field, line);
         return;
     }
+    const columns::Description& d = *column.description;
     value.null = false;
     switch (column.form) {
     case Form::Int16:
     case Form::Int32: {
-        const qint64 limit = column.form == Form::Int16 ? 32767 : 2147483647;
-        const NumberCheck result = parseInteger(field, -limit - 1, limit, &value.integer);
+        const NumberCheck result = parseInteger(field, std::numeric_limits<qint64>::min(),
+                                                std::numeric_limits<qint64>::max(), &value.integer);
         if (result == NumberCheck::OutOfRange)
             throw FileError(6,
                             QStringLiteral("Overflow: kolom %1 \"%2\"")
@@ -49,15 +101,21 @@ void convert(const Section& section, const Column& column, QByteArrayView field,
                             line);
         if (result != NumberCheck::Ok)
             typeMismatch(section, column, field, line);
+        if (const columns::Verdict v = columns::checkInteger(d, value.integer))
+            outsideColumn(v, line);
         break;
     }
-    case Form::Decimal:
-        if (parseDecimal(field, &value.decimal) != NumberCheck::Ok)
+    case Form::Decimal: {
+        const NumberCheck result = parseDecimal(field, &value.decimal);
+        if (result != NumberCheck::Ok)
             typeMismatch(section, column, field, line);
+        if (const columns::Verdict v = columns::checkDecimal(d, value.decimal))
+            outsideColumn(v, line);
         break;
+    }
     case Form::Text:
     case Form::TextStored:
-        value.text = field;
+        convertText(column, field, value, line);
         break;
     case Form::Stamp:
     case Form::Day:
@@ -74,10 +132,75 @@ void convert(const Section& section, const Column& column, QByteArrayView field,
                             QStringLiteral("Type mismatch: kolom %1 bukan tanggal \"%2\"")
                                 .arg(columnName(section, column), fromWindows1252(field)),
                             line);
+        if (const columns::Verdict v =
+                columns::checkDateTime(d, QDate(value.date.year, value.date.month, value.date.day),
+                                       QTime(value.date.hour, value.date.minute, value.date.second)))
+            outsideColumn(v, line);
         break;
     case Form::Picture:
         break;
     }
+}
+
+// The longest text a field of a column can hold in a valid row.
+qsizetype longestField(const Column& column)
+{
+    const columns::Description& d = *column.description;
+    switch (d.kind) {
+    case columns::Kind::Integer:
+        return 24;
+    case columns::Kind::Decimal:
+        return 64;
+    case columns::Kind::Date:
+    case columns::Kind::DateTime:
+        return 32;
+    case columns::Kind::Text:
+        return d.width;
+    case columns::Kind::Binary:
+        return 0;
+    }
+    return 0;
+}
+
+// A row line longer than its section allows: the first field too long for its column is named.
+[[noreturn]] void rowTooLong(const Section& section, QByteArrayView head, int line)
+{
+    RowFields fields;
+    splitRow(head, fields);
+    // The field the limit cut has no "|" yet: it is the last one with text.
+    qsizetype start = 0;
+    for (const Column& column : section.columns) {
+        if (column.field < 0)
+            continue;
+        QByteArrayView field = fields[static_cast<size_t>(column.field)];
+        if (field.isEmpty()) {
+            // Possibly the cut field: whatever follows the last "|" of the head.
+            const qsizetype bars = std::count(head.begin(), head.end(), '|');
+            if (column.field == bars) {
+                start = head.lastIndexOf('|') + 1;
+                field = head.sliced(start);
+            }
+        }
+        if (column.form == Form::Text)
+            field = trimBlanks(field);
+        if (field.size() > longestField(column)) {
+            if (column.form == Form::Text || column.form == Form::TextStored) {
+                Value ignored;
+                convertText(column, field, ignored, line);
+            }
+            throw FileError(
+                5,
+                QStringLiteral("Invalid procedure call or argument: kolom %1 \"%2...\" terlalu panjang")
+                    .arg(columnName(section, column), fromWindows1252(field.first(40))),
+                line);
+        }
+    }
+    throw FileError(
+        5,
+        QStringLiteral("Invalid procedure call or argument: baris %1 lebih panjang dari %2 karakter")
+            .arg(section.table)
+            .arg(longestRow(section)),
+        line);
 }
 
 [[noreturn]] void endedEarly(const QByteArray& endLine, int line)
@@ -111,22 +234,36 @@ bool LineReader::fill()
     return got > 0;
 }
 
-bool LineReader::next(QByteArrayView* line)
+LineReader::Status LineReader::read(QByteArrayView* line, qsizetype limit)
 {
+    qsizetype searched = m_position;
     for (;;) {
-        const qsizetype lf = m_buffer.indexOf('\n', m_position);
+        const qsizetype lf = m_buffer.indexOf('\n', searched);
         if (lf >= 0) {
             qsizetype end = lf;
             if (end > m_position && m_buffer.at(end - 1) == '\r')
                 --end;
+            if (end - m_position > limit) {
+                *line = QByteArrayView(m_buffer.constData() + m_position, limit);
+                ++m_line;
+                return Status::TooLong;
+            }
             *line = QByteArrayView(m_buffer.constData() + m_position, end - m_position);
             m_position = lf + 1;
             ++m_line;
-            return true;
+            return Status::Line;
         }
+        // A CR LF may still follow the limit's last byte.
+        if (m_buffer.size() - m_position > limit + 1) {
+            *line = QByteArrayView(m_buffer.constData() + m_position, limit);
+            ++m_line;
+            return Status::TooLong;
+        }
+        // What was searched stays searched once fill() moves the unread part to the front.
+        searched = m_buffer.size() - m_position;
         if (!fill()) {
             if (m_position >= m_buffer.size())
-                return false;
+                return Status::End;
             // The last line without a line end.
             qsizetype end = m_buffer.size();
             if (m_buffer.at(end - 1) == '\r')
@@ -134,9 +271,48 @@ bool LineReader::next(QByteArrayView* line)
             *line = QByteArrayView(m_buffer.constData() + m_position, end - m_position);
             m_position = m_buffer.size();
             ++m_line;
-            return true;
+            return Status::Line;
         }
     }
+}
+
+void LineReader::skipRest()
+{
+    for (;;) {
+        const qsizetype lf = m_buffer.indexOf('\n', m_position);
+        if (lf >= 0) {
+            m_position = lf + 1;
+            return;
+        }
+        m_position = m_buffer.size();
+        if (!fill())
+            return;
+    }
+}
+
+bool LineReader::next(QByteArrayView* line)
+{
+    switch (read(line, LongestLine)) {
+    case Status::Line:
+        return true;
+    case Status::End:
+        return false;
+    case Status::TooLong:
+        break;
+    }
+    throw FileError(5,
+                    QStringLiteral("Invalid procedure call or argument: baris lebih panjang dari %1 karakter")
+                        .arg(LongestLine),
+                    m_line);
+}
+
+qsizetype longestRow(const Section& section)
+{
+    qsizetype length = section.fieldCount;
+    for (const Column& column : section.columns)
+        length += longestField(column);
+    // Room for blanks around fields and for text after the last field, which is ignored.
+    return length + 256;
 }
 
 // ---- Messages
@@ -150,6 +326,28 @@ QString noFile(const QString& name)
 QString badPictureEntry(const QString& entry)
 {
     return QStringLiteral("File Backup : ") + entry + QStringLiteral("\r\nNama File Gambar Tidak Benar !");
+}
+QString emptyPicture(const QString& entry, int theater)
+{
+    return QStringLiteral("File Backup : ") + entry +
+           QStringLiteral("\r\nFile Gambar Studio %1 Kosong !").arg(theater);
+}
+QString pictureTooLarge(const QString& entry, int theater)
+{
+    return QStringLiteral("File Backup : ") + entry +
+           QStringLiteral("\r\nFile Gambar Studio %1 Lebih Besar dari %2 MB !")
+               .arg(theater)
+               .arg(columns::PictureLimit >> 20);
+}
+QString skippedSection(const QString& table, bool konfigurasi, int line)
+{
+    return QStringLiteral("Bagian ^%1 dilewati: bukan bagian dari data %2 yang direstore (baris %3)")
+        .arg(table, konfigurasi ? QStringLiteral("Konfigurasi") : QStringLiteral("Transaksi"))
+        .arg(line);
+}
+QString skippedAdministrator(int line)
+{
+    return QStringLiteral("Baris Administrator ($@&@$) di t_user dilewati (baris %1)").arg(line);
 }
 } // namespace text
 
@@ -199,9 +397,19 @@ RestoreSet inspectRestoreSet(const QString& path, bool konfigurasi, bool transak
                 return set;
             }
             const QString picture = folder.filePath(entry.name);
-            if (!QFileInfo(picture).isFile()) {
+            const QFileInfo pictureInfo(picture);
+            if (!pictureInfo.isFile()) {
                 set.refusal = RestoreSet::MissingPicture;
                 set.message = text::noFile(entry.name);
+                set.line = 3;
+                return set;
+            }
+            // A picture the theater row cannot hold: none at all, or more than the limit.
+            if (const columns::Verdict v = columns::checkBinary(pictureColumn(), pictureInfo.size())) {
+                const bool empty = v.problem == columns::Problem::Missing;
+                set.refusal = empty ? RestoreSet::EmptyPicture : RestoreSet::PictureTooLarge;
+                set.message = empty ? text::emptyPicture(entry.name, entry.theater)
+                                    : text::pictureTooLarge(entry.name, entry.theater);
                 set.line = 3;
                 return set;
             }
@@ -218,35 +426,83 @@ RestoreSet inspectRestoreSet(const QString& path, bool konfigurasi, bool transak
 
 // ---- Sections
 
-void readSections(LineReader& in, bool konfigurasi, bool transaksi, const std::array<QString, 5>& pictures,
-                  RowSink& sink, const Progress& progress)
+PictureSource pictureFiles(const std::array<QString, 5>& pictures)
 {
-    const PictureLoader loader = [&pictures](int theater, int line) {
+    PictureSource source;
+    const auto pathOf = [pictures](int theater, int line) {
         const QString path = pictures[static_cast<size_t>(theater)];
         if (path.isEmpty())
             throw FileError(
                 9,
                 QStringLiteral("Subscript out of range: tidak ada file gambar untuk studio %1").arg(theater),
                 line);
+        return path;
+    };
+    source.size = [pathOf](int theater, int line) -> qint64 {
+        const QFileInfo info(pathOf(theater, line));
+        if (!info.isFile())
+            throw FileError(53, QStringLiteral("File not found: ") + info.filePath(), line);
+        return info.size();
+    };
+    source.bytes = [pathOf](int theater, int line) {
+        const QString path = pathOf(theater, line);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw FileError(53, QStringLiteral("File not found: ") + path, line);
-        return file.readAll();
+        // Read no more than the limit, whatever the file grew to since its size was checked.
+        QByteArray bytes = file.read(columns::PictureLimit + 1);
+        if (const columns::Verdict v = columns::checkBinary(pictureColumn(), bytes.size()))
+            outsideColumn(v, line);
+        return bytes;
     };
-    readSections(in, konfigurasi, transaksi, loader, sink, progress);
+    return source;
+}
+
+void readSections(LineReader& in, bool konfigurasi, bool transaksi, const std::array<QString, 5>& pictures,
+                  RowSink& sink, const Progress& progress)
+{
+    readSections(in, konfigurasi, transaksi, pictureFiles(pictures), sink, progress);
 }
 
 void readSections(LineReader& in, bool konfigurasi, bool transaksi, const PictureLoader& pictures,
+                  RowSink& sink, const Progress& progress)
+{
+    // The bytes are loaded once for their size and handed over with the row.
+    auto loaded = std::make_shared<std::pair<int, QByteArray>>(0, QByteArray());
+    PictureSource source;
+    source.size = [pictures, loaded](int theater, int line) -> qint64 {
+        loaded->first = theater;
+        loaded->second = pictures(theater, line);
+        return loaded->second.size();
+    };
+    source.bytes = [pictures, loaded](int theater, int line) {
+        if (loaded->first == theater)
+            return loaded->second;
+        return pictures(theater, line);
+    };
+    readSections(in, konfigurasi, transaksi, source, sink, progress);
+}
+
+void readSections(LineReader& in, bool konfigurasi, bool transaksi, const PictureSource& pictures,
                   RowSink& sink, const Progress& progress)
 {
     if (!konfigurasi && !transaksi)
         return;
     QByteArray endLine = transaksi ? EndLine : SeparatorLine;
     QByteArrayView line;
+    // A line that is passed over unread: never held whole, whatever its length.
+    const auto skipping = [&in, &line]() {
+        const LineReader::Status status = in.read(&line, LongestLine);
+        if (status == LineReader::Status::TooLong) {
+            in.skipRest();
+            line = QByteArrayView();
+        }
+        return status != LineReader::Status::End;
+    };
     if (!konfigurasi) {
         // Only the transaction group: everything up to the separator is passed over.
         for (;;) {
-            if (!in.next(&line))
+            if (!skipping())
                 endedEarly(SeparatorLine, in.lineNumber());
             if (line == QByteArrayView(SeparatorLine))
                 break;
@@ -257,8 +513,15 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
     std::vector<Value> values;
     RowFields fields;
     for (;;) {
-        if (!in.next(&line))
+        if (current) {
+            const LineReader::Status status = in.read(&line, longestRow(*current));
+            if (status == LineReader::Status::End)
+                endedEarly(endLine, in.lineNumber());
+            if (status == LineReader::Status::TooLong)
+                rowTooLong(*current, line, in.lineNumber());
+        } else if (!skipping()) {
             endedEarly(endLine, in.lineNumber());
+        }
         if (line == QByteArrayView(endLine))
             break;
         const int number = in.lineNumber();
@@ -270,6 +533,12 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
                 open = false;
             }
             current = findSection(name);
+            // A section of the group not chosen is passed over: a restore replaces only the chosen
+            // groups.
+            if (current && !(current->configuration ? konfigurasi : transaksi)) {
+                progress.tell(text::skippedSection(current->table, current->configuration, number));
+                current = nullptr;
+            }
             if (current) {
                 sink.beginSection(*current, number);
                 open = true;
@@ -288,6 +557,12 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
                                 .arg(count)
                                 .arg(MaxFields),
                             number);
+        // The Administrator's row is never created, replaced or deleted by a set.
+        if (current->table == QLatin1String("t_user") &&
+            trimBlanks(fields[0]) == QByteArrayView(schema::SuperUid.toLatin1())) {
+            progress.tell(text::skippedAdministrator(number));
+            continue;
+        }
         QByteArray picture;
         for (size_t c = 0; c < current->columns.size(); ++c) {
             const Column& column = current->columns[c];
@@ -296,7 +571,24 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
                 if (values[0].null || theater < 1 || theater > 4)
                     throw FileError(9, QStringLiteral("Subscript out of range: nomor studio %1").arg(theater),
                                     number);
-                picture = pictures(static_cast<int>(theater), number);
+                const int t = static_cast<int>(theater);
+                const qint64 size = pictures.size(t, number);
+                if (size < 0)
+                    throw FileError(
+                        9,
+                        QStringLiteral("Subscript out of range: tidak ada file gambar untuk studio %1")
+                            .arg(t),
+                        number);
+                if (const columns::Verdict v = columns::checkBinary(*column.description, size)) {
+                    if (v.problem == columns::Problem::Missing)
+                        throw FileError(
+                            94, QStringLiteral("Invalid use of Null: file gambar studio %1 kosong").arg(t),
+                            number);
+                    outsideColumn(v, number);
+                }
+                sink.pictureChecked(t, size);
+                if (sink.wantsPictureBytes())
+                    picture = pictures.bytes(t, number);
                 continue;
             }
             convert(*current, column, fields[static_cast<size_t>(column.field)], values[c], number);
@@ -314,12 +606,13 @@ class CountingSink : public RowSink
 public:
     explicit CountingSink(SetSummary& summary) : m_summary(summary) {}
     void beginSection(const Section& section, int) override { m_summary.rows.emplace_back(section.table, 0); }
-    void row(const Section&, const std::vector<Value>&, const QByteArray& picture, int) override
+    void row(const Section&, const std::vector<Value>&, const QByteArray&, int) override
     {
         ++m_summary.rows.back().second;
-        m_summary.pictureBytes += picture.size();
     }
     void endSection() override {}
+    bool wantsPictureBytes() const override { return false; }
+    void pictureChecked(int, qint64 size) override { m_summary.pictureBytes += size; }
 
 private:
     SetSummary& m_summary;

@@ -13,13 +13,24 @@ class QIODevice;
 namespace kr::backup
 {
 
+// The longest line the reader holds where no section says otherwise (header lines, picture list,
+// lines that are skipped unread).
+constexpr qsizetype LongestLine = 64 * 1024;
+
 // The lines of a backup file, read in large pieces. A line ends at LF; a CR before it is dropped.
+// A line is never held whole beyond the limit asked for, so memory stays bounded whatever the file.
 class LineReader
 {
 public:
     explicit LineReader(QIODevice* device);
-    // The next line (valid until the next call); false at the end of the file.
+    // The next line (valid until the next call); false at the end of the file. A line longer than
+    // LongestLine throws FileError.
     bool next(QByteArrayView* line);
+    enum class Status { Line, End, TooLong };
+    // The next line of at most limit bytes. On TooLong, line holds the first limit bytes and the
+    // rest of the line is still unread: skipRest() passes over it.
+    Status read(QByteArrayView* line, qsizetype limit);
+    void skipRest();
     // 1-based number of the line last read.
     int lineNumber() const { return m_line; }
 
@@ -31,6 +42,9 @@ private:
     bool m_atEnd = false;
     int m_line = 0;
 };
+
+// The longest row line of a section that its columns can hold: longer lines are refused unread.
+qsizetype longestRow(const Section& section);
 
 // One field of a row, converted as its column's form says.
 struct Value {
@@ -52,6 +66,10 @@ public:
     virtual void row(const Section& section, const std::vector<Value>& values, const QByteArray& picture,
                      int line) = 0;
     virtual void endSection() = 0;
+    // Whether row() needs the picture bytes (the check needs only their size).
+    virtual bool wantsPictureBytes() const { return true; }
+    // The size of a theater's picture, checked against its column before the row.
+    virtual void pictureChecked(int /*theater*/, qint64 /*size*/) {}
 };
 
 // Captions and bar steps of a run.
@@ -59,6 +77,13 @@ struct Progress {
     std::function<void()> show; // the label and the bar come into view
     std::function<void(const QString&)> caption;
     std::function<void(int)> bar;
+    // A remark on what the run passes over (sections of the group not chosen, Administrator rows).
+    std::function<void(const QString&)> note;
+    void tell(const QString& text) const
+    {
+        if (note)
+            note(text);
+    }
     void setCaption(const QString& text) const
     {
         if (caption)
@@ -78,7 +103,16 @@ struct Progress {
 
 // What the preconditions of a restore find in a backup set before anything is changed.
 struct RestoreSet {
-    enum Refusal { None, NoFile, NoKonfigurasi, MissingPicture, BadPictureEntry, NoTransaksi };
+    enum Refusal {
+        None,
+        NoFile,
+        NoKonfigurasi,
+        MissingPicture,
+        BadPictureEntry,
+        NoTransaksi,
+        EmptyPicture,
+        PictureTooLarge
+    };
     Refusal refusal = None;
     QString message;    // the text shown for a refusal
     int line = 0;       // the line a refusal concerns
@@ -105,6 +139,16 @@ using PictureLoader = std::function<QByteArray(int theater, int line)>;
 void readSections(LineReader& in, bool konfigurasi, bool transaksi, const PictureLoader& pictures,
                   RowSink& sink, const Progress& progress);
 
+// The pictures of a set: the size of a theater's picture (-1 when the set has none) and its bytes.
+struct PictureSource {
+    std::function<qint64(int theater, int line)> size;
+    std::function<QByteArray(int theater, int line)> bytes;
+};
+void readSections(LineReader& in, bool konfigurasi, bool transaksi, const PictureSource& pictures,
+                  RowSink& sink, const Progress& progress);
+// The picture files of an inspected set.
+PictureSource pictureFiles(const std::array<QString, 5>& pictures);
+
 // What a backup set holds, read as a restore of every group it holds would read it, without a
 // database. A refusal of the preconditions comes back in set; the file's faults throw FileError.
 struct SetSummary {
@@ -121,6 +165,10 @@ QString noFile(const QString& name);
 inline const QString NoKonfigurasi = QStringLiteral("File Backup Tidak Berisi Data Konfigurasi");
 inline const QString NoTransaksi = QStringLiteral("File Backup Tidak Berisi Data Transaksi");
 QString badPictureEntry(const QString& entry);
+QString emptyPicture(const QString& entry, int theater);
+QString pictureTooLarge(const QString& entry, int theater);
+QString skippedSection(const QString& table, bool konfigurasi, int line);
+QString skippedAdministrator(int line);
 } // namespace text
 
 } // namespace kr::backup

@@ -1,6 +1,5 @@
 #include "backup/backuprun.h"
 
-#include "backup/backupsets.h"
 #include "core/schema.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -8,13 +7,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace kr::backup
 {
@@ -181,20 +189,39 @@ QString textOf(const char* text, int length)
     return QString::fromLatin1(text, length);
 }
 
-// A field the restore must have: an empty one would make the set impossible to restore, so the
-// backup stops instead of reporting success.
-[[noreturn]] void missingRequired(const Section& section, const Column& column)
+// A value outside its column's description. The backup stops rather than report success for a set
+// its restore would refuse; the safety backup before a restore stops that restore before it changes
+// anything, rather than keep a set that gives back different data.
+[[noreturn]] void refuseValue(const columns::Verdict& verdict)
 {
-    throw AppError(94, QStringLiteral("Invalid use of Null: kolom %1.%2 kosong; backup ini tidak akan dapat "
-                                      "direstore")
-                           .arg(section.table, column.name));
+    throw AppError(verdict.errorNumber(),
+                   verdictText(verdict) + QStringLiteral("; backup ini tidak akan dapat direstore"));
+}
+
+// The empty value of a column: a required one stops the backup (the restore would refuse the set);
+// the safety backup writes it empty, and a restore of that safety set names the column.
+void emptyValue(const Column& column, bool strict)
+{
+    if (strict)
+        if (const columns::Verdict v = columns::checkEmpty(*column.description))
+            refuseValue(v);
+}
+
+template <typename Char> bool hasFormatBreak(const Char* text, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        const Char c = text[i];
+        if (c == '|' || c == '\r' || c == '\n' || c == 0)
+            return true;
+    }
+    return false;
 }
 
 template <typename Char>
-void appendText(Out& out, Form form, const Char* text, int length, const Section& section,
-                const Column& column, bool strict)
+void appendText(Out& out, const Char* text, int length, const Column& column, bool strict)
 {
-    if (form != Form::TextStored) {
+    const columns::Description& d = *column.description;
+    if (d.trimmed) {
         while (length > 0 && text[0] == ' ') {
             ++text;
             --length;
@@ -202,37 +229,44 @@ void appendText(Out& out, Form form, const Char* text, int length, const Section
         while (length > 0 && text[length - 1] == ' ')
             --length;
     }
-    if (strict && length == 0 && column.required)
-        missingRequired(section, column);
-    if (!strict) {
-        // The safety copy before a restore keeps what it can rather than stop the restore.
-        for (int i = 0; i < length; ++i) {
-            const Char c = text[i];
-            if (c == '|' || c == '\r' || c == '\n')
-                out.append(' ');
-            else if (!appendEncoded(out, &c, 1))
-                out.append('?');
-        }
+    if (length == 0) {
+        emptyValue(column, strict);
         return;
     }
-    for (int i = 0; i < length; ++i) {
-        if (text[i] == '|' || text[i] == '\r' || text[i] == '\n')
-            throw AppError(
-                5, QStringLiteral("Invalid procedure call or argument: teks kolom %1.%2 berisi \"|\", "
-                                  "CR atau LF dan tidak dapat dibackup: \"%3\"")
-                       .arg(section.table, column.name,
-                            textOf(text, length)
-                                .replace(QLatin1Char('\r'), QLatin1String("\\r"))
-                                .replace(QLatin1Char('\n'), QLatin1String("\\n"))));
-    }
     const qsizetype before = out.size();
-    if (!appendEncoded(out, text, length)) {
+    if (length > d.width || hasFormatBreak(text, length) || !appendEncoded(out, text, length)) {
         out.truncate(before);
-        throw AppError(
-            5, QStringLiteral("Invalid procedure call or argument: teks kolom %1.%2 berisi karakter di "
-                              "luar Windows-1252 dan tidak dapat dibackup: \"%3\"")
-                   .arg(section.table, column.name, textOf(text, length)));
+        const QString whole = textOf(text, length);
+        const columns::Verdict v = columns::checkText(d, whole);
+        if (v)
+            refuseValue(v);
+        throw AppError(5,
+                       QStringLiteral("Invalid procedure call or argument: kolom %1 %2 tidak dapat dibackup")
+                           .arg(d.qualifiedName(), columns::shownText(whole)));
     }
+}
+
+void appendChecked(Out& out, const Column& column, qint64 value)
+{
+    if (const columns::Verdict v = columns::checkInteger(*column.description, value))
+        refuseValue(v);
+    appendNumber(out, value);
+}
+
+void appendChecked(Out& out, const Column& column, double value)
+{
+    if (const columns::Verdict v = columns::checkDecimal(*column.description, value))
+        refuseValue(v);
+    appendDecimalText(out, value);
+}
+
+void appendChecked(Out& out, const Column& column, int year, int month, int day, int hour, int minute,
+                   int second)
+{
+    if (const columns::Verdict v =
+            columns::checkDateParts(*column.description, year, month, day, hour, minute, second))
+        refuseValue(v);
+    appendDate(out, column.form, year, month, day, hour, minute, second);
 }
 
 [[noreturn]] void fileFailure(const QString& path, const QString& reason)
@@ -240,15 +274,26 @@ void appendText(Out& out, Form form, const Char* text, int length, const Section
     throw AppError(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") + reason);
 }
 
-// The files of one backup set, under temporary names until commit().
+// A write, flush or sync that failed: a full disk is reported as a full disk. error is the errno the
+// failing call left (0 when it left none).
+[[noreturn]] void writeFailure(const QString& path, const QFileDevice& file, int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        throw AppError(61, QStringLiteral("Disk full: ") + path + QStringLiteral(": ") +
+                               QString::fromLocal8Bit(std::strerror(error)));
+    fileFailure(path, error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString());
+}
+
+// Backup sets hold the operators' passwords: readable by their owner only.
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The files of one backup set, under temporary names until commit(). Nothing is put in place
+// until every file is written, flushed to the disk and checked; then the pictures, the main file
+// last.
 class SetWriter
 {
 public:
-    explicit SetWriter(const QString& path) : m_main(path)
-    {
-        if (!m_main.open(QIODevice::WriteOnly))
-            fileFailure(path, m_main.errorString());
-    }
+    explicit SetWriter(const QString& path) : m_main(path) { open(m_main); }
 
     Out& buffer() { return m_buffer; }
     void endLine()
@@ -265,28 +310,57 @@ public:
     void picture(const QString& path, const QByteArray& bytes)
     {
         auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size())
-            fileFailure(path, file->errorString());
+        open(*file);
+        errno = 0;
+        if (file->write(bytes) != bytes.size())
+            writeFailure(path, *file, errno);
         m_pictures.push_back(std::move(file));
     }
     void commit()
     {
         flush();
+        for (auto& picture : m_pictures)
+            toDisk(*picture);
+        toDisk(m_main);
         for (auto& picture : m_pictures) {
             if (!picture->commit())
-                fileFailure(picture->fileName(), picture->errorString());
+                writeFailure(picture->fileName(), *picture, errno);
         }
         if (!m_main.commit())
-            fileFailure(m_main.fileName(), m_main.errorString());
+            writeFailure(m_main.fileName(), m_main, errno);
     }
 
 private:
+    static void open(QSaveFile& file)
+    {
+        if (!file.open(QIODevice::WriteOnly))
+            fileFailure(file.fileName(), file.errorString());
+        // The temporary file gets the owner-only mode before the first byte, whatever the mode of a
+        // file it replaces.
+        if (!file.setPermissions(OwnerOnly))
+            fileFailure(file.fileName(), file.errorString());
+    }
+    // Every byte written out of Qt's buffer and the system's: commit() alone may report success
+    // after its last flush failed.
+    static void toDisk(QSaveFile& file)
+    {
+        errno = 0;
+        if (!file.flush() || file.error() != QFileDevice::NoError)
+            writeFailure(file.fileName(), file, errno);
+#ifdef Q_OS_WIN
+        if (::_commit(file.handle()) != 0)
+#else
+        if (::fsync(file.handle()) != 0)
+#endif
+            writeFailure(file.fileName(), file, errno);
+    }
     void flush()
     {
         if (m_buffer.isEmpty())
             return;
+        errno = 0;
         if (m_main.write(m_buffer.data(), m_buffer.size()) != m_buffer.size())
-            fileFailure(m_main.fileName(), m_main.errorString());
+            writeFailure(m_main.fileName(), m_main, errno);
         m_buffer.clear();
     }
 
@@ -296,30 +370,34 @@ private:
 };
 
 // A field of t_studio as read through the query way.
-void appendStudioField(Out& out, const Section& section, const Column& column, const QVariant& value,
-                       bool strict)
+void appendStudioField(Out& out, const Column& column, const QVariant& value, bool strict)
 {
     if (value.isNull()) {
-        if (strict && column.required)
-            missingRequired(section, column);
+        emptyValue(column, strict);
         return;
     }
     switch (column.form) {
     case Form::Int16:
-    case Form::Int32:
-        appendNumber(out, value.toLongLong());
+    case Form::Int32: {
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        if (!ok)
+            refuseValue(columns::verdict(*column.description, value));
+        appendChecked(out, column, n);
         break;
+    }
     case Form::Stamp: {
         const QDateTime t = toDateTime(value);
-        if (t.isValid())
-            appendDate(out, column.form, t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
-                       t.time().minute(), t.time().second());
+        if (!t.isValid())
+            refuseValue(columns::verdict(*column.description, value.toString()));
+        appendChecked(out, column, t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
+                      t.time().minute(), t.time().second());
         break;
     }
     default: {
         const QString text = value.toString();
-        appendText(out, column.form, reinterpret_cast<const char16_t*>(text.utf16()),
-                   static_cast<int>(text.size()), section, column, strict);
+        appendText(out, reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int>(text.size()),
+                   column, strict);
         break;
     }
     }
@@ -328,16 +406,30 @@ void appendStudioField(Out& out, const Section& section, const Column& column, c
 void writeStudios(SetWriter& writer, const QString& path, const Section& section, bool strict)
 {
     QSqlQuery q = Db::query(section.backupSql);
+    const Column& pictureColumn = section.columns.back();
     while (q.next()) {
         const QVariant picture = q.value(14);
         const int theater = q.value(0).toInt();
-        if (picture.isNull())
-            throw AppError(94, QStringLiteral("Invalid use of Null: gambar studio %1 kosong").arg(theater));
-        writer.picture(picturePath(path, theater), picture.toByteArray());
+        // The theater number names the picture file: checked before the file is made.
         Out& out = writer.buffer();
+        const qsizetype start = out.size();
+        appendStudioField(out, section.columns[0], q.value(0), strict);
+        out.truncate(start);
+        const QByteArray bytes = picture.toByteArray();
+        if (const columns::Verdict v = columns::checkBinary(*pictureColumn.description, bytes.size())) {
+            if (v.problem != columns::Problem::Missing)
+                refuseValue(v);
+            // A theater without a picture (another program wrote it): the backup cannot give it
+            // back; the safety backup keeps an empty picture file, which its restore refuses by
+            // name.
+            if (strict)
+                throw AppError(94,
+                               QStringLiteral("Invalid use of Null: gambar studio %1 kosong").arg(theater));
+        }
+        writer.picture(picturePath(path, theater), bytes);
         for (int field = 0; field < section.fieldCount; ++field) {
             const Column& column = section.columns[static_cast<size_t>(field)];
-            appendStudioField(out, section, column, q.value(field), strict);
+            appendStudioField(out, column, q.value(field), strict);
             out.append('|');
         }
         writer.endLine();
@@ -361,37 +453,37 @@ void writeRows(SetWriter& writer, const Section& section, bool strict)
             for (int field = 0; field < section.fieldCount; ++field) {
                 const int c = byField[static_cast<size_t>(field)];
                 const Column& column = section.columns[static_cast<size_t>(c)];
-                if (reader.isNull(c, r) && strict && column.required)
-                    missingRequired(section, column);
-                if (!reader.isNull(c, r)) {
+                if (reader.isNull(c, r))
+                    emptyValue(column, strict);
+                else {
                     switch (types[static_cast<size_t>(c)]) {
                     case bulk::Type::Int:
-                        appendNumber(out, reader.intValue(c, r));
+                        appendChecked(out, column, qint64(reader.intValue(c, r)));
                         break;
                     case bulk::Type::Double:
-                        appendDecimalText(out, reader.doubleValue(c, r));
+                        appendChecked(out, column, reader.doubleValue(c, r));
                         break;
                     case bulk::Type::Text: {
                         int length = 0;
                         if (reader.utf8()) {
                             const char* text = reader.utf8Text(c, r, &length);
                             if (isAscii(text, length)) {
-                                appendText(out, column.form, text, length, section, column, strict);
+                                appendText(out, text, length, column, strict);
                             } else {
                                 const QString wide = QString::fromUtf8(text, length);
-                                appendText(out, column.form, reinterpret_cast<const char16_t*>(wide.utf16()),
-                                           static_cast<int>(wide.size()), section, column, strict);
+                                appendText(out, reinterpret_cast<const char16_t*>(wide.utf16()),
+                                           static_cast<int>(wide.size()), column, strict);
                             }
                         } else {
                             const char16_t* text = reader.text(c, r, &length);
-                            appendText(out, column.form, text, length, section, column, strict);
+                            appendText(out, text, length, column, strict);
                         }
                         break;
                     }
                     case bulk::Type::Timestamp:
                     case bulk::Type::Date: {
                         const bulk::DateTime t = reader.dateTime(c, r);
-                        appendDate(out, column.form, t.year, t.month, t.day, t.hour, t.minute, t.second);
+                        appendChecked(out, column, t.year, t.month, t.day, t.hour, t.minute, t.second);
                         break;
                     }
                     }
@@ -540,14 +632,110 @@ private:
 void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
               bool inTransaction, bool strict);
 
+const QString SafetyPrefix = QStringLiteral("sebelum-restore-");
+
+// The order of safety sets by their time: the moment in the name (with milliseconds where the name
+// has them), then the number that tells sets of one moment apart.
+struct SafetyName {
+    QString moment;
+    int number = 1;
+    QString file;
+};
+
+std::vector<SafetyName> safetySets(const QDir& folder)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^sebelum-restore-(\\d{8}-\\d{6})(?:-(\\d{3}))?(?:_(\\d+)|-(\\d{1,2}))?\\.dat$"));
+    std::vector<SafetyName> sets;
+    for (const QString& file : folder.entryList({SafetyPrefix + QStringLiteral("*.dat")}, QDir::Files)) {
+        const QRegularExpressionMatch m = pattern.match(file);
+        if (!m.hasMatch())
+            continue;
+        SafetyName name;
+        name.moment = m.captured(1) + (m.capturedLength(2) > 0 ? m.captured(2) : QStringLiteral("000"));
+        name.number = m.capturedLength(3) > 0   ? m.captured(3).toInt()
+                      : m.capturedLength(4) > 0 ? m.captured(4).toInt()
+                                                : 1;
+        name.file = folder.filePath(file);
+        sets.push_back(name);
+    }
+    std::sort(sets.begin(), sets.end(), [](const SafetyName& a, const SafetyName& b) {
+        return a.moment != b.moment ? a.moment < b.moment : a.number < b.number;
+    });
+    return sets;
+}
+
+void removeSet(const QString& path)
+{
+    for (int theater = 1; theater <= schema::TheaterCount; ++theater)
+        QFile::remove(picturePath(path, theater));
+    QFile::remove(path);
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
 QString writeSafetyBackup(bool konfigurasi, bool transaksi)
 {
-    const QString prefix = QStringLiteral("sebelum-restore-");
-    const QString path = newDatedSetPath(safetyBackupFolder(), prefix);
-    writeSet(path, konfigurasi, transaksi, Progress(), true, false);
-    // Only the newest sets are kept.
-    keepNewestSets(safetyBackupFolder(), prefix, SafetyBackupsKept);
+    QDir folder(safetyBackupFolder());
+    if (!folder.mkpath(QStringLiteral(".")))
+        fileFailure(folder.path(), QStringLiteral("folder tidak dapat dibuat"));
+    // The safety sets hold the operators' passwords: the folder is its owner's alone.
+    if (!QFile::setPermissions(folder.path(),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        fileFailure(folder.path(), QStringLiteral("hak akses folder tidak dapat diatur"));
+    const QString stem = SafetyPrefix + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    QString path = folder.filePath(stem + QStringLiteral(".dat"));
+    for (int n = 2; QFile::exists(path); ++n)
+        path = folder.filePath(stem + QStringLiteral("_%1.dat").arg(n));
+    try {
+        writeSet(path, konfigurasi, transaksi, Progress(), true, false);
+    } catch (...) {
+        removeSet(path);
+        throw;
+    }
     return path;
+}
+
+// Only the newest safety sets are kept, by their time; the set a restore has just read is never
+// among those removed.
+void rotateSafetyBackups(const QString& restored)
+{
+    const std::vector<SafetyName> sets = safetySets(QDir(safetyBackupFolder()));
+    size_t left = sets.size();
+    for (const SafetyName& set : sets) {
+        if (left <= static_cast<size_t>(SafetyBackupsKept))
+            break;
+        if (samePath(set.file, restored))
+            continue;
+        removeSet(set.file);
+        --left;
+    }
+}
+
+// Reads the chosen groups of a set as the restore will, storing nothing: every value against its
+// column, every picture against its limit.
+class CheckingSink : public RowSink
+{
+public:
+    void beginSection(const Section&, int) override {}
+    void row(const Section&, const std::vector<Value>&, const QByteArray&, int) override {}
+    void endSection() override {}
+    bool wantsPictureBytes() const override { return false; }
+};
+
+// The set's file, positioned after the header lines the preconditions read.
+void openAfterHeader(QFile& file, std::unique_ptr<LineReader>& in, bool konfigurasi)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        fileFailure(file.fileName(), file.errorString());
+    in = std::make_unique<LineReader>(&file);
+    QByteArrayView skipped;
+    for (int i = 0; i < (konfigurasi ? 3 : 2); ++i)
+        in->next(&skipped);
 }
 
 } // namespace
@@ -649,20 +837,31 @@ int loggedInOperators()
 QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, const QString& localIp,
                    const Progress& progress)
 {
+    {
+        // Every value is checked before anything changes: what a restore takes in, the next backup
+        // writes.
+        QFile file(set.path);
+        std::unique_ptr<LineReader> in;
+        openAfterHeader(file, in, konfigurasi);
+        CheckingSink checking;
+        readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), checking, Progress());
+    }
     QFile file(set.path);
-    if (!file.open(QIODevice::ReadOnly))
-        fileFailure(set.path, file.errorString());
-    LineReader in(&file);
-    QByteArrayView skipped;
-    // The header lines were read by the preconditions.
-    for (int i = 0; i < (konfigurasi ? 3 : 2); ++i)
-        in.next(&skipped);
+    std::unique_ptr<LineReader> in;
+    openAfterHeader(file, in, konfigurasi);
 
     bulk::BulkTransaction transaction(bulk::BulkTransaction::Mode::Writing);
     const QString safety = writeSafetyBackup(konfigurasi, transaksi);
-    DatabaseSink sink(isDemonstrationFile(set.path), localIp);
-    readSections(in, konfigurasi, transaksi, set.pictures, sink, progress);
-    transaction.commit();
+    try {
+        DatabaseSink sink(isDemonstrationFile(set.path), localIp);
+        readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), sink, progress);
+        transaction.commit();
+    } catch (...) {
+        // Nothing changed: the safety set of this restore goes, not an older one.
+        removeSet(safety);
+        throw;
+    }
+    rotateSafetyBackups(set.path);
     return safety;
 }
 

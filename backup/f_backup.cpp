@@ -294,6 +294,8 @@ void FBackup::cb_restore_click()
         return;
     case RestoreSet::MissingPicture:
     case RestoreSet::BadPictureEntry:
+    case RestoreSet::EmptyPicture:
+    case RestoreSet::PictureTooLarge:
         warn(set.message, this);
         return;
     }

@@ -277,6 +277,21 @@ Verdict checkDateTime(const Description& column, const QDate& day, const QTime& 
     return {};
 }
 
+Verdict checkDateParts(const Description& column, int year, int month, int day, int hour, int minute,
+                       int second)
+{
+    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
+        return refuse(Problem::OutOfRange, column,
+                      QStringLiteral(": tanggal %1-%2-%3 %4:%5:%6 bukan tanggal yang dapat dibackup")
+                          .arg(day, 2, 10, QLatin1Char('0'))
+                          .arg(month, 2, 10, QLatin1Char('0'))
+                          .arg(year, 4, 10, QLatin1Char('0'))
+                          .arg(hour, 2, 10, QLatin1Char('0'))
+                          .arg(minute, 2, 10, QLatin1Char('0'))
+                          .arg(second, 2, 10, QLatin1Char('0')));
+    return checkDateTime(column, QDate(year, month, day), QTime(hour, minute, second));
+}
+
 Verdict checkText(const Description& column, const char16_t* text, qsizetype length)
 {
     if (length == 0 || (column.trimmed && allBlanks(text, length)))

@@ -92,6 +92,10 @@ std::optional<QString> check(const Description& column, const QVariant& value);
 Verdict checkInteger(const Description& column, qint64 value);
 Verdict checkDecimal(const Description& column, double value);
 Verdict checkDateTime(const Description& column, const QDate& day, const QTime& time);
+// The same from the parts a driver hands over; parts that make no date (year 0, month 13) are out
+// of range.
+Verdict checkDateParts(const Description& column, int year, int month, int day, int hour, int minute,
+                       int second);
 // A present text (after trimming where the column is written trimmed; the caller trims). An empty
 // text of a required column is Missing.
 Verdict checkText(const Description& column, const char16_t* text, qsizetype length);

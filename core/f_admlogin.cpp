@@ -37,6 +37,15 @@ void loginMessage(const QString& text, MsgIcon icon, QWidget* parent, MsgButtons
     messageBox(text, icon, LoginTitle, buttons, MsgOk, parent);
 }
 
+// The order that puts the oldest of several Administrator rows first: SQLite keeps the order rows
+// were added in; other engines have none, so the earliest change stamp and then the password
+// decide, which at least reads the same row every time.
+QString oldestFirst()
+{
+    return Db::engine() == QLatin1String("sqlite") ? QStringLiteral(" order by rowid")
+                                                   : QStringLiteral(" order by chg_dt, passwd");
+}
+
 } // namespace
 
 UpperCaseLineEdit::UpperCaseLineEdit(QWidget* parent) : QLineEdit(parent)
@@ -285,7 +294,8 @@ void FAdmLogin::cb_ok_click()
         return;
     }
     try {
-        // 5. The last row read wins.
+        // 5. Exactly one row is read: the oldest, should a database hold several (written by
+        // another program; the README says how to remove the others).
         QString stored;
         QString logon;
         QString ip;
@@ -293,8 +303,9 @@ void FAdmLogin::cb_ok_click()
         // The Administrator's row is the one with its fixed id: an operator may well be called
         // "Administrator" too, and must not lend that row a password.
         QSqlQuery q =
-            Db::query(QStringLiteral("Select passwd,logon,ip From t_user where uid = ?"), {schema::SuperUid});
-        while (q.next()) {
+            Db::query(QStringLiteral("Select passwd,logon,ip From t_user where uid = ?") + oldestFirst(),
+                      {schema::SuperUid});
+        if (q.next()) {
             rowFound = true;
             stored = q.value(0).toString().trimmed();
             logon = q.value(1).toString().trimmed();

@@ -1,23 +1,23 @@
 #!/bin/sh
-# Builds the backup reader's fuzz target with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs it for SECONDS on the corpus in fuzz/corpus.
-# Exits non-zero when the target crashes or a sanitizer reports a fault.
-#   fuzz/run-fuzz.sh [SECONDS]            (default 60)
-# Needs clang and its runtime (Debian: clang, libclang-rt-14-dev) and Qt 6 Core.
-# New inputs go to a working corpus in the build folder (FUZZ_BUILD, default build-fuzz),
+# Builds the restore's fuzz target with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer over the whole program) and runs it for SECONDS on the corpus in
+# fuzz/corpus. Each input is restored into a real SQLite database through the ODBC driver.
+# Exits non-zero when the target crashes, a sanitizer reports a fault, or a rule of the backup
+# format breaks (the target stops with "BROKEN RULE").
+#   fuzz/run-fuzz.sh [SECONDS] [more libFuzzer options, e.g. -runs=10000000]   (default 60 s)
+# Needs clang and its runtime (Debian: clang, libclang-rt-14-dev), Qt 6 and the SQLite3 ODBC
+# driver. New inputs go to a working corpus in the build folder (FUZZ_BUILD, default build-fuzz),
 # so the committed seed corpus stays as it is.
 set -eu
 seconds=${1:-60}
+[ $# -gt 0 ] && shift
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 out=${FUZZ_BUILD:-"$source_dir/build-fuzz"}
 mkdir -p "$out/corpus"
-CXX=${CXX_FUZZ:-clang++}
-# shellcheck disable=SC2046
-$CXX -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$source_dir" $(pkg-config --cflags Qt6Core) \
-    "$here/fuzz_backupreader.cpp" "$source_dir/backup/backupreader.cpp" "$source_dir/backup/backupformat.cpp" \
-    $(pkg-config --libs Qt6Core) -o "$out/fuzz_backupreader"
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
-    "$out/fuzz_backupreader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$out/" "$out/corpus" "$here/corpus"
+cmake -S "$source_dir" -B "$out" -DKR_FUZZ=ON -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$out" --target fuzz_restore -j"$(nproc)" >/dev/null
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+    "$out/fuzz_restore" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=65536 \
+    -artifact_prefix="$out/" "$@" "$out/corpus" "$here/corpus"

@@ -1,5 +1,6 @@
 // Backup and restore runs on a real database, the f_backup window as the user meets it, and the
 // kradmin-backup tool.
+#include "tablerows.h"
 #include "testenv.h"
 
 #include "backup/backuprun.h"
@@ -23,11 +24,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace kr;
 using namespace kr::backup;
@@ -71,37 +77,27 @@ QByteArray fileBytes(const QString& path)
     return f.readAll();
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        QFAIL(qPrintable(QStringLiteral("cannot write ") + path));
+}
+
 // Everything after line 1 (the moment of the backup).
 QByteArray withoutHeader(const QByteArray& bytes)
 {
     return bytes.mid(bytes.indexOf("\r\n") + 2);
 }
 
-// The rows of a table as text, in a fixed order.
 QStringList dump(const QString& table)
 {
-    QSqlQuery q = Db::query(QStringLiteral("Select * From ") + table);
-    QStringList rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            values << (v.isNull()                            ? QStringLiteral("<null>")
-                       : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
-                                                             : v.toString());
-        }
-        rows << values.join(QLatin1Char('|'));
-    }
-    rows.sort();
-    return rows;
+    return krtest::tableRows(table);
 }
 
 QMap<QString, QStringList> snapshot()
 {
-    QMap<QString, QStringList> all;
-    for (const QString& table : schema::Tables)
-        all[table] = dump(table);
-    return all;
+    return krtest::allTableRows();
 }
 
 // One row in every table, and the Administrator.
@@ -126,6 +122,77 @@ void fillSentinels()
         QStringLiteral("Insert into t_transaksi (notiket,std,kursi) values ('LAMA',3,'Z9')"));
     TestEnvironment::exec(
         QStringLiteral("Insert into t_jurtrn (std,showtime,uid) values (3,'10:00','lama')"));
+}
+
+// A small set of both groups, one row per section, and the picture of theater 1 beside it.
+QByteArray hostileBase()
+{
+    return QByteArrayLiteral("Backup Tgl. 05-01-2006 10:00:00\n"
+                             "Konfigurasi|Transaksi\n"
+                             "h.gb1&\n"
+                             "^t_studio\n"
+                             "1|C:\\denah\\d.bmp|13:00|||||||||||\n"
+                             "^t_film\n"
+                             "1|Film|25000|||||1|\n"
+                             "^t_ref\n"
+                             "1|2|8|3|30|15|192.168.1.10||||||\n"
+                             "^t_seat\n"
+                             "1|1|300|300|540|540|A1|1||\n"
+                             "^t_user\n"
+                             "ani|Ani|rahasia|0|1|||||\n"
+                             "%%%\n"
+                             "^t_transaksi\n"
+                             "T1|1|A1|1|13:00|ani|pc|1|1||1|\n"
+                             "^t_jurtrn\n"
+                             "1|13:00|2006-01-05|1|2|50000||ani|100|ani|\n"
+                             "$$$\n");
+}
+
+// Writes h.dat (lines ended by CR LF) and h.gb1 into folder; answers the .dat path.
+QString writeHostileSet(const QString& folder, const QByteArray& lines, const QByteArray& picture)
+{
+    QByteArray bytes = lines;
+    bytes.replace("\n", "\r\n");
+    const QString path = QDir(folder).filePath(QStringLiteral("h.dat"));
+    writeFile(path, bytes);
+    writeFile(QDir(folder).filePath(QStringLiteral("h.gb1")), picture);
+    return path;
+}
+
+int safetySetCount()
+{
+    return static_cast<int>(
+        QDir(safetyBackupFolder()).entryList({QStringLiteral("*.dat")}, QDir::Files).size());
+}
+
+// While it lives, no file of this process can grow beyond limit bytes: the write that would pass
+// the limit fails, as it does on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_former);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{static_cast<rlim_t>(limit), m_former.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_former); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_former{};
+};
+
+// Adds count seats to theater 1, numbered from 1001.
+void addSeats(int count)
+{
+    TestEnvironment::exec(
+        QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor,status) "
+                       "With recursive n(i) as (select 1001 union all select i + 1 from n "
+                       "where i < ?) select 1, i, i, i, i + 10, i + 10, 'S' || i, '1' from n"),
+        {1000 + count});
 }
 
 QStringList configurationTables()
@@ -273,6 +340,17 @@ private Q_SLOTS:
         QTest::newRow("outside the code page") << film << QStringLiteral("电影") << 5 << "t_film.judul";
         QTest::newRow("blank title") << film << "   " << 94 << "t_film.judul";
         QTest::newRow("ticket without show number") << ticket << "T-1" << 94 << "t_transaksi.nofilm";
+        // Values a SQLite file takes that its backup could not give back (a server refuses them when
+        // they are stored).
+        QTest::newRow("seat beyond 16 bits")
+            << QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2) values (1,9,?,1,2,2)") << "70000" << 6
+            << "t_seat.x1";
+        QTest::newRow("day before 1601")
+            << QStringLiteral("Insert into t_film (std,judul,tiket,nofilm,dari_tgl) values (2,'Lama',1,8,?)")
+            << "1500-06-01" << 6 << "t_film.dari_tgl";
+        QTest::newRow("huge price")
+            << QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (2,'Mahal',?,8)") << "1e20"
+            << 6 << "t_film.tiket";
     }
     void failingBackupKeepsTheOldSet()
     {
@@ -290,6 +368,8 @@ private Q_SLOTS:
 private:
     void failingBackup(const QString& sql, const QString& value, int number, const QString& column)
     {
+        if (number == 6 && TestEnvironment::onServer())
+            QSKIP("the server refuses such a value when it is stored");
         QTemporaryDir work;
         runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
                    true, true, g_local_ip);
@@ -314,11 +394,26 @@ private:
         QCOMPARE(fileBytes(path), old);
         QCOMPARE(fileBytes(picturePath(path, 1)), oldPicture);
         QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), files);
-        // And it still restores.
-        runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
-        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select gambar From t_studio where std = 1"))
-                     .toByteArray(),
-                 oldPicture);
+        if (number == 94) {
+            // An empty value does not stop the safety backup of a restore: the good set restores.
+            runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+            QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select gambar From t_studio where std = 1"))
+                         .toByteArray(),
+                     oldPicture);
+            return;
+        }
+        // A value the format cannot carry stops the restore's safety backup, naming the value,
+        // before anything changes; no safety set stays behind.
+        const QMap<QString, QStringList> before = snapshot();
+        try {
+            runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+            QFAIL("the safety backup wrote a set that gives back different data");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), number);
+            QVERIFY2(e.description().contains(column), qPrintable(e.description()));
+        }
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(QDir(safetyBackupFolder()).entryList({QStringLiteral("*.dat")}, QDir::Files).size(), 1);
     }
 
 private Q_SLOTS:
@@ -389,6 +484,396 @@ private Q_SLOTS:
         runRestore(inspectRestoreSet(safety2, true, true), true, true, g_local_ip);
         QCOMPARE(snapshot(), changed);
         Q_UNUSED(original)
+    }
+
+    // Hostile sets: hand-edited, from other versions, built to break the restore. Each restores
+    // (and then the next backup writes a set that check accepts and that gives back the same rows,
+    // and the group not chosen keeps its rows), or is refused before the question, or fails with
+    // nothing changed and no safety set left behind.
+    void hostileSets_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<bool>("konf");
+        QTest::addColumn<bool>("tran");
+        QTest::addColumn<QString>("outcome"); // restores, refused, fails
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("fragment");
+        QTest::addColumn<QString>("sql"); // after a restore: a value that must hold
+        QTest::addColumn<QVariant>("expected");
+        const QByteArray bm("BM-denah");
+        const QByteArray user("ani|Ani|rahasia|0|1|||||\n");
+        const QByteArray admin("$@&@$|Administrator|terbuka|2|1|||||\n");
+        const QString adminPassword = QStringLiteral("Select passwd From t_user where uid = '$@&@$'");
+        const QString adminCount = QStringLiteral("Select count(*) From t_user where uid = '$@&@$'");
+        const QString operators = QStringLiteral("Select count(*) From t_user where uid <> '$@&@$'");
+        const QByteArray huge(8 << 20, 'x');
+
+        // The Administrator's row is never created, replaced or deleted by a set.
+        QTest::newRow("admin: extra Administrator row")
+            << user << user + admin << bm << true << false << "restores" << 0 << "" << adminPassword
+            << QVariant(QStringLiteral("x"));
+        QTest::newRow("admin: Administrator row in blanks")
+            << user << QByteArray(" $@&@$ |Administrator|terbuka|2|1|||||\n") << bm << true << false
+            << "restores" << 0 << "" << adminCount << QVariant(1);
+        QTest::newRow("admin: only an Administrator row")
+            << user << admin << bm << true << false << "restores" << 0 << "" << operators << QVariant(0);
+
+        // A restore replaces only the chosen groups.
+        QTest::newRow("group: configuration sections in a transaction restore")
+            << QByteArray("%%%\n^t_transaksi\n")
+            << QByteArray("%%%\n^t_user\nzz|Zed|p|0|1|||||\n^t_seat\n3|1|1|1|2|2|Q1|1||\n^t_transaksi\n")
+            << bm << false << true << "restores" << 0 << ""
+            << QStringLiteral("Select count(*) From t_seat where nomor = 'Z9'") << QVariant(1);
+        QTest::newRow("group: transaction section in a configuration restore")
+            << QByteArray("%%%\n^t_transaksi\n")
+            << QByteArray("^t_transaksi\nX1|1|A1|1|13:00|ani|pc|1|1||1|\n%%%\n^t_transaksi\n") << bm << true
+            << false << "restores" << 0 << ""
+            << QStringLiteral("Select count(*) From t_transaksi where notiket = 'LAMA'") << QVariant(1);
+
+        // Values the backup could not give back are refused before anything changes.
+        QTest::newRow("value: lone CR in a title")
+            << QByteArray("1|Film|") << QByteArray("1|Fi\rlm|") << bm << true << false << "fails" << 5
+            << "t_film.judul" << QString() << QVariant();
+        QTest::newRow("value: NUL in a title")
+            << QByteArray("1|Film|") << QByteArray("1|Fi\0lm|", 8) << bm << true << false << "fails" << 5
+            << "t_film.judul" << QString() << QVariant();
+        QTest::newRow("value: title of blanks")
+            << QByteArray("1|Film|") << QByteArray("1|   |") << bm << true << false << "fails" << 13
+            << "t_film.judul kosong" << QString() << QVariant();
+        QTest::newRow("value: title of 51 characters")
+            << QByteArray("1|Film|") << "1|" + QByteArray(51, 'j') + "|" << bm << true << false << "fails"
+            << 5 << "t_film.judul: teks" << QString() << QVariant();
+        QTest::newRow("value: operator id of 11 characters")
+            << QByteArray("ani|Ani") << QByteArray("abcdefghijk|Ani") << bm << true << false << "fails" << 5
+            << "t_user.uid" << QString() << QVariant();
+        QTest::newRow("value: seat beyond 16 bits")
+            << QByteArray("1|1|300|300|540") << QByteArray("1|1|70000|300|540") << bm << true << false
+            << "fails" << 6 << "t_seat.x1: nilai 70000" << QString() << QVariant();
+        QTest::newRow("value: theater 5") << QByteArray("1|C:") << QByteArray("5|C:") << bm << true << false
+                                          << "fails" << 6 << "t_studio.std" << QString() << QVariant();
+        QTest::newRow("value: plain date before 1601")
+            << QByteArray("2006-01-05") << QByteArray("1500-01-05") << bm << false << true << "fails" << 6
+            << "t_jurtrn.tgl" << QString() << QVariant();
+        QTest::newRow("value: huge price")
+            << QByteArray("|25000|") << QByteArray("|99999999999999999|") << bm << true << false << "fails"
+            << 6 << "t_film.tiket" << QString() << QVariant();
+        QTest::newRow("value: price finer than its text")
+            << QByteArray("|25000|") << "|0." + QByteArray(50, '0') + "1|" << bm << true << false << "fails"
+            << 6 << "t_film.tiket" << QString() << QVariant();
+        QTest::newRow("value: blanks around a title are trimmed")
+            << QByteArray("1|Film|") << QByteArray("1|  Film  |") << bm << true << false << "restores" << 0
+            << "" << QStringLiteral("Select judul From t_film") << QVariant(QStringLiteral("Film"));
+        QTest::newRow("value: an optional field of blanks is empty")
+            << QByteArray("192.168.1.10||") << QByteArray("192.168.1.10|   |") << bm << true << false
+            << "restores" << 0 << "" << QStringLiteral("Select count(*) From t_ref where pc2 is null")
+            << QVariant(1);
+
+        // Pictures the theater row cannot hold.
+        QTest::newRow("picture: zero bytes")
+            << QByteArray() << QByteArray() << QByteArray() << true << false << "refused" << 0
+            << "File Gambar Studio 1 Kosong" << QString() << QVariant();
+        // (A sparse file one byte over the limit.)
+        QTest::newRow("picture: over 64 MB")
+            << QByteArray() << QByteArray() << QByteArray("<over the limit>") << true << false << "refused"
+            << 0 << "File Gambar Studio 1 Lebih Besar dari 64 MB" << QString() << QVariant();
+
+        // Lines that would take memory without bound are refused, or passed over, as they are read.
+        QTest::newRow("memory: 8 MB title")
+            << QByteArray("1|Film|") << "1|" + huge + "|" << bm << true << false << "fails" << 5
+            << "lebih panjang dari 50 karakter" << QString() << QVariant();
+        QTest::newRow("memory: 8 MB number") << QByteArray("1|1|300|") << "1|1|" + huge + "|" << bm << true
+                                             << false << "fails" << 5 << "t_seat" << QString() << QVariant();
+        QTest::newRow("memory: 8 MB line in a group not chosen")
+            << QByteArray("^t_film\n") << "^t_film\n" + huge + "|\n"
+            << bm << false << true << "restores" << 0 << ""
+            << QStringLiteral("Select count(*) From t_transaksi") << QVariant(1);
+        QTest::newRow("memory: 8 MB line in an unknown section")
+            << QByteArray("^t_film\n") << "^t_lain\n" + huge + "|\n^t_film\n"
+            << bm << true << false << "restores" << 0 << "" << QStringLiteral("Select count(*) From t_film")
+            << QVariant(1);
+    }
+    void hostileSets()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QByteArray, picture);
+        QFETCH(bool, konf);
+        QFETCH(bool, tran);
+        QFETCH(QString, outcome);
+        QFETCH(int, number);
+        QFETCH(QString, fragment);
+        QFETCH(QString, sql);
+        QFETCH(QVariant, expected);
+        QByteArray lines = hostileBase();
+        if (!from.isEmpty()) {
+            QVERIFY(lines.contains(from));
+            lines.replace(lines.indexOf(from), from.size(), to);
+        }
+        QTemporaryDir work;
+        const QString path = writeHostileSet(work.path(), lines, picture);
+        if (picture == "<over the limit>")
+            QVERIFY(QFile::resize(QDir(work.path()).filePath(QStringLiteral("h.gb1")),
+                                  columns::PictureLimit + 1));
+        fillSentinels();
+        const QMap<QString, QStringList> before = snapshot();
+        const RestoreSet set = inspectRestoreSet(path, konf, tran);
+        if (outcome == QLatin1String("refused")) {
+            QVERIFY(set.refusal != RestoreSet::None);
+            QVERIFY2(set.message.contains(fragment), qPrintable(set.message));
+            QCOMPARE(snapshot(), before);
+            return;
+        }
+        QCOMPARE(set.refusal, RestoreSet::None);
+        if (outcome == QLatin1String("fails")) {
+            try {
+                runRestore(set, konf, tran, g_local_ip);
+                QFAIL("the restore took in a set it cannot give back");
+            } catch (const AppError& e) {
+                QCOMPARE(e.number(), number);
+                QVERIFY2(e.description().contains(fragment), qPrintable(e.description()));
+                QVERIFY(e.description().size() < 400);
+            }
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(safetySetCount(), 0);
+            // check refuses what restore refuses.
+            QVERIFY_THROWS_EXCEPTION(FileError, checkBackupSet(path));
+            return;
+        }
+        runRestore(set, konf, tran, g_local_ip);
+        QCOMPARE(TestEnvironment::scalar(sql), expected);
+        const QMap<QString, QStringList> restored = snapshot();
+        for (const QString& table : schema::Tables) {
+            const bool configuration = configurationTables().contains(table);
+            if (configuration ? !konf : !tran)
+                QCOMPARE(restored[table], before[table]);
+        }
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select count(*) From t_user where uid = ?"),
+                                         {schema::SuperUid})
+                     .toInt(),
+                 1);
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select passwd From t_user where uid = ?"),
+                                         {schema::SuperUid})
+                     .toString(),
+                 QStringLiteral("x"));
+        // What the restore took in, the next backup writes, check accepts and restore gives back.
+        const QString again = QDir(work.path()).filePath(QStringLiteral("again/h.dat"));
+        QDir(work.path()).mkpath(QStringLiteral("again"));
+        writeBackup(again, konf, tran);
+        QCOMPARE(checkBackupSet(again).set.refusal, RestoreSet::None);
+        Clock::advance(60);
+        runRestore(inspectRestoreSet(again, konf, tran), konf, tran, g_local_ip);
+        QCOMPARE(snapshot(), restored);
+    }
+
+    // A database that already holds a theater without a picture (another program wrote it) is
+    // still replaced by a good set; the safety set keeps an empty picture file, and restoring it
+    // is refused naming the theater.
+    void theaterWithoutPicture()
+    {
+        fillSentinels();
+        TestEnvironment::exec(QStringLiteral("Update t_studio set gambar = null where std = 3"));
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        const QString strict = QDir(work.path()).filePath(QStringLiteral("strict.dat"));
+        try {
+            writeBackup(strict, true, true);
+            QFAIL("the backup wrote a theater without its picture");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), 94);
+        }
+        const QString safety = runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        QCOMPARE(dump(QStringLiteral("t_studio")).size(), 2);
+        QCOMPARE(QFileInfo(picturePath(safety, 3)).size(), 0);
+        const RestoreSet refused = inspectRestoreSet(safety, true, false);
+        QCOMPARE(refused.refusal, RestoreSet::EmptyPicture);
+        QVERIFY2(refused.message.contains(QStringLiteral("Studio 3")), qPrintable(refused.message));
+    }
+
+    // Safety sets rotate by their time after the restore has read its set: restoring the oldest
+    // one keeps it; a restore that changes nothing takes its own safety set away, not an old one.
+    void safetySetsRotateAroundTheRestoredSet()
+    {
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        QStringList written;
+        for (int i = 0; i < SafetyBackupsKept; ++i) {
+            // Within one moment: the number tells them apart in order.
+            written << runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        }
+        QCOMPARE(safetySetCount(), SafetyBackupsKept);
+        const QString oldest = written.first();
+        const QByteArray oldestBytes = fileBytes(oldest);
+        runRestore(inspectRestoreSet(oldest, true, true), true, true, g_local_ip);
+        QCOMPARE(fileBytes(oldest), oldestBytes);
+        QCOMPARE(dump(QStringLiteral("t_film")).size(), 0); // the empty database came back
+        // The next oldest went instead.
+        QVERIFY(!QFile::exists(written[1]));
+        QVERIFY(QFile::exists(written[2]));
+        // A failing restore leaves every earlier safety set as it was.
+        const QStringList sets = QDir(safetyBackupFolder()).entryList(QDir::Files, QDir::Name);
+        QByteArray bytes = fileBytes(path);
+        bytes.replace("|Laskar Pelangi|", "|Laskar\rPelangi|");
+        writeFile(path, bytes);
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip));
+        QCOMPARE(QDir(safetyBackupFolder()).entryList(QDir::Files, QDir::Name), sets);
+    }
+
+    // Backup sets and safety sets are their owner's alone.
+    void filesAreTheOwnersAlone()
+    {
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        const QString path = QDir(work.path()).filePath(QStringLiteral("harian.dat"));
+        // An older set of the same name that others could read.
+        for (const QString& file : {path, picturePath(path, 1)}) {
+            writeFile(file, "old");
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        writeBackup(path, true, true);
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const auto mask = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(path).permissions() & mask, ownerOnly);
+        QCOMPARE(QFileInfo(picturePath(path, 1)).permissions() & mask, ownerOnly);
+        const QString safety = runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        QCOMPARE(QFileInfo(safety).permissions() & mask, ownerOnly);
+        QCOMPARE(QFileInfo(picturePath(safety, 1)).permissions() & mask, ownerOnly);
+        QCOMPARE(QFileInfo(safetyBackupFolder()).permissions() & mask, ownerOnly | QFileDevice::ExeOwner);
+    }
+
+    // No run reports success unless every byte is on disk: a write that fails at the end of the
+    // main file or of a small picture stops the backup, and the older set of that name stays whole;
+    // the safety set of a restore that cannot be completed stops the restore before it changes
+    // anything.
+    void writeFailingAtTheEnd_data()
+    {
+        QTest::addColumn<QString>("fails");
+        QTest::newRow("main file") << "main";
+        QTest::newRow("picture") << "picture";
+        QTest::newRow("safety set of a restore") << "safety";
+    }
+    void writeFailingAtTheEnd()
+    {
+        QFETCH(QString, fails);
+        QTemporaryDir work;
+        const QString good = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        runRestore(inspectRestoreSet(good, true, true), true, true, g_local_ip);
+        QByteArray bigPicture;
+        if (fails == QLatin1String("picture")) {
+            // Smaller than the writer's buffer, so that only its last flush can fail.
+            bigPicture = QByteArray(12000, 'P');
+            TestEnvironment::exec(QStringLiteral("Update t_studio set gambar = ? where std = 2"),
+                                  {bigPicture});
+        } else {
+            addSeats(300);
+        }
+        const QString path = QDir(work.path()).filePath(QStringLiteral("set/harian.dat"));
+        QDir(work.path()).mkpath(QStringLiteral("set"));
+        writeBackup(path, true, true);
+        const qint64 mainSize = QFileInfo(path).size();
+        const qint64 pictureSize = QFileInfo(picturePath(path, 2)).size();
+        // The older set: what a failed run must leave as it was.
+        Clock::advance(60);
+        TestEnvironment::exec(QStringLiteral("Update t_studio set gambar = ? where std = 1"),
+                              {QByteArray("NEW")});
+        const QByteArray oldMain = fileBytes(path);
+        const QByteArray oldPicture1 = fileBytes(picturePath(path, 1));
+        const QByteArray oldPicture2 = fileBytes(picturePath(path, 2));
+        const QStringList files = QDir(QFileInfo(path).path()).entryList(QDir::Files);
+        const QMap<QString, QStringList> before = snapshot();
+
+        if (fails == QLatin1String("safety")) {
+            const RestoreSet set = inspectRestoreSet(good, true, true);
+            try {
+                FileSizeLimit limit(mainSize - 16);
+                runRestore(set, true, true, g_local_ip);
+                QFAIL("the restore went ahead without its whole safety set");
+            } catch (const AppError& e) {
+                QVERIFY2(e.description().contains(safetyBackupFolder()), qPrintable(e.description()));
+            }
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(safetySetCount(), 1); // the first restore's
+            return;
+        }
+        // The file that fails is smaller than the writer's buffer: only its last flush fails, which
+        // commit() alone may report as success. The limit cuts its last bytes only.
+        QVERIFY(std::max(mainSize, pictureSize) < 16000);
+        const qint64 limit = fails == QLatin1String("main") ? mainSize - 16 : pictureSize - 16;
+        QVERIFY(fails == QLatin1String("main") ? mainSize > pictureSize : pictureSize > mainSize);
+        try {
+            FileSizeLimit guard(limit);
+            writeBackup(path, true, true);
+            QFAIL("the backup reported success without every byte on disk");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), 75);
+            const QString failed = fails == QLatin1String("main") ? path : picturePath(path, 2);
+            QVERIFY2(e.description().contains(failed), qPrintable(e.description()));
+        }
+        QCOMPARE(fileBytes(path), oldMain);
+        QCOMPARE(fileBytes(picturePath(path, 1)), oldPicture1);
+        QCOMPARE(fileBytes(picturePath(path, 2)), oldPicture2);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), files);
+    }
+
+    // On a full file system the run says so. Making one needs the right to mount a small memory
+    // file system; without it the test is skipped (the limit test above covers the failing write).
+    void fullDiskIsReportedAsSuch()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        QTemporaryDir work;
+        const QString disk = QDir(work.path()).filePath(QStringLiteral("disk"));
+        QDir().mkpath(disk);
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk}) != 0)
+            QSKIP("this machine does not let the test mount a file system");
+        const auto unmount = qScopeGuard([&disk] { QProcess::execute(QStringLiteral("umount"), {disk}); });
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        addSeats(4000);
+        try {
+            writeBackup(QDir(disk).filePath(QStringLiteral("harian.dat")), true, true);
+            QFAIL("the backup reported success on a full disk");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), 61);
+            QVERIFY2(e.description().startsWith(QLatin1String("Disk full: ")), qPrintable(e.description()));
+        }
+        QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The command-line tool says in a line which sections of the group not chosen it passed over.
+    void commandLineSaysWhatItPassesOver()
+    {
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../kradmin-backup");
+        if (!QFile::exists(tool))
+            QSKIP("kradmin-backup is not built");
+        fillSentinels();
+        TestEnvironment::exec(QStringLiteral("Update t_user set logon = '0'"));
+        QTemporaryDir work;
+        QByteArray lines = hostileBase();
+        lines.replace("%%%\n^t_transaksi\n", "%%%\n^t_user\nzz|Zed|p|0|1|||||\n^t_transaksi\n");
+        const QString path = writeHostileSet(work.path(), lines, "BM");
+        const QStringList users = dump(QStringLiteral("t_user"));
+        Db::close();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(tool, {QStringLiteral("restore"), QStringLiteral("--dsn"), QStringLiteral("KarcisaTest"),
+                       QStringLiteral("--transaksi"), path});
+        p.waitForFinished(60000);
+        const QByteArray output = p.readAll();
+        Db::open(QStringLiteral("KarcisaTest"));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(
+            output.contains("Bagian ^t_user dilewati: bukan bagian dari data Konfigurasi yang direstore"),
+            output.constData());
+        QCOMPARE(dump(QStringLiteral("t_user")), users);
     }
 
     // The captions and bar steps of both runs, in their order.

@@ -258,6 +258,26 @@ private Q_SLOTS:
                  1);
     }
 
+    // A database with several Administrator rows (another program added one): the login reads
+    // only the oldest, so a later row's plain password opens nothing.
+    void oldestAdministratorRowCounts()
+    {
+        FAdmLogin* w = openLogin();
+        QVERIFY(w);
+        addAdministrator(hashPassword(QStringLiteral("Asli1")));
+        addAdministrator(QStringLiteral("terbuka"));
+        QTest::keyClicks(w->tx_login, QStringLiteral("admin"));
+        QTest::keyClicks(w->tx_passwd, QStringLiteral("terbuka"));
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("     Password Anda Salah     "), LoginTitle, MsgIcon::Exclamation);
+        QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+        QVERIFY(!w->mainWindow());
+        w->tx_passwd->clear();
+        QTest::keyClicks(w->tx_passwd, QStringLiteral("Asli1"));
+        QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+        QVERIFY(w->mainWindow());
+    }
+
     void secondLoginRefused()
     {
         FAdmLogin* w = openLogin();

@@ -191,6 +191,7 @@ Progress printedProgress()
 {
     Progress progress;
     progress.caption = [](const QString& caption) { out() << caption << Qt::endl; };
+    progress.note = [](const QString& note) { out() << note << Qt::endl; };
     return progress;
 }
 
