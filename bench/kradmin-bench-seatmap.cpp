@@ -234,15 +234,15 @@ int main(int argc, char** argv)
         out() << qSetFieldWidth(0) << "   " << target << "\n";
     };
     line("rows read (ms, alone)", &Figures::read, "");
-    line("theater switch (ms)", &Figures::switchMs, "target <= 500 for 32767");
-    line("Show All + repaint (ms)", &Figures::showAll, "target <= 50");
+    line("theater switch (ms)", &Figures::switchMs, "target <= 120 for 32767");
+    line("Show All + repaint (ms)", &Figures::showAll, "target <= 5");
     line("Clear All + repaint (ms)", &Figures::clearAll, "target <= 50");
     line("enter design mode + repaint (ms)", &Figures::enterDesign, "");
     line("leave design mode + repaint (ms)", &Figures::leaveDesign, "");
     line("drag step, mean (ms)", &Figures::dragMean, "target <= 16");
     line("drag step, worst (ms)", &Figures::dragWorst, "target <= 16");
     line("save (ms)", &Figures::save, "target <= 1000 for 32767");
-    out() << "peak memory (getrusage): " << QString::number(peakMiB(), 'f', 1) << " MiB   target <= 200\n";
+    out() << "peak memory (getrusage): " << QString::number(peakMiB(), 'f', 1) << " MiB   target <= 80\n";
     out().flush();
 
     main->SeatMapDirty = false;

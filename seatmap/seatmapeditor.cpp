@@ -151,10 +151,8 @@ void SeatMapEditor::im_studio_click(int index)
         w.pc_main->setFloorPlan(QPixmap());
     } else {
         const bool missing = !QFile::exists(path);
-        QPixmap picture;
-        if (!missing)
-            picture.load(path);
-        if (missing || picture.isNull()) {
+        // The plan shown goes before the new one is read (a large plan is tens of megabytes).
+        if (missing || !w.pc_main->loadFloorPlan(path)) {
             busy.done();
             w.m_design->setEnabled(false);
             w.m_show->setEnabled(false);
@@ -170,7 +168,6 @@ void SeatMapEditor::im_studio_click(int index)
             }
             return;
         }
-        w.pc_main->setFloorPlan(picture);
     }
     // 11.
     Get_xy(w.CurrentTheater);
