@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -303,15 +304,101 @@ int SeatPictureArea::seatAt(const QPoint& viewportPos) const
     return found;
 }
 
+namespace
+{
+
+// The whole pixels a fill of a rectangle of fractional pixels covers, as the painter rounds them.
+QRect fillPixels(const QRectF& pixels)
+{
+    int x1 = qRound(pixels.x());
+    int y1 = qRound(pixels.y());
+    int x2 = qRound(pixels.right());
+    int y2 = qRound(pixels.bottom());
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
+} // namespace
+
+void SeatPictureArea::paintColouredSeats(QPainter* painter, const std::vector<int>& order, const QRect& part,
+                                         float minX, float maxX, float minY, float maxY) const
+{
+    // Without borders only coloured seats show: seats of one colour in a row go to the painter
+    // together (Show All paints thousands of them).
+    QVarLengthArray<QRect, 512> run;
+    QRgb runColour = 0;
+    const auto flush = [&]() {
+        if (run.isEmpty())
+            return;
+        painter->setBrush(QColor::fromRgba(runColour));
+        painter->drawRects(run.constData(), static_cast<int>(run.size()));
+        run.clear();
+    };
+    painter->setPen(Qt::NoPen);
+    for (int slot : order) {
+        const Placed& seat = m_seats[static_cast<size_t>(slot)];
+        if (!seat.visible || !seat.coloured)
+            continue;
+        const float right = seat.left + seat.width;
+        const float bottom = seat.top + seat.height;
+        if (std::max(seat.left, right) < minX || std::min(seat.left, right) > maxX ||
+            std::max(seat.top, bottom) < minY || std::min(seat.top, bottom) > maxY)
+            continue;
+        const QRect fill = fillPixels(pixelsOf(seat));
+        if (!fill.intersects(part))
+            continue;
+        if (seat.colour != runColour || run.size() == run.capacity())
+            flush();
+        runColour = seat.colour;
+        run.append(fill);
+    }
+    flush();
+}
+
 void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
 {
     const QRect part = exposed.toAlignedRect();
+    // A small part takes its seats from the grid cells it touches, in the order they lie; a large
+    // one goes through them all, passing over those plainly outside it in twips (a pixel either
+    // side for the rounding) before working out their pixels.
+    const QRect cells = cellsOf(QRectF(part));
+    std::vector<int> nearby;
+    const bool small = cells.width() * cells.height() <= 16;
+    if (small) {
+        for (int row = cells.top(); row <= cells.bottom(); ++row) {
+            for (int column = cells.left(); column <= cells.right(); ++column) {
+                const std::vector<int>& cell = m_cells[static_cast<size_t>(row * GridCells + column)];
+                nearby.insert(nearby.end(), cell.begin(), cell.end());
+            }
+        }
+        std::sort(nearby.begin(), nearby.end(), [this](int a, int b) {
+            return m_seats[static_cast<size_t>(a)].stacking < m_seats[static_cast<size_t>(b)].stacking;
+        });
+        nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
+    }
+    const std::vector<int>& order = small ? nearby : m_stack;
+    const float minX = static_cast<float>((part.left() - 1) * TwipsPerPixel);
+    const float maxX = static_cast<float>((part.right() + 2) * TwipsPerPixel);
+    const float minY = static_cast<float>((part.top() - 1) * TwipsPerPixel);
+    const float maxY = static_cast<float>((part.bottom() + 2) * TwipsPerPixel);
+    if (!m_borders) {
+        paintColouredSeats(painter, order, part, minX, maxX, minY, maxY);
+        return;
+    }
     static const QPen border(Qt::black, 0);
     painter->setPen(border);
     painter->setBrush(Qt::NoBrush);
-    for (int slot : m_stack) {
+    for (int slot : order) {
         const Placed& seat = m_seats[static_cast<size_t>(slot)];
         if (!seat.visible || (!seat.coloured && !m_borders))
+            continue;
+        const float right = seat.left + seat.width;
+        const float bottom = seat.top + seat.height;
+        if (std::max(seat.left, right) < minX || std::min(seat.left, right) > maxX ||
+            std::max(seat.top, bottom) < minY || std::min(seat.top, bottom) > maxY)
             continue;
         const QRectF pixels = pixelsOf(seat);
         const QRect whole = pixels.toAlignedRect();

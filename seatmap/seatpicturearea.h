@@ -134,6 +134,8 @@ private:
     void leaveCells(int slot, const Placed& seat);
     void updateSeat(const Placed& seat);
     void paintSeats(QPainter* painter, const QRectF& exposed) const;
+    void paintColouredSeats(QPainter* painter, const std::vector<int>& order, const QRect& part, float minX,
+                            float maxX, float minY, float maxY) const;
     void updateTwips(const QRectF& twips);
     void updatePointer(const QPoint& viewportPos);
 };
