@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -39,27 +38,6 @@ double peakMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// The peak resident memory since the last resetPeak(), from /proc/self/status (VmHWM); -1 where
-// the system does not tell.
-double peakSinceResetMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-// Starts the peak memory over from the memory in use now (Linux: "5" to /proc/self/clear_refs).
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 // A floor plan as large as seat coordinates reach (32767 twips is 2184 pixels), as a JPEG file.
@@ -242,7 +220,7 @@ int main(int argc, char** argv)
     // The login's password check alone takes 64 MiB for a moment (a memory-hard hash), more than
     // the seat map ever holds: the seat map's own peak is counted from here on.
     const double atLogin = peakMiB();
-    const bool reset = resetPeak();
+    const bool reset = krtest::resetPeakMemory();
     out() << "peak memory up to the main window (getrusage): " << QString::number(atLogin, 'f', 1)
           << " MiB\n\n";
 
@@ -272,7 +250,7 @@ int main(int argc, char** argv)
     line("save (ms)", &Figures::save, "target <= 1000 for 32767");
     if (reset)
         out() << "peak memory from the main window on (VmHWM): "
-              << QString::number(peakSinceResetMiB(), 'f', 1) << " MiB   target <= 80\n";
+              << QString::number(krtest::peakMemoryMiB(), 'f', 1) << " MiB   target <= 80\n";
     else
         out() << "peak memory from the main window on: not told by this system\n";
     out().flush();

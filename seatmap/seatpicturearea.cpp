@@ -323,8 +323,19 @@ QRect fillPixels(const QRectF& pixels)
 
 } // namespace
 
-void SeatPictureArea::paintColouredSeats(QPainter* painter, const std::vector<int>& order, const QRect& part,
-                                         float minX, float maxX, float minY, float maxY) const
+bool SeatPictureArea::plainlyOutside(const Placed& seat, const QRect& part)
+{
+    // In twips, a pixel either side for the rounding: no pixels need working out.
+    const float right = seat.left + seat.width;
+    const float bottom = seat.top + seat.height;
+    return std::max(seat.left, right) < static_cast<float>((part.left() - 1) * TwipsPerPixel) ||
+           std::min(seat.left, right) > static_cast<float>((part.right() + 2) * TwipsPerPixel) ||
+           std::max(seat.top, bottom) < static_cast<float>((part.top() - 1) * TwipsPerPixel) ||
+           std::min(seat.top, bottom) > static_cast<float>((part.bottom() + 2) * TwipsPerPixel);
+}
+
+void SeatPictureArea::paintColouredSeats(QPainter* painter, const std::vector<int>& order,
+                                         const QRect& part) const
 {
     // Without borders only coloured seats show: seats of one colour in a row go to the painter
     // together (Show All paints thousands of them).
@@ -342,10 +353,7 @@ void SeatPictureArea::paintColouredSeats(QPainter* painter, const std::vector<in
         const Placed& seat = m_seats[static_cast<size_t>(slot)];
         if (!seat.visible || !seat.coloured)
             continue;
-        const float right = seat.left + seat.width;
-        const float bottom = seat.top + seat.height;
-        if (std::max(seat.left, right) < minX || std::min(seat.left, right) > maxX ||
-            std::max(seat.top, bottom) < minY || std::min(seat.top, bottom) > maxY)
+        if (plainlyOutside(seat, part))
             continue;
         const QRect fill = fillPixels(pixelsOf(seat));
         if (!fill.intersects(part))
@@ -362,8 +370,7 @@ void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
 {
     const QRect part = exposed.toAlignedRect();
     // A small part takes its seats from the grid cells it touches, in the order they lie; a large
-    // one goes through them all, passing over those plainly outside it in twips (a pixel either
-    // side for the rounding) before working out their pixels.
+    // one goes through them all, passing over those plainly outside it.
     const QRect cells = cellsOf(QRectF(part));
     std::vector<int> nearby;
     const bool small = cells.width() * cells.height() <= 16;
@@ -380,12 +387,8 @@ void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
         nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
     }
     const std::vector<int>& order = small ? nearby : m_stack;
-    const float minX = static_cast<float>((part.left() - 1) * TwipsPerPixel);
-    const float maxX = static_cast<float>((part.right() + 2) * TwipsPerPixel);
-    const float minY = static_cast<float>((part.top() - 1) * TwipsPerPixel);
-    const float maxY = static_cast<float>((part.bottom() + 2) * TwipsPerPixel);
     if (!m_borders) {
-        paintColouredSeats(painter, order, part, minX, maxX, minY, maxY);
+        paintColouredSeats(painter, order, part);
         return;
     }
     static const QPen border(Qt::black, 0);
@@ -393,12 +396,9 @@ void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
     painter->setBrush(Qt::NoBrush);
     for (int slot : order) {
         const Placed& seat = m_seats[static_cast<size_t>(slot)];
-        if (!seat.visible || (!seat.coloured && !m_borders))
+        if (!seat.visible)
             continue;
-        const float right = seat.left + seat.width;
-        const float bottom = seat.top + seat.height;
-        if (std::max(seat.left, right) < minX || std::min(seat.left, right) > maxX ||
-            std::max(seat.top, bottom) < minY || std::min(seat.top, bottom) > maxY)
+        if (plainlyOutside(seat, part))
             continue;
         const QRectF pixels = pixelsOf(seat);
         const QRect whole = pixels.toAlignedRect();
@@ -406,8 +406,7 @@ void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
             continue;
         if (seat.coloured)
             painter->fillRect(pixels, QColor::fromRgba(seat.colour));
-        if (m_borders)
-            painter->drawRect(whole.adjusted(0, 0, -1, -1));
+        painter->drawRect(whole.adjusted(0, 0, -1, -1));
     }
 }
 

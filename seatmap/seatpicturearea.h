@@ -134,8 +134,10 @@ private:
     void leaveCells(int slot, const Placed& seat);
     void updateSeat(const Placed& seat);
     void paintSeats(QPainter* painter, const QRectF& exposed) const;
-    void paintColouredSeats(QPainter* painter, const std::vector<int>& order, const QRect& part, float minX,
-                            float maxX, float minY, float maxY) const;
+    // Seats without borders: only the coloured ones show.
+    void paintColouredSeats(QPainter* painter, const std::vector<int>& order, const QRect& part) const;
+    // Whether a seat lies plainly outside a part of the area (pixels), worked out in twips.
+    static bool plainlyOutside(const Placed& seat, const QRect& part);
     void updateTwips(const QRectF& twips);
     void updatePointer(const QPoint& viewportPos);
 };
