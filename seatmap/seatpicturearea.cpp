@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace kr
 {
@@ -104,24 +105,30 @@ void SeatPictureArea::setFloorPlan(const QPixmap& picture)
     viewport()->update();
 }
 
-bool SeatPictureArea::loadFloorPlan(const QString& path)
+bool SeatPictureArea::loadFloorPlan(const QString& path, const std::function<void()>& meanwhile)
 {
     // A file that is plainly no picture costs the plan shown nothing.
     if (!QImageReader(path).canRead())
         return false;
     const QString previous = m_planPath;
     m_floorPlan = QPixmap();
-    QPixmap picture;
-    if (!picture.load(path)) {
+    // The picture is decoded on a second thread while this one does the caller's work.
+    std::future<QImage> decoding =
+        std::async(std::launch::async, [path]() { return QImageReader(path).read(); });
+    if (meanwhile)
+        meanwhile();
+    QImage picture = decoding.get();
+    if (picture.isNull()) {
         // Not a picture after all: the plan shown before comes back from its file.
-        if (!previous.isEmpty() && picture.load(previous))
-            m_floorPlan = picture;
+        QPixmap before;
+        if (!previous.isEmpty() && before.load(previous))
+            m_floorPlan = before;
         else
             m_planPath.clear();
         viewport()->update();
         return false;
     }
-    m_floorPlan = picture;
+    m_floorPlan = QPixmap::fromImage(std::move(picture));
     m_planPath = path;
     m_bannerShown = false;
     viewport()->update();

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QRgb>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace kr
@@ -33,10 +34,11 @@ public:
     // The floor plan, drawn with its top-left corner at (0, 0). A null picture empties the area.
     void setFloorPlan(const QPixmap& picture);
     // Shows the picture of a file in place of the floor plan shown. The plan shown is let go
-    // before the new one is read, so that the two are never held at once. False when the file is
-    // not a picture: the plan shown before stays (read again from its file when the new one
-    // failed after it was let go).
-    bool loadFloorPlan(const QString& path);
+    // before the new one is read, so that the two are never held at once. The picture is decoded
+    // on a second thread while meanwhile runs on this one. False when the file is not a picture:
+    // the plan shown before stays (read again from its file when the new one failed after it was
+    // let go).
+    bool loadFloorPlan(const QString& path, const std::function<void()>& meanwhile = {});
     const QPixmap& floorPlan() const { return m_floorPlan; }
 
     // Seats by slot (slot 0 is the template).

@@ -62,6 +62,13 @@ void checkSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
 
 std::vector<SeatRow> readSeatRows(int theater)
 {
+    std::vector<SeatRow> rows;
+    readSeatRows(theater, &rows);
+    return rows;
+}
+
+void readSeatRows(int theater, std::vector<SeatRow>* rows)
+{
     // A theater may hold 32767 seats: they come in blocks of bound column arrays, not a value at a
     // time. The theater's number travels as text and is made a number again by the statement.
     using bulk::Type;
@@ -74,7 +81,6 @@ std::vector<SeatRow> readSeatRows(int theater)
             return std::nullopt;
         return reader.intValue(column, row);
     };
-    std::vector<SeatRow> rows;
     for (int count = reader.fetch(); count > 0; count = reader.fetch()) {
         for (int i = 0; i < count; ++i) {
             SeatRow row;
@@ -93,10 +99,9 @@ std::vector<SeatRow> readSeatRows(int theater)
                 const char16_t* text = reader.text(5, i, &length);
                 row.nomor = QString::fromUtf16(text, length);
             }
-            rows.push_back(std::move(row));
+            rows->push_back(std::move(row));
         }
     }
-    return rows;
 }
 
 void writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
