@@ -216,7 +216,13 @@ int main(int argc, char** argv)
     main->show();
     QCoreApplication::processEvents();
     out() << "picture area " << main->pc_main->viewport()->width() << " x "
-          << main->pc_main->viewport()->height() << " pixels\n\n";
+          << main->pc_main->viewport()->height() << " pixels\n";
+    // The login's password check alone takes 64 MiB for a moment (a memory-hard hash), more than
+    // the seat map ever holds: the seat map's own peak is counted from here on.
+    const double atLogin = peakMiB();
+    const bool reset = krtest::resetPeakMemory();
+    out() << "peak memory up to the main window (getrusage): " << QString::number(atLogin, 'f', 1)
+          << " MiB\n\n";
 
     QList<Figures> all;
     all << measure(main, 1, 32767);
@@ -234,15 +240,19 @@ int main(int argc, char** argv)
         out() << qSetFieldWidth(0) << "   " << target << "\n";
     };
     line("rows read (ms, alone)", &Figures::read, "");
-    line("theater switch (ms)", &Figures::switchMs, "target <= 500 for 32767");
-    line("Show All + repaint (ms)", &Figures::showAll, "target <= 50");
+    line("theater switch (ms)", &Figures::switchMs, "target <= 120 for 32767");
+    line("Show All + repaint (ms)", &Figures::showAll, "target <= 5");
     line("Clear All + repaint (ms)", &Figures::clearAll, "target <= 50");
     line("enter design mode + repaint (ms)", &Figures::enterDesign, "");
     line("leave design mode + repaint (ms)", &Figures::leaveDesign, "");
     line("drag step, mean (ms)", &Figures::dragMean, "target <= 16");
     line("drag step, worst (ms)", &Figures::dragWorst, "target <= 16");
     line("save (ms)", &Figures::save, "target <= 1000 for 32767");
-    out() << "peak memory (getrusage): " << QString::number(peakMiB(), 'f', 1) << " MiB   target <= 200\n";
+    if (reset)
+        out() << "peak memory from the main window on (VmHWM): "
+              << QString::number(krtest::peakMemoryMiB(), 'f', 1) << " MiB   target <= 80\n";
+    else
+        out() << "peak memory from the main window on: not told by this system\n";
     out().flush();
 
     main->SeatMapDirty = false;

@@ -145,16 +145,18 @@ void SeatMapEditor::im_studio_click(int index)
     // 9.
     w.im_studio[static_cast<size_t>(index)]->setLook(PaletteButton::Look::Pressed);
     ChosenCount = 0;
-    // 10.
+    // 10. The theater's seats are read while its floor plan is decoded; they are shown only with
+    // their floor plan.
     const QString path = w.LayoutFiles.value(index);
+    std::vector<SeatRow> rows;
+    const auto readRows = [this, &rows]() { rows = quietlyReadRows(w.CurrentTheater); };
     if (path.isEmpty()) {
         w.pc_main->setFloorPlan(QPixmap());
+        readRows();
     } else {
         const bool missing = !QFile::exists(path);
-        QPixmap picture;
-        if (!missing)
-            picture.load(path);
-        if (missing || picture.isNull()) {
+        // The plan shown goes before the new one is read (a large plan is tens of megabytes).
+        if (missing || !w.pc_main->loadFloorPlan(path, readRows)) {
             busy.done();
             w.m_design->setEnabled(false);
             w.m_show->setEnabled(false);
@@ -170,10 +172,9 @@ void SeatMapEditor::im_studio_click(int index)
             }
             return;
         }
-        w.pc_main->setFloorPlan(picture);
     }
     // 11.
-    Get_xy(w.CurrentTheater);
+    showSeats(w.CurrentTheater, rows);
     // 12.
     busy.done();
     w.m_show->setText(ShowAllCaption);
@@ -182,12 +183,22 @@ void SeatMapEditor::im_studio_click(int index)
 
 void SeatMapEditor::Get_xy(int theater)
 {
+    showSeats(theater, quietlyReadRows(theater));
+}
+
+std::vector<SeatRow> SeatMapEditor::quietlyReadRows(int theater)
+{
     std::vector<SeatRow> rows;
     try {
-        rows = readSeatRows(theater);
+        readSeatRows(theater, &rows);
     } catch (const AppError&) {
         // Loading is quiet: what was read before the failure is shown.
     }
+    return rows;
+}
+
+void SeatMapEditor::showSeats(int theater, const std::vector<SeatRow>& rows)
+{
     m_model.load(rows);
     m_seatsOf = theater;
     rebuildSeats();

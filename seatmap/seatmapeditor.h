@@ -49,6 +49,8 @@ public:
     bool saveSeatMap();
     // Loads a theater's seats from t_seat; database errors end the loading quietly.
     void Get_xy(int theater);
+    // A theater's rows of t_seat; none when the database fails (loading is quiet).
+    static std::vector<SeatRow> quietlyReadRows(int theater);
 
     // How many times the tool buttons let the event loop run to show their pressed picture.
     static constexpr int PressedPause = 2001;
@@ -89,6 +91,8 @@ private:
     void showSeat(int slot);
     void removeSeat(int slot);
     void rebuildSeats();
+    // The rows read for a theater become the model and the picture area's seats.
+    void showSeats(int theater, const std::vector<SeatRow>& rows);
     // A switch that failed: the seats shown so far are another theater's and go.
     void forgetSeats();
     // Where a new or moved seat would lie beyond the edges the database keeps: false after a message.

@@ -4,8 +4,14 @@
 
 #include <QFontMetrics>
 #include <QGraphicsItem>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cmath>
+#include <future>
 
 namespace kr
 {
@@ -19,51 +25,36 @@ QRectF toPixels(const QRectF& twips)
             twips.height() / TwipsPerPixel};
 }
 
-QRectF toTwipsRect(const QRectF& pixels)
-{
-    return {pixels.x() * TwipsPerPixel, pixels.y() * TwipsPerPixel, pixels.width() * TwipsPerPixel,
-            pixels.height() * TwipsPerPixel};
-}
-
 } // namespace
 
-// One seat: a transparent rectangle that may carry a colour square and, in design mode, a border.
-class SeatItem : public QGraphicsItem
+// Seats reach from -32768 to 32767 twips, about 2185 pixels either side of the area's corner:
+// the grid covers that square in cells of 64 pixels. A seat or a point beyond it counts in the
+// border cells, which keeps every look-up right.
+constexpr int CellPixels = 64;
+constexpr int GridOrigin = -2240;
+constexpr int GridCells = 70;
+
+// Every seat, painted from the area's records of the slots. Only the part of the area that is
+// repainted is handed to paint(), so a seat whose colour changes costs the seats near it alone.
+class SeatLayer : public QGraphicsItem
 {
 public:
-    SeatItem(SeatPictureArea* area, int slot, const QRectF& pixels)
-        : m_area(area), m_slot(slot), m_rect(pixels)
+    explicit SeatLayer(SeatPictureArea* area) : m_area(area)
     {
+        setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     }
 
-    int slot() const { return m_slot; }
-    QRectF rect() const { return m_rect; }
-    void setRect(const QRectF& pixels)
+    QRectF boundingRect() const override
     {
-        if (pixels == m_rect)
-            return;
-        prepareGeometryChange();
-        m_rect = pixels;
+        return {GridOrigin, GridOrigin, GridCells * CellPixels, GridCells * CellPixels};
     }
-    QColor colour;
-
-    QRectF boundingRect() const override { return m_rect; }
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override
     {
-        if (colour.isValid())
-            painter->fillRect(m_rect, colour);
-        if (m_area->m_borders) {
-            static const QPen border(Qt::black, 0);
-            painter->setPen(border);
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(m_rect.toAlignedRect().adjusted(0, 0, -1, -1));
-        }
+        m_area->paintSeats(painter, option->exposedRect);
     }
 
 private:
     SeatPictureArea* m_area;
-    int m_slot;
-    QRectF m_rect;
 };
 
 SeatPictureArea::SeatPictureArea(QWidget* parent) : QGraphicsView(parent)
@@ -74,6 +65,11 @@ SeatPictureArea::SeatPictureArea(QWidget* parent) : QGraphicsView(parent)
     setFrameShape(QFrame::Box);
     setBackgroundBrush(Qt::white);
     setScene(new QGraphicsScene(this));
+    // One item: an index of the scene would only slow it down.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_layer = new SeatLayer(this);
+    scene()->addItem(m_layer);
+    m_cells.resize(static_cast<size_t>(GridCells) * GridCells);
     // The view's rectangle only pins (0, 0) to the area's top-left corner: the area never scrolls,
     // a floor plan larger than the area is cut off like any picture. The scene keeps its own
     // growing rectangle, which its item index divides.
@@ -104,21 +100,97 @@ void SeatPictureArea::setBannerShown(bool shown)
 void SeatPictureArea::setFloorPlan(const QPixmap& picture)
 {
     m_floorPlan = picture;
+    m_planPath.clear();
     m_bannerShown = false;
     viewport()->update();
 }
 
-SeatItem* SeatPictureArea::item(int slot) const
+bool SeatPictureArea::loadFloorPlan(const QString& path, const std::function<void()>& meanwhile)
 {
-    if (slot < 0 || slot >= static_cast<int>(m_items.size()))
+    // A file that is plainly no picture costs the plan shown nothing.
+    if (!QImageReader(path).canRead())
+        return false;
+    const QString previous = m_planPath;
+    m_floorPlan = QPixmap();
+    // The picture is decoded on a second thread while this one does the caller's work.
+    std::future<QImage> decoding =
+        std::async(std::launch::async, [path]() { return QImageReader(path).read(); });
+    if (meanwhile)
+        meanwhile();
+    QImage picture = decoding.get();
+    if (picture.isNull()) {
+        // Not a picture after all: the plan shown before comes back from its file.
+        QPixmap before;
+        if (!previous.isEmpty() && before.load(previous))
+            m_floorPlan = before;
+        else
+            m_planPath.clear();
+        viewport()->update();
+        return false;
+    }
+    m_floorPlan = QPixmap::fromImage(std::move(picture));
+    m_planPath = path;
+    m_bannerShown = false;
+    viewport()->update();
+    return true;
+}
+
+const SeatPictureArea::Placed* SeatPictureArea::placed(int slot) const
+{
+    if (slot < 0 || slot >= static_cast<int>(m_seats.size()))
         return nullptr;
-    return m_items[static_cast<size_t>(slot)];
+    const Placed& seat = m_seats[static_cast<size_t>(slot)];
+    return seat.placed ? &seat : nullptr;
+}
+
+QRectF SeatPictureArea::pixelsOf(const Placed& seat)
+{
+    return toPixels(QRectF(seat.left, seat.top, seat.width, seat.height));
+}
+
+QRect SeatPictureArea::cellsOf(const QRectF& pixels)
+{
+    const QRectF r = pixels.normalized();
+    const auto cell = [](qreal pixel) {
+        const double at = std::floor((pixel - GridOrigin) / CellPixels);
+        return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(GridCells - 1)));
+    };
+    return QRect(QPoint(cell(r.left()), cell(r.top())), QPoint(cell(r.right()), cell(r.bottom())));
+}
+
+void SeatPictureArea::enterCells(int slot, const Placed& seat)
+{
+    const QRect cells = cellsOf(pixelsOf(seat));
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        for (int column = cells.left(); column <= cells.right(); ++column)
+            m_cells[static_cast<size_t>(row * GridCells + column)].push_back(slot);
+    }
+}
+
+void SeatPictureArea::leaveCells(int slot, const Placed& seat)
+{
+    const QRect cells = cellsOf(pixelsOf(seat));
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        for (int column = cells.left(); column <= cells.right(); ++column) {
+            std::vector<int>& cell = m_cells[static_cast<size_t>(row * GridCells + column)];
+            cell.erase(std::remove(cell.begin(), cell.end(), slot), cell.end());
+        }
+    }
+}
+
+void SeatPictureArea::updateSeat(const Placed& seat)
+{
+    updateTwips(QRectF(seat.left, seat.top, seat.width, seat.height));
 }
 
 void SeatPictureArea::removeAllSeats()
 {
-    m_items.clear();
-    scene()->clear();
+    // Given back, not kept for the next theater: a large theater's records go with it.
+    std::vector<Placed>().swap(m_seats);
+    std::vector<int>().swap(m_stack);
+    for (std::vector<int>& cell : m_cells)
+        std::vector<int>().swap(cell);
+    m_nextStacking = 0;
     viewport()->update();
 }
 
@@ -126,65 +198,86 @@ void SeatPictureArea::placeSeat(int slot, const QRectF& twips, bool visible)
 {
     if (slot < 0)
         return;
-    if (slot >= static_cast<int>(m_items.size()))
-        m_items.resize(static_cast<size_t>(slot) + 1, nullptr);
-    SeatItem*& seat = m_items[static_cast<size_t>(slot)];
-    if (!seat) {
-        seat = new SeatItem(this, slot, toPixels(twips));
-        seat->setVisible(visible);
-        scene()->addItem(seat);
-        return;
+    if (slot >= static_cast<int>(m_seats.size()))
+        m_seats.resize(static_cast<size_t>(slot) + 1);
+    Placed& seat = m_seats[static_cast<size_t>(slot)];
+    if (seat.placed) {
+        if (seat.visible)
+            updateSeat(seat);
+        leaveCells(slot, seat);
+    } else {
+        seat = Placed();
+        seat.placed = true;
+        seat.stacking = m_nextStacking++;
+        m_stack.push_back(slot);
     }
-    seat->setRect(toPixels(twips));
-    seat->setVisible(visible);
+    seat.left = static_cast<float>(twips.x());
+    seat.top = static_cast<float>(twips.y());
+    seat.width = static_cast<float>(twips.width());
+    seat.height = static_cast<float>(twips.height());
+    seat.visible = visible;
+    enterCells(slot, seat);
+    if (visible)
+        updateSeat(seat);
 }
 
 void SeatPictureArea::removeSeat(int slot)
 {
-    SeatItem* seat = item(slot);
+    const Placed* seat = placed(slot);
     if (!seat)
         return;
-    m_items[static_cast<size_t>(slot)] = nullptr;
-    delete seat;
+    if (seat->visible)
+        updateSeat(*seat);
+    leaveCells(slot, *seat);
+    m_stack.erase(std::find(m_stack.begin(), m_stack.end(), slot));
+    m_seats[static_cast<size_t>(slot)] = Placed();
 }
 
 bool SeatPictureArea::hasSeatItem(int slot) const
 {
-    return item(slot) != nullptr;
+    return placed(slot) != nullptr;
 }
 
 QRectF SeatPictureArea::seatRect(int slot) const
 {
-    SeatItem* seat = item(slot);
-    return seat ? toTwipsRect(seat->rect()) : QRectF();
+    const Placed* seat = placed(slot);
+    return seat ? QRectF(seat->left, seat->top, seat->width, seat->height) : QRectF();
 }
 
 bool SeatPictureArea::seatVisible(int slot) const
 {
-    SeatItem* seat = item(slot);
-    return seat && seat->isVisible();
+    const Placed* seat = placed(slot);
+    return seat && seat->visible;
 }
 
 void SeatPictureArea::setSeatColour(int slot, const QColor& colour)
 {
-    SeatItem* seat = item(slot);
-    if (!seat || seat->colour == colour)
+    if (!placed(slot))
         return;
-    seat->colour = colour;
-    seat->update();
+    Placed& seat = m_seats[static_cast<size_t>(slot)];
+    if (seatColour(slot) == colour)
+        return;
+    seat.coloured = colour.isValid();
+    seat.colour = colour.isValid() ? colour.rgba() : 0;
+    if (seat.visible)
+        updateSeat(seat);
 }
 
 QColor SeatPictureArea::seatColour(int slot) const
 {
-    SeatItem* seat = item(slot);
-    return seat ? seat->colour : QColor();
+    const Placed* seat = placed(slot);
+    return seat && seat->coloured ? QColor::fromRgba(seat->colour) : QColor();
 }
 
 void SeatPictureArea::setAllSeatColours(const QColor& colour)
 {
-    for (SeatItem* seat : m_items) {
-        if (seat && seat != m_items.front())
-            seat->colour = colour;
+    // The template (slot 0) keeps its own.
+    for (size_t slot = 1; slot < m_seats.size(); ++slot) {
+        Placed& seat = m_seats[slot];
+        if (!seat.placed)
+            continue;
+        seat.coloured = colour.isValid();
+        seat.colour = colour.isValid() ? colour.rgba() : 0;
     }
     viewport()->update();
 }
@@ -197,12 +290,131 @@ void SeatPictureArea::setSeatBorders(bool on)
 
 int SeatPictureArea::seatAt(const QPoint& viewportPos) const
 {
-    const QList<QGraphicsItem*> found = items(viewportPos);
-    for (QGraphicsItem* candidate : found) {
-        if (auto* seat = dynamic_cast<SeatItem*>(candidate))
-            return seat->slot();
+    // The pixel under the point, as a one-pixel square: a seat it touches is under the point.
+    const QRectF point(viewportPos.x(), viewportPos.y(), 1, 1);
+    const QRect cells = cellsOf(point);
+    int found = -1;
+    quint32 highest = 0;
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        for (int column = cells.left(); column <= cells.right(); ++column) {
+            for (int slot : m_cells[static_cast<size_t>(row * GridCells + column)]) {
+                const Placed& seat = m_seats[static_cast<size_t>(slot)];
+                if (!seat.visible || (found >= 0 && seat.stacking <= highest))
+                    continue;
+                if (pixelsOf(seat).intersects(point)) {
+                    found = slot;
+                    highest = seat.stacking;
+                }
+            }
+        }
     }
-    return -1;
+    return found;
+}
+
+namespace
+{
+
+// The whole pixels a fill of a rectangle of fractional pixels covers, as the painter rounds them.
+QRect fillPixels(const QRectF& pixels)
+{
+    int x1 = qRound(pixels.x());
+    int y1 = qRound(pixels.y());
+    int x2 = qRound(pixels.right());
+    int y2 = qRound(pixels.bottom());
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
+} // namespace
+
+bool SeatPictureArea::plainlyOutside(const Placed& seat, const QRect& part)
+{
+    // In twips, a pixel either side for the rounding: no pixels need working out.
+    const float right = seat.left + seat.width;
+    const float bottom = seat.top + seat.height;
+    return std::max(seat.left, right) < static_cast<float>((part.left() - 1) * TwipsPerPixel) ||
+           std::min(seat.left, right) > static_cast<float>((part.right() + 2) * TwipsPerPixel) ||
+           std::max(seat.top, bottom) < static_cast<float>((part.top() - 1) * TwipsPerPixel) ||
+           std::min(seat.top, bottom) > static_cast<float>((part.bottom() + 2) * TwipsPerPixel);
+}
+
+void SeatPictureArea::paintColouredSeats(QPainter* painter, const std::vector<int>& order,
+                                         const QRect& part) const
+{
+    // Without borders only coloured seats show: seats of one colour in a row go to the painter
+    // together (Show All paints thousands of them).
+    QVarLengthArray<QRect, 512> run;
+    QRgb runColour = 0;
+    const auto flush = [&]() {
+        if (run.isEmpty())
+            return;
+        painter->setBrush(QColor::fromRgba(runColour));
+        painter->drawRects(run.constData(), static_cast<int>(run.size()));
+        run.clear();
+    };
+    painter->setPen(Qt::NoPen);
+    for (int slot : order) {
+        const Placed& seat = m_seats[static_cast<size_t>(slot)];
+        if (!seat.visible || !seat.coloured)
+            continue;
+        if (plainlyOutside(seat, part))
+            continue;
+        const QRect fill = fillPixels(pixelsOf(seat));
+        if (!fill.intersects(part))
+            continue;
+        if (seat.colour != runColour || run.size() == run.capacity())
+            flush();
+        runColour = seat.colour;
+        run.append(fill);
+    }
+    flush();
+}
+
+void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
+{
+    const QRect part = exposed.toAlignedRect();
+    // A small part takes its seats from the grid cells it touches, in the order they lie; a large
+    // one goes through them all, passing over those plainly outside it.
+    const QRect cells = cellsOf(QRectF(part));
+    std::vector<int> nearby;
+    const bool small = cells.width() * cells.height() <= 16;
+    if (small) {
+        for (int row = cells.top(); row <= cells.bottom(); ++row) {
+            for (int column = cells.left(); column <= cells.right(); ++column) {
+                const std::vector<int>& cell = m_cells[static_cast<size_t>(row * GridCells + column)];
+                nearby.insert(nearby.end(), cell.begin(), cell.end());
+            }
+        }
+        std::sort(nearby.begin(), nearby.end(), [this](int a, int b) {
+            return m_seats[static_cast<size_t>(a)].stacking < m_seats[static_cast<size_t>(b)].stacking;
+        });
+        nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
+    }
+    const std::vector<int>& order = small ? nearby : m_stack;
+    if (!m_borders) {
+        paintColouredSeats(painter, order, part);
+        return;
+    }
+    static const QPen border(Qt::black, 0);
+    painter->setPen(border);
+    painter->setBrush(Qt::NoBrush);
+    for (int slot : order) {
+        const Placed& seat = m_seats[static_cast<size_t>(slot)];
+        if (!seat.visible)
+            continue;
+        if (plainlyOutside(seat, part))
+            continue;
+        const QRectF pixels = pixelsOf(seat);
+        const QRect whole = pixels.toAlignedRect();
+        if (!whole.intersects(part))
+            continue;
+        if (seat.coloured)
+            painter->fillRect(pixels, QColor::fromRgba(seat.colour));
+        painter->drawRect(whole.adjusted(0, 0, -1, -1));
+    }
 }
 
 void SeatPictureArea::setSeatPointer(const QCursor& cursor, bool on)

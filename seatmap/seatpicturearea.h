@@ -4,18 +4,22 @@
 #include <QFont>
 #include <QGraphicsView>
 #include <QPixmap>
+#include <QRgb>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace kr
 {
 
-class SeatItem;
+class SeatLayer;
 
 // The picture area: the theater's floor plan at its natural size with the seats over it.
 // While no floor plan is shown it shows the banner, centred in whatever size it has.
-// Positions handed in and out are twips of the area (15 per pixel); seats are light scene items,
-// one per slot, that the seat map editor keeps in step with its slot model.
+// Positions handed in and out are twips of the area (15 per pixel). The seats, which the seat map
+// editor keeps in step with its slot model, are a small record per slot painted by one scene item,
+// with a grid of cells that lists the seats over each cell for finding the seat under the mouse:
+// a theater of 32767 seats costs about a megabyte, where a scene item per seat cost sixty.
 class SeatPictureArea : public QGraphicsView
 {
     Q_OBJECT
@@ -32,6 +36,12 @@ public:
 
     // The floor plan, drawn with its top-left corner at (0, 0). A null picture empties the area.
     void setFloorPlan(const QPixmap& picture);
+    // Shows the picture of a file in place of the floor plan shown. The plan shown is let go
+    // before the new one is read, so that the two are never held at once. The picture is decoded
+    // on a second thread while meanwhile runs on this one. False when the file is not a picture:
+    // the plan shown before stays (read again from its file when the new one failed after it was
+    // let go).
+    bool loadFloorPlan(const QString& path, const std::function<void()>& meanwhile = {});
     const QPixmap& floorPlan() const { return m_floorPlan; }
 
     // Seats by slot (slot 0 is the template).
@@ -86,11 +96,33 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    friend class SeatItem;
+    friend class SeatLayer;
+    // What the area keeps of one slot.
+    struct Placed {
+        float left = 0;
+        float top = 0;
+        float width = 0;
+        float height = 0;
+        QRgb colour = 0;
+        // Later seats lie over earlier ones.
+        quint32 stacking = 0;
+        bool placed = false;
+        bool visible = false;
+        bool coloured = false;
+    };
+
     QStringList m_banner;
     bool m_bannerShown = true;
     QPixmap m_floorPlan;
-    std::vector<SeatItem*> m_items;
+    // The file the floor plan was read from (empty when it came from elsewhere).
+    QString m_planPath;
+    SeatLayer* m_layer = nullptr;
+    std::vector<Placed> m_seats;
+    // Placed slots from the lowest to the highest in stacking order (the painting order).
+    std::vector<int> m_stack;
+    quint32 m_nextStacking = 0;
+    // The grid: square cells of the area, each listing the slots of the seats that touch it.
+    std::vector<std::vector<int>> m_cells;
     bool m_borders = false;
     QCursor m_seatPointer;
     bool m_seatPointerOn = false;
@@ -99,7 +131,18 @@ private:
     QRectF m_band;
     QRectF m_dragOutline;
 
-    SeatItem* item(int slot) const;
+    const Placed* placed(int slot) const;
+    static QRectF pixelsOf(const Placed& seat);
+    // The grid cells a rectangle of pixels touches: first and last column and row.
+    static QRect cellsOf(const QRectF& pixels);
+    void enterCells(int slot, const Placed& seat);
+    void leaveCells(int slot, const Placed& seat);
+    void updateSeat(const Placed& seat);
+    void paintSeats(QPainter* painter, const QRectF& exposed) const;
+    // Seats without borders: only the coloured ones show.
+    void paintColouredSeats(QPainter* painter, const std::vector<int>& order, const QRect& part) const;
+    // Whether a seat lies plainly outside a part of the area (pixels), worked out in twips.
+    static bool plainlyOutside(const Placed& seat, const QRect& part);
     void updateTwips(const QRectF& twips);
     void updatePointer(const QPoint& viewportPos);
 };

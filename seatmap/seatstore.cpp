@@ -13,13 +13,6 @@ namespace kr
 namespace
 {
 
-std::optional<int> coordinate(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    return value.toInt();
-}
-
 // The columns of t_seat that a save writes.
 struct SeatColumns {
     const columns::Description* column[9];
@@ -70,19 +63,45 @@ void checkSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
 std::vector<SeatRow> readSeatRows(int theater)
 {
     std::vector<SeatRow> rows;
-    QSqlQuery q = Db::query(
-        QStringLiteral("Select idx,x1,y1,x2,y2,nomor from t_seat where std = ? order by idx"), {theater});
-    while (q.next()) {
-        SeatRow row;
-        row.idx = q.value(0).toInt();
-        row.x1 = coordinate(q.value(1));
-        row.y1 = coordinate(q.value(2));
-        row.x2 = coordinate(q.value(3));
-        row.y2 = coordinate(q.value(4));
-        row.nomor = q.value(5).toString();
-        rows.push_back(std::move(row));
-    }
+    readSeatRows(theater, &rows);
     return rows;
+}
+
+void readSeatRows(int theater, std::vector<SeatRow>* rows)
+{
+    // A theater may hold 32767 seats: they come in blocks of bound column arrays, not a value at a
+    // time. The theater's number travels as text and is made a number again by the statement.
+    using bulk::Type;
+    bulk::Reader reader(
+        QStringLiteral(
+            "Select idx,x1,y1,x2,y2,nomor from t_seat where std = CAST(? AS INTEGER) order by idx"),
+        {Type::Int, Type::Int, Type::Int, Type::Int, Type::Int, Type::Text}, {QString::number(theater)});
+    const auto coordinate = [&reader](int column, int row) -> std::optional<int> {
+        if (reader.isNull(column, row))
+            return std::nullopt;
+        return reader.intValue(column, row);
+    };
+    for (int count = reader.fetch(); count > 0; count = reader.fetch()) {
+        for (int i = 0; i < count; ++i) {
+            SeatRow row;
+            row.idx = reader.isNull(0, i) ? 0 : reader.intValue(0, i);
+            row.x1 = coordinate(1, i);
+            row.y1 = coordinate(2, i);
+            row.x2 = coordinate(3, i);
+            row.y2 = coordinate(4, i);
+            int length = 0;
+            if (reader.isNull(5, i)) {
+                row.nomor.clear();
+            } else if (reader.utf8()) {
+                const char* text = reader.utf8Text(5, i, &length);
+                row.nomor = QString::fromUtf8(text, length);
+            } else {
+                const char16_t* text = reader.text(5, i, &length);
+                row.nomor = QString::fromUtf16(text, length);
+            }
+            rows->push_back(std::move(row));
+        }
+    }
 }
 
 void writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)

@@ -19,8 +19,10 @@
 #include <QAction>
 #include <QBuffer>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -100,6 +102,27 @@ QList<Stored> storedSeats(int std)
     }
     return rows;
 }
+
+// Gathers the regions a widget repaints.
+class PaintRecorder : public QObject
+{
+public:
+    PaintRecorder(QWidget* widget, QRegion* painted) : m_painted(painted)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            *m_painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QRegion* m_painted;
+};
 
 } // namespace
 
@@ -643,6 +666,90 @@ private Q_SLOTS:
         QCOMPARE(seatTwips(1).topLeft(), QPointF(4425, 2940));
         QCOMPARE(pixel(QPoint(305, 196)), QColor(Qt::black));
         QCOMPARE(pixel(QPoint(305, 197)), PlanColour);
+    }
+
+    // However many seats a theater has, the scene holds the one item that paints them all.
+    void seatsArePaintedByOneItem()
+    {
+        openMain();
+        const QGraphicsScene* scene = m->pc_main->scene();
+        clickTheater(1);
+        QCOMPARE(model().seatCount(), 6);
+        QCOMPARE(scene->items().size(), 1);
+        clickTheater(2);
+        QCOMPARE(model().seatCount(), 2);
+        QCOMPARE(scene->items().size(), 1);
+        // What it paints: the chosen seat in its colour, the floor between seats untouched.
+        clickArea(seatCentre(1));
+        QCOMPARE(pixel(seatCentre(1)), seatColour(0));
+        QCOMPARE(pixel(QPoint(35, 20)), PlanColour);
+    }
+
+    // A seat that changes repaints its own place, and a dragged outline the places it leaves and
+    // takes, not the whole area.
+    void changesRepaintOnlyTheirPlace()
+    {
+        openMain();
+        clickTheater(1);
+        QRegion painted;
+        PaintRecorder recorder(area(), &painted);
+        const auto settle = [&]() {
+            QCoreApplication::processEvents();
+            painted = QRegion();
+        };
+        const auto within = [&](const QRect& place) {
+            const QRect reach = place.adjusted(-3, -3, 3, 3);
+            QCoreApplication::processEvents();
+            QVERIFY2(!painted.isEmpty(), "nothing was repainted");
+            QVERIFY2(reach.contains(painted.boundingRect()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(painted.boundingRect().x())
+                                    .arg(painted.boundingRect().y())
+                                    .arg(painted.boundingRect().width())
+                                    .arg(painted.boundingRect().height())));
+        };
+        // Seat 2 spans pixels 40 to 60 across, 10 to 30 down.
+        settle();
+        clickArea(seatCentre(2));
+        within(QRect(40, 10, 20, 20));
+        settle();
+        clickArea(seatCentre(2));
+        within(QRect(40, 10, 20, 20));
+        // Seat 1 (10, 10 to 30, 30) grabbed 5 right of and 5 below its corner: the outline moves
+        // from 95, 95 to 115, 95.
+        enterDesign();
+        QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(15, 15));
+        QTest::mouseMove(area(), QPoint(100, 100));
+        settle();
+        QTest::mouseMove(area(), QPoint(120, 100));
+        within(QRect(95, 95, 40, 20));
+        QVERIFY(!painted.intersects(QRect(10, 10, 20, 20)));
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(120, 100));
+    }
+
+    // A file that looks like a picture but cannot be read: the plan shown before, let go before
+    // the new one was read, is shown again.
+    void damagedPictureKeepsThePlanShownBefore()
+    {
+        openMain();
+        clickTheater(1);
+        {
+            QFile file(m->LayoutFiles[2]);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x'));
+        }
+        ScriptedMessageBox boxes;
+        boxes.expect(QStringLiteral("Invalid picture"), Perhatian, MsgIcon::Critical);
+        clickTheater(3);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(m->CurrentTheater, 3);
+        QVERIFY(!m->pc_main->bannerShown());
+        QVERIFY(!m->pc_main->floorPlan().isNull());
+        QCOMPARE(pixel(QPoint(0, 0)), PlanColour);
+        QCOMPARE(pixel(QPoint(699, 449)), PlanColour);
+        QCOMPARE(model().seatCount(), 0);
+        clickTheater(2);
+        QCOMPARE(pixel(QPoint(0, 0)), PlanColour);
     }
 
     void defaultWindowShowsTheDemoTheaterWhole()

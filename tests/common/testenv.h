@@ -193,6 +193,12 @@ QStringList clippedGridTexts(const QTableWidget* grid);
 // Names of a widget for assistive technology, as a screen reader reads it.
 QString accessibleName(QWidget* widget);
 
+// The benchmarks' memory figures (Linux). resetPeakMemory starts the peak over from the memory in
+// use now (false where the system cannot); peakMemoryMiB is the peak resident memory since then
+// (VmHWM), or -1 where the system does not tell.
+bool resetPeakMemory();
+double peakMemoryMiB();
+
 template <class T> T* child(QObject* parent, const QString& name)
 {
     T* found = parent->findChild<T*>(name);
