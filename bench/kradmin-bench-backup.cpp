@@ -38,26 +38,6 @@ QTextStream& out()
     return stream;
 }
 
-// Peak resident memory since the last reset, in MiB (Linux).
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double peakMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 void setText(bulk::Inserter& ins, int column, const QString& text)
 {
     ins.setText(column, reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int>(text.size()));
@@ -241,35 +221,35 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         fill();
-        out() << "  filled in " << figure(timer.nsecsElapsed() / 1e9) << " s, peak " << figure(peakMiB(), 1)
-              << " MiB" << Qt::endl;
+        out() << "  filled in " << figure(timer.nsecsElapsed() / 1e9) << " s, peak "
+              << figure(krtest::peakMemoryMiB(), 1) << " MiB" << Qt::endl;
 
         const qint64 rows = TransaksiRows + JurtrnRows + 4 * SeatsPerTheater + 4 + 40 + 1 + 10;
         const QString path = work.filePath(QStringLiteral("bench.dat"));
 
         // Backup of both groups.
-        resetPeak();
+        krtest::resetPeakMemory();
         timer.restart();
         backup::writeBackup(path, true, true);
         const double backupSeconds = timer.nsecsElapsed() / 1e9;
-        const double backupPeak = peakMiB();
+        const double backupPeak = krtest::peakMemoryMiB();
 
         // Check of that set.
-        resetPeak();
+        krtest::resetPeakMemory();
         timer.restart();
         const backup::SetSummary summary = backup::checkBackupSet(path);
         const double checkSeconds = timer.nsecsElapsed() / 1e9;
-        const double checkPeak = peakMiB();
+        const double checkPeak = krtest::peakMemoryMiB();
         if (summary.set.refusal != backup::RestoreSet::None)
             throw AppError(AppError::GeneralFailure, summary.set.message);
 
         // Restore into the same database (its safety backup included).
-        resetPeak();
+        krtest::resetPeakMemory();
         timer.restart();
         const backup::RestoreSet set = backup::inspectRestoreSet(path, true, true);
         backup::runRestore(set, true, true, QStringLiteral("127.0.0.1"));
         const double restoreSeconds = timer.nsecsElapsed() / 1e9;
-        const double restorePeak = peakMiB();
+        const double restorePeak = krtest::peakMemoryMiB();
         Db::close();
 
         // The shell's export of the same tables in list mode, and import into empty tables.
