@@ -1,5 +1,6 @@
 #include "backup/backuprun.h"
 
+#include "backup/backupsets.h"
 #include "core/schema.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -634,50 +635,6 @@ void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progr
 
 const QString SafetyPrefix = QStringLiteral("sebelum-restore-");
 
-// The order of safety sets by their time: the moment in the name (with milliseconds where the name
-// has them), then the number that tells sets of one moment apart.
-struct SafetyName {
-    QString moment;
-    int number = 1;
-    QString file;
-};
-
-std::vector<SafetyName> safetySets(const QDir& folder)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^sebelum-restore-(\\d{8}-\\d{6})(?:-(\\d{3}))?(?:_(\\d+)|-(\\d{1,2}))?\\.dat$"));
-    std::vector<SafetyName> sets;
-    for (const QString& file : folder.entryList({SafetyPrefix + QStringLiteral("*.dat")}, QDir::Files)) {
-        const QRegularExpressionMatch m = pattern.match(file);
-        if (!m.hasMatch())
-            continue;
-        SafetyName name;
-        name.moment = m.captured(1) + (m.capturedLength(2) > 0 ? m.captured(2) : QStringLiteral("000"));
-        name.number = m.capturedLength(3) > 0   ? m.captured(3).toInt()
-                      : m.capturedLength(4) > 0 ? m.captured(4).toInt()
-                                                : 1;
-        name.file = folder.filePath(file);
-        sets.push_back(name);
-    }
-    std::sort(sets.begin(), sets.end(), [](const SafetyName& a, const SafetyName& b) {
-        return a.moment != b.moment ? a.moment < b.moment : a.number < b.number;
-    });
-    return sets;
-}
-
-void removeSet(const QString& path)
-{
-    for (int theater = 1; theater <= schema::TheaterCount; ++theater)
-        QFile::remove(picturePath(path, theater));
-    QFile::remove(path);
-}
-
-bool samePath(const QString& a, const QString& b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 QString writeSafetyBackup(bool konfigurasi, bool transaksi)
 {
     QDir folder(safetyBackupFolder());
@@ -698,22 +655,6 @@ QString writeSafetyBackup(bool konfigurasi, bool transaksi)
         throw;
     }
     return path;
-}
-
-// Only the newest safety sets are kept, by their time; the set a restore has just read is never
-// among those removed.
-void rotateSafetyBackups(const QString& restored)
-{
-    const std::vector<SafetyName> sets = safetySets(QDir(safetyBackupFolder()));
-    size_t left = sets.size();
-    for (const SafetyName& set : sets) {
-        if (left <= static_cast<size_t>(SafetyBackupsKept))
-            break;
-        if (samePath(set.file, restored))
-            continue;
-        removeSet(set.file);
-        --left;
-    }
 }
 
 // Reads the chosen groups of a set as the restore will, storing nothing: every value against its
@@ -861,7 +802,9 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
         removeSet(safety);
         throw;
     }
-    rotateSafetyBackups(set.path);
+    // Only the newest safety sets are kept, by their time; the set just restored is never among
+    // those removed.
+    keepNewestSets(safetyBackupFolder(), SafetyPrefix, SafetyBackupsKept, set.path);
     return safety;
 }
 

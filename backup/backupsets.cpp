@@ -2,11 +2,13 @@
 
 #include "backup/backupformat.h"
 #include "backup/backuprun.h"
+#include "core/schema.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -42,18 +44,27 @@ QString newDatedSetPath(const QString& folder, const QString& prefix)
 
 QStringList datedSets(const QString& folder, const QString& prefix)
 {
-    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(prefix) +
-                                     QStringLiteral("(\\d{8}-\\d{6})(?:-(\\d+))?\\.dat$"));
+    // The date and time, optionally with milliseconds (safety sets), then the number a further set
+    // of the same moment got: "_N" (safety sets) or "-N".
+    const QRegularExpression pattern(
+        QStringLiteral("^") + QRegularExpression::escape(prefix) +
+        QStringLiteral("(\\d{8}-\\d{6})(?:-(\\d{3}))?(?:_(\\d+)|-(\\d{1,2}))?\\.dat$"));
     std::vector<DatedSet> sets;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({prefix + QStringLiteral("*.dat")}, QDir::Files)) {
         const QRegularExpressionMatch match = pattern.match(name);
         if (!match.hasMatch())
             continue;
-        const QString number = match.captured(2);
-        sets.push_back({name, match.captured(1), number.isEmpty() ? 1 : number.toInt()});
+        DatedSet set;
+        set.name = name;
+        set.stamp =
+            match.captured(1) + (match.capturedLength(2) > 0 ? match.captured(2) : QStringLiteral("000"));
+        set.number = match.capturedLength(3) > 0   ? match.captured(3).toInt()
+                     : match.capturedLength(4) > 0 ? match.captured(4).toInt()
+                                                   : 1;
+        sets.push_back(set);
     }
-    // By the date and time in the name, then by the number a second set of the same second got.
+    // By the moment in the name, then by the number a further set of the same moment got.
     std::sort(sets.begin(), sets.end(), [](const DatedSet& a, const DatedSet& b) {
         return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
     });
@@ -63,16 +74,27 @@ QStringList datedSets(const QString& folder, const QString& prefix)
     return paths;
 }
 
-QStringList keepNewestSets(const QString& folder, const QString& prefix, int keep)
+void removeSet(const QString& path)
 {
-    QStringList sets = datedSets(folder, prefix);
+    for (int theater = 1; theater <= schema::TheaterCount; ++theater)
+        QFile::remove(picturePath(path, theater));
+    QFile::remove(path);
+}
+
+QStringList keepNewestSets(const QString& folder, const QString& prefix, int keep, const QString& spare)
+{
+    const QString spared = spare.isEmpty() ? QString() : QFileInfo(spare).canonicalFilePath();
+    const QStringList sets = datedSets(folder, prefix);
+    qsizetype left = sets.size();
     QStringList removed;
-    while (sets.size() > std::max(keep, 0)) {
-        const QString old = sets.takeFirst();
-        for (int theater = 1; theater <= 4; ++theater)
-            QFile::remove(picturePath(old, theater));
-        QFile::remove(old);
-        removed << old;
+    for (const QString& set : sets) {
+        if (left <= std::max(keep, 0))
+            break;
+        if (!spared.isEmpty() && QFileInfo(set).canonicalFilePath() == spared)
+            continue;
+        removeSet(set);
+        removed << set;
+        --left;
     }
     return removed;
 }

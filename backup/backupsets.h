@@ -5,7 +5,8 @@
 
 // Folders of dated backup sets: the safety backups a restore writes first and the scheduled backups.
 // A set is "<prefix>YYYYMMDD-HHMMSS.dat" (with "-2", "-3" ... when that second is taken already) and
-// its picture files beside it.
+// its picture files beside it; safety sets carry milliseconds too ("<prefix>YYYYMMDD-HHMMSS-zzz.dat",
+// then "_2" ...). Both forms are ordered by their moment.
 namespace kr::backup
 {
 
@@ -17,9 +18,14 @@ QString newDatedSetPath(const QString& folder, const QString& prefix);
 // Files of any other name are not counted.
 QStringList datedSets(const QString& folder, const QString& prefix);
 
-// Keeps the newest `keep` sets of that prefix and removes the older ones with their picture files.
-// Answers the removed sets' paths.
-QStringList keepNewestSets(const QString& folder, const QString& prefix, int keep);
+// Removes a set: its main file and its picture files.
+void removeSet(const QString& path);
+
+// Keeps the newest `keep` sets of that prefix and removes the older ones with their picture files;
+// the set `spare` (one just restored, say) is never removed, though it counts. Answers the removed
+// sets' paths.
+QStringList keepNewestSets(const QString& folder, const QString& prefix, int keep,
+                           const QString& spare = QString());
 
 // The prefix of the sets that `kradmin-backup backup --keep N FOLDER` writes.
 inline const QString ScheduledPrefix = QStringLiteral("kradmin-");
