@@ -3,7 +3,7 @@
 // Run by hand; prints its figures.
 #include "testenv.h"
 
-#include "core/f_stdadmin.h"
+#include "app/f_stdadmin.h"
 #include "core/schema.h"
 #include "platform/db.h"
 #include "seatmap/palettebutton.h"

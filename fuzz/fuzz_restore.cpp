@@ -4,7 +4,7 @@
 // backup format: a refused restore changes nothing; what a restore takes in, the next backup
 // writes, check accepts, and a restore of that backup gives back row for row.
 #include "backup/backuprun.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/apperror.h"
 #include "tablerows.h"
 #include "testenv.h"

@@ -1,6 +1,6 @@
 #include "masterdata/f_refer.h"
 
-#include "core/f_stdadmin.h"
+#include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/apperror.h"

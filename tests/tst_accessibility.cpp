@@ -6,9 +6,9 @@
 
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
-#include "core/f_admlogin.h"
-#include "core/f_dsn.h"
-#include "core/f_stdadmin.h"
+#include "app/f_admlogin.h"
+#include "app/f_dsn.h"
+#include "app/f_stdadmin.h"
 #include "platform/clock.h"
 
 #include <QAbstractButton>

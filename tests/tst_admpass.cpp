@@ -2,7 +2,7 @@
 // that the login accepts.
 #include "testenv.h"
 
-#include "core/f_stdadmin.h"
+#include "app/f_stdadmin.h"
 #include "core/password.h"
 #include "core/schema.h"
 #include "masterdata/f_admpass.h"

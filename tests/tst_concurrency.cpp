@@ -8,7 +8,7 @@
 #include "testenv.h"
 
 #include "backup/backuprun.h"
-#include "core/f_stdadmin.h"
+#include "app/f_stdadmin.h"
 #include "core/schema.h"
 #include "masterdata/f_listusr.h"
 #include "masterdata/f_refer.h"

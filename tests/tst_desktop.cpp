@@ -7,7 +7,7 @@
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
 #include "backup/backupsets.h"
-#include "core/f_dsn.h"
+#include "app/f_dsn.h"
 #include "masterdata/f_studio.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"

@@ -2,8 +2,8 @@
 // hashed passwords, the refusal of a second login.
 #include "testenv.h"
 
-#include "core/f_admlogin.h"
-#include "core/f_stdadmin.h"
+#include "app/f_admlogin.h"
+#include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/password.h"
 #include "core/schema.h"

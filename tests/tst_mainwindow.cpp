@@ -2,7 +2,7 @@
 #include "testenv.h"
 
 #include "about/f_about2.h"
-#include "core/f_stdadmin.h"
+#include "app/f_stdadmin.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"

@@ -2,7 +2,7 @@
 // question, the copies handed to the main window, and the menu entries that open the four windows.
 #include "testenv.h"
 
-#include "core/f_stdadmin.h"
+#include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/schema.h"
 #include "masterdata/f_refer.h"

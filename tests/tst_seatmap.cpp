@@ -3,7 +3,7 @@
 // offscreen platform against a real database through the ODBC driver.
 #include "testenv.h"
 
-#include "core/f_stdadmin.h"
+#include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/apperror.h"

@@ -1,9 +1,9 @@
 // Start-up: the login window's load sequence, the data source window, the main window's load and close.
 #include "testenv.h"
 
-#include "core/f_admlogin.h"
-#include "core/f_dsn.h"
-#include "core/f_stdadmin.h"
+#include "app/f_admlogin.h"
+#include "app/f_dsn.h"
+#include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/layoutfolder.h"
 #include "core/schema.h"

@@ -2,7 +2,7 @@
 // Cancel and Delete, driven as the Administrator meets them.
 #include "testenv.h"
 
-#include "core/f_stdadmin.h"
+#include "app/f_stdadmin.h"
 #include "core/schema.h"
 #include "masterdata/f_studio.h"
 #include "platform/apperror.h"

@@ -2,7 +2,7 @@
 // show numbers, the price box and Delete, driven as the Administrator meets them.
 #include "testenv.h"
 
-#include "core/f_stdadmin.h"
+#include "app/f_stdadmin.h"
 #include "core/schema.h"
 #include "masterdata/f_ticket.h"
 #include "platform/apperror.h"

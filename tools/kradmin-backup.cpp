@@ -3,7 +3,7 @@
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
 #include "backup/backupsets.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
 #include "platform/db.h"

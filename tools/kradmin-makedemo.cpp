@@ -4,7 +4,7 @@
 // console's own backup. Run through demo/make-demo.sh; the set it makes is kept in the repository.
 #include "backup/backuprun.h"
 #include "core/schema.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/db.h"

@@ -2,7 +2,7 @@
 // the shared database: each station's operator logs in, keeps the heartbeat fresh, sells tickets into
 // t_transaksi and t_jurtrn and logs out (or dies without logging out). For demonstrations, load tests
 // and benchmarks. Prints what each station wrote; ends non-zero when any statement failed.
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/configstore.h"
 #include "salesim/salestation.h"
 

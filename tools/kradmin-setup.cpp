@@ -6,7 +6,7 @@
 //   kradmin-setup --force --dsn NAME --database FILE   the same, overwriting the store's values
 //   kradmin-setup --driver "PostgreSQL Unicode" --server HOST [--port N] [--user ROLE]
 //                 --dsn NAME --database DBNAME    a data source of a database on a server
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
 #include "platform/odbcsetup.h"

@@ -1,7 +1,7 @@
 #include "testenv.h"
 
-#include "core/f_admlogin.h"
-#include "core/f_stdadmin.h"
+#include "app/f_admlogin.h"
+#include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/configstore.h"

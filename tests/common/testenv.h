@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 

@@ -1,7 +1,7 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
-#include "core/f_admlogin.h"
-#include "core/f_stdadmin.h"
+#include "app/f_admlogin.h"
+#include "app/f_stdadmin.h"
 #include "platform/accessibility.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "core/f_stdadmin.h"
+#include "app/f_stdadmin.h"
 
 #include "about/f_about2.h"
 #include "backup/f_backup.h"

@@ -1,8 +1,8 @@
-#include "core/f_admlogin.h"
+#include "app/f_admlogin.h"
 
 #include "core/datasource.h"
-#include "core/f_dsn.h"
-#include "core/f_stdadmin.h"
+#include "app/f_dsn.h"
+#include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/password.h"
 #include "core/schema.h"

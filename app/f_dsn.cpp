@@ -1,4 +1,4 @@
-#include "core/f_dsn.h"
+#include "app/f_dsn.h"
 
 #include "core/datasource.h"
 #include "core/globals.h"
