@@ -1,8 +1,8 @@
 #include "app/f_admlogin.h"
 
-#include "core/datasource.h"
 #include "app/f_dsn.h"
 #include "app/f_stdadmin.h"
+#include "core/datasource.h"
 #include "core/globals.h"
 #include "core/password.h"
 #include "core/schema.h"

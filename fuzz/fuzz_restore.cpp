@@ -3,8 +3,8 @@
 // under AddressSanitizer and UndefinedBehaviorSanitizer. On every input it checks the rule of the
 // backup format: a refused restore changes nothing; what a restore takes in, the next backup
 // writes, check accepts, and a restore of that backup gives back row for row.
-#include "backup/backuprun.h"
 #include "app/startup.h"
+#include "backup/backuprun.h"
 #include "platform/apperror.h"
 #include "tablerows.h"
 #include "testenv.h"

@@ -1,7 +1,7 @@
 #include "seatmap/seatmapeditor.h"
 
-#include "core/columns.h"
 #include "app/f_stdadmin.h"
+#include "core/columns.h"
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/apperror.h"

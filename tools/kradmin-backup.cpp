@@ -1,9 +1,9 @@
 // kradmin-backup: backup, check and restore of a Karcisa database from the command line, for what
 // an administrator schedules. It runs the console's own backup and restore code.
+#include "app/startup.h"
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
 #include "backup/backupsets.h"
-#include "app/startup.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
 #include "platform/db.h"

@@ -2,9 +2,9 @@
 // picture files demo.gb1 ... demo.gb4). It draws four floor plans, lays seats over them, adds
 // shows, operators, preferences and a few sales to an empty database, and writes the set with the
 // console's own backup. Run through demo/make-demo.sh; the set it makes is kept in the repository.
+#include "app/startup.h"
 #include "backup/backuprun.h"
 #include "core/schema.h"
-#include "app/startup.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -339,16 +339,15 @@ void fillDatabase(const QString& folder)
         {"dedi", "Dedi Kurniawan", "dedi123", "0", "0", 1},
     };
     for (const Operator& o : operators)
-        Db::insert(QStringLiteral("t_user"),
-                   {{QStringLiteral("uid"), QString::fromLatin1(o.uid)},
-                    {QStringLiteral("name"), QString::fromLatin1(o.name)},
-                    // Operators' passwords stay as the sales stations read them.
-                    {QStringLiteral("passwd"), QString::fromLatin1(o.password)},
-                    {QStringLiteral("prive"), QString::fromLatin1(o.prive)},
-                    {QStringLiteral("status"), QString::fromLatin1(o.status)},
-                    {QStringLiteral("logon"), QStringLiteral("0")},
-                    {QStringLiteral("chg_dt"), stamp(1, 10)},
-                    {QStringLiteral("std"), o.theaters}});
+        Db::insert(QStringLiteral("t_user"), {{QStringLiteral("uid"), QString::fromLatin1(o.uid)},
+                                              {QStringLiteral("name"), QString::fromLatin1(o.name)},
+                                              // Operators' passwords stay as the sales stations read them.
+                                              {QStringLiteral("passwd"), QString::fromLatin1(o.password)},
+                                              {QStringLiteral("prive"), QString::fromLatin1(o.prive)},
+                                              {QStringLiteral("status"), QString::fromLatin1(o.status)},
+                                              {QStringLiteral("logon"), QStringLiteral("0")},
+                                              {QStringLiteral("chg_dt"), stamp(1, 10)},
+                                              {QStringLiteral("std"), o.theaters}});
 
     // A first afternoon of sales in theater 1.
     for (int i = 0; i < 12; ++i) {
