@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (or the folder given as $1).
+# Configures and builds everything into build/ (or the folder given as $1); further arguments go
+# to the configuration (e.g. -DKR_WERROR=ON, -DKR_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$top/build}"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+[ "$#" -gt 0 ] && shift
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"

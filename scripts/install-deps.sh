@@ -9,7 +9,7 @@ packages=(
     odbc-postgresql postgresql
     libsodium-dev
     fonts-dejavu-core fonts-comic-neue
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     help2man dpkg-dev fakeroot desktop-file-utils appstream
 )
 [ "$#" -gt 0 ] && packages+=("$@")
