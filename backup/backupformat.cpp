@@ -165,34 +165,34 @@ QDateTime DateParts::toDateTime() const
 DateCheck checkDate(QByteArrayView s, DateParts* result)
 {
     DateParts parts;
-    // 1. The first "-" ends the day.
+    // The first "-" ends the day: one or two characters before it.
     const qsizetype p1 = s.indexOf('-') + 1;
     if (p1 == 0 || p1 > 3)
         return DateCheck::FormatError;
-    // 2.
+    // The day is a number from 1 to 31.
     if (!numberIn(s.first(p1 - 1), 1, 31, &parts.day))
         return DateCheck::ValueError;
-    // 3.
+    // The second "-" ends the month: one or two characters after the first.
     const qsizetype p2 = s.indexOf('-', p1) + 1;
     if (p2 == 0 || p2 > 6)
         return DateCheck::FormatError;
-    // 4.
+    // The month is a number from 1 to 12.
     if (!numberIn(s.sliced(p1, p2 - p1 - 1), 1, 12, &parts.month))
         return DateCheck::ValueError;
-    // 5. Four characters of year.
+    // Four characters of year, a number from 1 to 9999.
     const QByteArrayView yearText = mid(s, p2 + 1, 4);
     if (yearText.size() < 4)
         return DateCheck::FormatError;
     if (!numberIn(yearText, 1, 9999, &parts.year))
         return DateCheck::ValueError;
-    // 6. The whole text must be a date (and time): a real day, nothing but a time after the year.
+    // The whole text must be a date (and time): a real day, nothing but a time after the year.
     if (!QDate::isValid(parts.year, parts.month, parts.day) || parts.year < 1601)
         return DateCheck::ValueError;
     const QByteArrayView rest = s.sliced(p2 + 4);
     const QByteArrayView restTrimmed = trimmed(rest);
     if (!restTrimmed.isEmpty() && (!isBlank(rest.front()) || !isTimeText(restTrimmed)))
         return DateCheck::ValueError;
-    // 7. A time from its fixed places.
+    // A time from its fixed places (hh:mm:ss after a blank), each part in its range.
     if (s.size() >= 11) {
         if (!numberIn(mid(s, 12, 2), 0, 23, &parts.hour) || !numberIn(mid(s, 15, 2), 0, 59, &parts.minute) ||
             !numberIn(mid(s, 18, 2), 0, 59, &parts.second))

@@ -33,9 +33,9 @@ QString columnName(const Section& section, const Column& column)
 [[noreturn]] void typeMismatch(const Section& section, const Column& column, QByteArrayView field, int line)
 {
     if (field.isEmpty())
-        throw FileError(13, QStringLiteral("Type mismatch: kolom %1 kosong").arg(columnName(section, column)),
+        throw FileError(AppError::TypeMismatch, QStringLiteral("Type mismatch: kolom %1 kosong").arg(columnName(section, column)),
                         line);
-    throw FileError(13,
+    throw FileError(AppError::TypeMismatch,
                     QStringLiteral("Type mismatch: kolom %1 bukan angka \"%2\"")
                         .arg(columnName(section, column), fromWindows1252(field)),
                     line);
@@ -95,7 +95,7 @@ void convert(const Section& section, const Column& column, QByteArrayView field,
         const NumberCheck result = parseInteger(field, std::numeric_limits<qint64>::min(),
                                                 std::numeric_limits<qint64>::max(), &value.integer);
         if (result == NumberCheck::OutOfRange)
-            throw FileError(6,
+            throw FileError(AppError::Overflow,
                             QStringLiteral("Overflow: kolom %1 \"%2\"")
                                 .arg(columnName(section, column), fromWindows1252(field)),
                             line);
@@ -120,7 +120,7 @@ void convert(const Section& section, const Column& column, QByteArrayView field,
     case Form::Stamp:
     case Form::Day:
         if (checkDate(field, &value.date) != DateCheck::Ok)
-            throw FileError(13,
+            throw FileError(AppError::TypeMismatch,
                             QStringLiteral("Data Tanggal Tidak Benar: kolom %1 \"%2\"")
                                 .arg(columnName(section, column), fromWindows1252(field)),
                             line, true);
@@ -128,7 +128,7 @@ void convert(const Section& section, const Column& column, QByteArrayView field,
     case Form::PlainDate:
     case Form::PlainStamp:
         if (!parsePlainDate(field, &value.date))
-            throw FileError(13,
+            throw FileError(AppError::TypeMismatch,
                             QStringLiteral("Type mismatch: kolom %1 bukan tanggal \"%2\"")
                                 .arg(columnName(section, column), fromWindows1252(field)),
                             line);
@@ -189,14 +189,14 @@ qsizetype longestField(const Column& column)
                 convertText(column, field, ignored, line);
             }
             throw FileError(
-                5,
+                AppError::InvalidCall,
                 QStringLiteral("Invalid procedure call or argument: kolom %1 \"%2...\" terlalu panjang")
                     .arg(columnName(section, column), fromWindows1252(field.first(40))),
                 line);
         }
     }
     throw FileError(
-        5,
+        AppError::InvalidCall,
         QStringLiteral("Invalid procedure call or argument: baris %1 lebih panjang dari %2 karakter")
             .arg(section.table)
             .arg(longestRow(section)),
@@ -205,7 +205,7 @@ qsizetype longestField(const Column& column)
 
 [[noreturn]] void endedEarly(const QByteArray& endLine, int line)
 {
-    throw FileError(62,
+    throw FileError(AppError::InputPastEnd,
                     QStringLiteral("Input past end of file: file backup berakhir sebelum baris \"%1\"")
                         .arg(QString::fromLatin1(endLine)),
                     line);
@@ -227,7 +227,7 @@ bool LineReader::fill()
     m_buffer.resize(old + ChunkSize);
     const qint64 got = m_device->read(m_buffer.data() + old, ChunkSize);
     if (got < 0)
-        throw AppError(57, QStringLiteral("Device I/O error: ") + m_device->errorString());
+        throw AppError(AppError::DeviceIoError, QStringLiteral("Device I/O error: ") + m_device->errorString());
     m_buffer.resize(old + got);
     if (got == 0)
         m_atEnd = true;
@@ -300,7 +300,7 @@ bool LineReader::next(QByteArrayView* line)
     case Status::TooLong:
         break;
     }
-    throw FileError(5,
+    throw FileError(AppError::InvalidCall,
                     QStringLiteral("Invalid procedure call or argument: baris lebih panjang dari %1 karakter")
                         .arg(LongestLine),
                     m_line);
@@ -365,7 +365,7 @@ RestoreSet inspectRestoreSet(const QString& path, bool konfigurasi, bool transak
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") +
+        throw AppError(AppError::PathAccessError, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") +
                                file.errorString());
     LineReader in(&file);
     QByteArrayView line;
@@ -433,7 +433,7 @@ PictureSource pictureFiles(const std::array<QString, 5>& pictures)
         const QString path = pictures[static_cast<size_t>(theater)];
         if (path.isEmpty())
             throw FileError(
-                9,
+                AppError::SubscriptOutOfRange,
                 QStringLiteral("Subscript out of range: tidak ada file gambar untuk studio %1").arg(theater),
                 line);
         return path;
@@ -441,14 +441,14 @@ PictureSource pictureFiles(const std::array<QString, 5>& pictures)
     source.size = [pathOf](int theater, int line) -> qint64 {
         const QFileInfo info(pathOf(theater, line));
         if (!info.isFile())
-            throw FileError(53, QStringLiteral("File not found: ") + info.filePath(), line);
+            throw FileError(AppError::FileNotFound, QStringLiteral("File not found: ") + info.filePath(), line);
         return info.size();
     };
     source.bytes = [pathOf](int theater, int line) {
         const QString path = pathOf(theater, line);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw FileError(53, QStringLiteral("File not found: ") + path, line);
+            throw FileError(AppError::FileNotFound, QStringLiteral("File not found: ") + path, line);
         // Read no more than the limit, whatever the file grew to since its size was checked.
         QByteArray bytes = file.read(columns::PictureLimit + 1);
         if (const columns::Verdict v = columns::checkBinary(pictureColumn(), bytes.size()))
@@ -552,7 +552,7 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
             continue;
         const int count = splitRow(line, fields);
         if (count > MaxFields)
-            throw FileError(9,
+            throw FileError(AppError::SubscriptOutOfRange,
                             QStringLiteral("Subscript out of range: baris berisi %1 kolom, paling banyak %2")
                                 .arg(count)
                                 .arg(MaxFields),
@@ -569,20 +569,20 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
             if (column.form == Form::Picture) {
                 const qint64 theater = values[0].integer;
                 if (values[0].null || theater < 1 || theater > 4)
-                    throw FileError(9, QStringLiteral("Subscript out of range: nomor studio %1").arg(theater),
+                    throw FileError(AppError::SubscriptOutOfRange, QStringLiteral("Subscript out of range: nomor studio %1").arg(theater),
                                     number);
                 const int t = static_cast<int>(theater);
                 const qint64 size = pictures.size(t, number);
                 if (size < 0)
                     throw FileError(
-                        9,
+                        AppError::SubscriptOutOfRange,
                         QStringLiteral("Subscript out of range: tidak ada file gambar untuk studio %1")
                             .arg(t),
                         number);
                 if (const columns::Verdict v = columns::checkBinary(*column.description, size)) {
                     if (v.problem == columns::Problem::Missing)
                         throw FileError(
-                            94, QStringLiteral("Invalid use of Null: file gambar studio %1 kosong").arg(t),
+                            AppError::InvalidUseOfNull, QStringLiteral("Invalid use of Null: file gambar studio %1 kosong").arg(t),
                             number);
                     outsideColumn(v, number);
                 }
@@ -634,7 +634,7 @@ SetSummary checkBackupSet(const QString& path)
         return summary;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") +
+        throw AppError(AppError::PathAccessError, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") +
                                file.errorString());
     LineReader in(&file);
     QByteArrayView line;
@@ -645,7 +645,7 @@ SetSummary checkBackupSet(const QString& path)
     if (!konf && !tran) {
         // Neither group: the header line twice, then the separator.
         if (!in.next(&line) || line != QByteArrayView(SeparatorLine))
-            throw FileError(62, QStringLiteral("Input past end of file: baris \"%%%\" tidak ada"),
+            throw FileError(AppError::InputPastEnd, QStringLiteral("Input past end of file: baris \"%%%\" tidak ada"),
                             in.lineNumber());
     }
     return summary;

@@ -219,7 +219,7 @@ void FBackup::selectPath()
 
 void FBackup::cb_backup_click()
 {
-    // 1.
+    // A backup file must be named, with an extension the backup accepts.
     const QString trimmed = tx_tujuan->text().trimmed();
     if (trimmed.isEmpty()) {
         warn(QStringLiteral("File backup Harus Diisi"), this);
@@ -228,7 +228,8 @@ void FBackup::cb_backup_click()
     }
     if (!extensionAccepted())
         return;
-    // 2. and 3.
+    // A bare name goes into the application data folder; an existing file is overwritten only when
+    // the user says so.
     const QString path = resolveBackupPath(trimmed);
     if (QFileInfo::exists(path)) {
         const bool yes = askYesNo(QStringLiteral("File Backup Sudah Ada. Overwrite ?"), MsgIcon::Exclamation,
@@ -237,7 +238,7 @@ void FBackup::cb_backup_click()
         if (!yes)
             return;
     }
-    // 4. to 11.
+    // The run: the chosen parts and the pictures of the theaters, with the progress shown.
     setRunning(true);
     BusyPointer busy;
     try {
@@ -264,7 +265,7 @@ void FBackup::cb_restore_click()
 {
     const bool konf = ck_konf->isChecked();
     const bool tran = ck_tran->isChecked();
-    // 1. and 2.
+    // Nothing to restore unless a part is chosen and a file is named, with an accepted extension.
     if (!konf && !tran)
         return;
     const QString trimmed = tx_tujuan->text().trimmed();
@@ -275,7 +276,8 @@ void FBackup::cb_restore_click()
     }
     if (!extensionAccepted())
         return;
-    // 3. to 6.
+    // Read the set without touching the database: it must hold the chosen parts and every picture
+    // its theaters name.
     RestoreSet set;
     try {
         set = inspectRestoreSet(resolveBackupPath(trimmed), konf, tran);
@@ -299,7 +301,8 @@ void FBackup::cb_restore_click()
         warn(set.message, this);
         return;
     }
-    // 7. to 9.
+    // The user confirms the set's date, and no operator may be logged in while the tables are
+    // replaced.
     try {
         if (!askYesNo(text::restoreQuestion(set.backupDate), MsgIcon::Exclamation, MsgYes, this))
             return;

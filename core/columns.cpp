@@ -1,5 +1,7 @@
 #include "core/columns.h"
 
+#include "platform/apperror.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -219,11 +221,11 @@ int Verdict::errorNumber() const
 {
     switch (problem) {
     case Problem::OutOfRange:
-        return 6;
+        return AppError::Overflow;
     case Problem::Missing:
-        return 94;
+        return AppError::InvalidUseOfNull;
     default:
-        return 5;
+        return AppError::InvalidCall;
     }
 }
 

@@ -37,7 +37,7 @@ void HelpViewer::showContents()
         return;
     }
     if (!QFile::exists(QStringLiteral(":/help/index.html")))
-        throw AppError(53, QStringLiteral("File not found: ") + Contents);
+        throw AppError(AppError::FileNotFound, QStringLiteral("File not found: ") + Contents);
     auto* browser = new QTextBrowser;
     browser->setObjectName(QStringLiteral("help"));
     browser->setAttribute(Qt::WA_DeleteOnClose);
