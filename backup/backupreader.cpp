@@ -33,7 +33,8 @@ QString columnName(const Section& section, const Column& column)
 [[noreturn]] void typeMismatch(const Section& section, const Column& column, QByteArrayView field, int line)
 {
     if (field.isEmpty())
-        throw FileError(AppError::TypeMismatch, QStringLiteral("Type mismatch: kolom %1 kosong").arg(columnName(section, column)),
+        throw FileError(AppError::TypeMismatch,
+                        QStringLiteral("Type mismatch: kolom %1 kosong").arg(columnName(section, column)),
                         line);
     throw FileError(AppError::TypeMismatch,
                     QStringLiteral("Type mismatch: kolom %1 bukan angka \"%2\"")
@@ -227,7 +228,8 @@ bool LineReader::fill()
     m_buffer.resize(old + ChunkSize);
     const qint64 got = m_device->read(m_buffer.data() + old, ChunkSize);
     if (got < 0)
-        throw AppError(AppError::DeviceIoError, QStringLiteral("Device I/O error: ") + m_device->errorString());
+        throw AppError(AppError::DeviceIoError,
+                       QStringLiteral("Device I/O error: ") + m_device->errorString());
     m_buffer.resize(old + got);
     if (got == 0)
         m_atEnd = true;
@@ -365,8 +367,8 @@ RestoreSet inspectRestoreSet(const QString& path, bool konfigurasi, bool transak
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(AppError::PathAccessError, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") +
-                               file.errorString());
+        throw AppError(AppError::PathAccessError, QStringLiteral("Path/File access error: ") + path +
+                                                      QStringLiteral(": ") + file.errorString());
     LineReader in(&file);
     QByteArrayView line;
     if (in.next(&line))
@@ -441,7 +443,8 @@ PictureSource pictureFiles(const std::array<QString, 5>& pictures)
     source.size = [pathOf](int theater, int line) -> qint64 {
         const QFileInfo info(pathOf(theater, line));
         if (!info.isFile())
-            throw FileError(AppError::FileNotFound, QStringLiteral("File not found: ") + info.filePath(), line);
+            throw FileError(AppError::FileNotFound, QStringLiteral("File not found: ") + info.filePath(),
+                            line);
         return info.size();
     };
     source.bytes = [pathOf](int theater, int line) {
@@ -569,7 +572,8 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
             if (column.form == Form::Picture) {
                 const qint64 theater = values[0].integer;
                 if (values[0].null || theater < 1 || theater > 4)
-                    throw FileError(AppError::SubscriptOutOfRange, QStringLiteral("Subscript out of range: nomor studio %1").arg(theater),
+                    throw FileError(AppError::SubscriptOutOfRange,
+                                    QStringLiteral("Subscript out of range: nomor studio %1").arg(theater),
                                     number);
                 const int t = static_cast<int>(theater);
                 const qint64 size = pictures.size(t, number);
@@ -582,7 +586,8 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
                 if (const columns::Verdict v = columns::checkBinary(*column.description, size)) {
                     if (v.problem == columns::Problem::Missing)
                         throw FileError(
-                            AppError::InvalidUseOfNull, QStringLiteral("Invalid use of Null: file gambar studio %1 kosong").arg(t),
+                            AppError::InvalidUseOfNull,
+                            QStringLiteral("Invalid use of Null: file gambar studio %1 kosong").arg(t),
                             number);
                     outsideColumn(v, number);
                 }
@@ -634,8 +639,8 @@ SetSummary checkBackupSet(const QString& path)
         return summary;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(AppError::PathAccessError, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") +
-                               file.errorString());
+        throw AppError(AppError::PathAccessError, QStringLiteral("Path/File access error: ") + path +
+                                                      QStringLiteral(": ") + file.errorString());
     LineReader in(&file);
     QByteArrayView line;
     for (int i = 0; i < (konf ? 3 : 2); ++i)
@@ -645,7 +650,8 @@ SetSummary checkBackupSet(const QString& path)
     if (!konf && !tran) {
         // Neither group: the header line twice, then the separator.
         if (!in.next(&line) || line != QByteArrayView(SeparatorLine))
-            throw FileError(AppError::InputPastEnd, QStringLiteral("Input past end of file: baris \"%%%\" tidak ada"),
+            throw FileError(AppError::InputPastEnd,
+                            QStringLiteral("Input past end of file: baris \"%%%\" tidak ada"),
                             in.lineNumber());
     }
     return summary;

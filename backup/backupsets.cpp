@@ -34,7 +34,7 @@ QString newDatedSetPath(const QString& folder, const QString& prefix)
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         throw AppError(AppError::PathAccessError, QStringLiteral("Path/File access error: ") + folder +
-                               QStringLiteral(": folder tidak dapat dibuat"));
+                                                      QStringLiteral(": folder tidak dapat dibuat"));
     const QString stem = prefix + Clock::now().toString(StampFormat);
     QString path = dir.filePath(stem + QStringLiteral(".dat"));
     for (int n = 2; QFile::exists(path); ++n)
