@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "seatmap/seatcolours.h"
+#include "seatmap/seatmapeditor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -496,7 +497,7 @@ private Q_SLOTS:
         FStdAdmin* main = krtest::loginAsAdministrator();
         QVERIFY(main);
         QCOMPARE(FStdAdmin::instance(), main);
-        QCOMPARE(main->tx_nomor->font().pointSize(), 10);
+        QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), 10);
         struct Case {
             int maximum;
             int points;
@@ -518,7 +519,7 @@ private Q_SLOTS:
             QCOMPARE(int(g_else_c), colour + 4);
             QCOMPARE(int(g_buka), c.maximum + 10);
             QCOMPARE(int(g_tutup), c.maximum + 20);
-            QCOMPARE(main->tx_nomor->font().pointSize(), c.points);
+            QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), c.points);
             ++colour;
         }
         // A refused save changes neither.
@@ -532,7 +533,7 @@ private Q_SLOTS:
                          MsgIcon::Exclamation);
             QTest::mouseClick(w.cb_save, Qt::LeftButton);
             QCOMPARE(int(g_max_chose), 1);
-            QCOMPARE(main->tx_nomor->font().pointSize(), 10);
+            QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), 10);
         }
         main->close();
         QTest::qWait(0);
