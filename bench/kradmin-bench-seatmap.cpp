@@ -211,6 +211,11 @@ int main(int argc, char** argv)
           << " KiB JPEG, 2184 x 2184)\n";
     out().flush();
 
+    // The connection is opened afresh, as at the start of the program: what building the database
+    // left in its journal is then in the file, and the saves below do not carry it.
+    Db::close();
+    Db::open(g_dsn);
+
     // The floor plan as the main window's load leaves it: a file for each theater.
     const QString folder = environment.root() + QStringLiteral("/layout");
     QDir().mkpath(folder);

@@ -1588,6 +1588,48 @@ private Q_SLOTS:
         QCOMPARE(storedSeats(2).first().x1, 4350);
     }
 
+    // The picture area shows what the model says, whoever edits it.
+    void pictureAreaFollowsTheModel()
+    {
+        openMain();
+        enterDesign();
+        model().moveSeat(2, 900, 600);
+        QCOMPARE(m->pc_main->seatRect(2), QRectF(900, 600, 300, 300));
+        QCOMPARE(m->pc_main->seatAt(QPoint(70, 50)), 2);
+        QCOMPARE(m->pc_main->seatAt(seatCentre(2)), -1);
+        QVERIFY(m->isDirty());
+        QVERIFY(m->m_save->isEnabled());
+        model().remove(3);
+        QVERIFY(!m->pc_main->hasSeatItem(3));
+        QCOMPARE(m->pc_main->seatAt(seatCentre(3)), -1);
+        Seat added = model().templateSeat();
+        added.Left = 1500;
+        added.Top = 1500;
+        added.nomor = QStringLiteral("Q1");
+        added.visible = true;
+        QCOMPARE(model().addSeat(added), 3);
+        QCOMPARE(m->pc_main->seatAt(QPoint(105, 105)), 3);
+        model().load({});
+        QVERIFY(!m->pc_main->hasSeatItem(1));
+        QCOMPARE(m->pc_main->seatAt(seatCentre(1)), -1);
+    }
+
+    // A seat held in design mode is let go when the mode changes: released in test mode, it stays.
+    void modeSwitchEndsADrag()
+    {
+        openMain();
+        enterDesign();
+        QTest::mousePress(area(), Qt::LeftButton, {}, seatCentre(1));
+        QTest::mouseMove(area(), QPoint(300, 200));
+        m->m_design->trigger();
+        QCOMPARE(m->m_design->text(), QStringLiteral("&Design"));
+        QTest::mouseMove(area(), QPoint(310, 210));
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(310, 210));
+        QCOMPARE(seatTwips(1), QRectF(150, 150, 300, 300));
+        QCOMPARE(m->pc_main->seatRect(1), QRectF(150, 150, 300, 300));
+        QVERIFY(m->tx_nomor->text().isEmpty());
+    }
+
     void switchingAsksAboutUnsavedSeats_data()
     {
         QTest::addColumn<bool>("save");
