@@ -4,11 +4,11 @@
 // Administrator meets it, on the demo cinema.
 #include "testenv.h"
 
+#include "backup/backupreader.h"
+#include "backup/backuprun.h"
 #include "app/f_admlogin.h"
 #include "app/f_dsn.h"
 #include "app/f_stdadmin.h"
-#include "backup/backupreader.h"
-#include "backup/backuprun.h"
 #include "platform/clock.h"
 
 #include <QAbstractButton>

@@ -7,8 +7,8 @@
 // restore run. Runs on SQLite and (as tst_concurrency_pg) on the PostgreSQL test server.
 #include "testenv.h"
 
-#include "app/f_stdadmin.h"
 #include "backup/backuprun.h"
+#include "app/f_stdadmin.h"
 #include "core/schema.h"
 #include "masterdata/f_listusr.h"
 #include "masterdata/f_refer.h"

@@ -3,11 +3,11 @@
 // odbc.ini does not exist yet, and the database file dialog's first filter.
 #include "testenv.h"
 
-#include "app/f_dsn.h"
 #include "backup/backupformat.h"
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
 #include "backup/backupsets.h"
+#include "app/f_dsn.h"
 #include "masterdata/f_studio.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
