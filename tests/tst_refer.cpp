@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabBar>
@@ -487,6 +488,25 @@ private Q_SLOTS:
         for (QLineEdit* box : again.tx_prt)
             QVERIFY(box->text().isEmpty());
         QVERIFY(!again.ck_print->isChecked());
+    }
+
+    void aSaveIsSignalledARefusalIsNot()
+    {
+        ScriptedMessageBox boxes;
+        FRefer w;
+        w.show();
+        QSignalSpy saved(&w, &FRefer::preferencesSaved);
+        fill(w, {QStringLiteral("tx_mch=6")});
+        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        QCOMPARE(saved.count(), 1);
+        // The copies hold the new values by the time the signal is heard.
+        QCOMPARE(int(g_max_chose), 6);
+        w.tx_lama->setText(QStringLiteral("0"));
+        boxes.expect(QStringLiteral("Lama Dipilih Harus Diisi Angka > 0"), QStringLiteral("Perhatian"),
+                     MsgIcon::Exclamation);
+        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(saved.count(), 1);
     }
 
     void copiesAndFontFollowTheSave()
