@@ -255,12 +255,12 @@ void FStdAdmin::writeLayoutFiles()
     m_layoutFolder = std::make_unique<LayoutFolder>();
     m_layoutFolder->create();
     LayoutFiles = QStringList{QString(), QString(), QString(), QString()};
-    for (const theaterstore::TheaterPicture& stored : theaterstore::pictures()) {
+    theaterstore::eachPicture([this](const theaterstore::TheaterPicture& stored) {
         const int n = stored.theater;
         const QString& layout = stored.layout;
         LayoutFiles[n - 1] = layout;
         if (layout.isEmpty())
-            continue;
+            return;
         const QString path =
             m_layoutFolder->path() + QStringLiteral("/krstudio") + QString::number(n) + layout.right(4);
         QFile file(path);
@@ -271,7 +271,7 @@ void FStdAdmin::writeLayoutFiles()
             throw AppError(AppError::BadFileName, file.errorString() + QStringLiteral(": ") + path);
         file.close();
         LayoutFiles[n - 1] = path;
-    }
+    });
     int shift = 0;
     for (int i = 0; i < 4; ++i) {
         PaletteButton* button = im_studio[static_cast<size_t>(i)];

@@ -76,17 +76,15 @@ void deleteTheater(int theater)
     Db::statement(QStringLiteral("Delete From t_studio where std = ?"), {theater});
 }
 
-std::vector<TheaterPicture> pictures()
+void eachPicture(const std::function<void(const TheaterPicture&)>& take)
 {
-    std::vector<TheaterPicture> found;
     QSqlQuery q = Db::query(QStringLiteral("SELECT std,layout,gambar FROM t_studio"));
     while (q.next()) {
         const int theater = q.value(0).toInt();
         // Rows of any other number have no place in the console; their pictures are not read.
         if (schema::isTheater(theater))
-            found.push_back({theater, q.value(1).toString().trimmed(), q.value(2).toByteArray()});
+            take({theater, q.value(1).toString().trimmed(), q.value(2).toByteArray()});
     }
-    return found;
 }
 
 } // namespace theaterstore

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -57,8 +58,10 @@ void writeTheater(int theater, bool replace, const TheaterValues& values);
 bool hasSales(int theater);
 // Removes the theater's row.
 void deleteTheater(int theater);
-// The layout picture of every stored theater numbered 1 to 4, in the order the database hands them.
-std::vector<TheaterPicture> pictures();
+// Hands take the layout picture of every stored theater numbered 1 to 4, one at a time in the order
+// the database hands them, so that only one picture is held at once. An exception from take ends
+// the reading and goes on to the caller.
+void eachPicture(const std::function<void(const TheaterPicture&)>& take);
 
 } // namespace theaterstore
 

@@ -458,7 +458,9 @@ private Q_SLOTS:
         QVERIFY(stored->showtime.isNull());
         QVERIFY(stored->nofilm.isNull());
 
-        const std::vector<theaterstore::TheaterPicture> pictures = theaterstore::pictures();
+        std::vector<theaterstore::TheaterPicture> pictures;
+        theaterstore::eachPicture(
+            [&pictures](const theaterstore::TheaterPicture& p) { pictures.push_back(p); });
         QCOMPARE(pictures.size(), size_t(1));
         QCOMPARE(pictures[0].theater, 2);
         QCOMPARE(pictures[0].layout, v.layout);
@@ -471,14 +473,29 @@ private Q_SLOTS:
     void picturesOfTheFourTheatersOnly()
     {
         TestEnvironment::exec(
+            QStringLiteral("Insert into t_studio (std,layout) values (4,'/plans/four.bmp')"));
+        TestEnvironment::exec(
             QStringLiteral("Insert into t_studio (std,layout) values (5,' /plans/five.bmp ')"));
         TestEnvironment::exec(
             QStringLiteral("Insert into t_studio (std,layout) values (3,' /plans/three.bmp ')"));
-        const std::vector<theaterstore::TheaterPicture> pictures = theaterstore::pictures();
-        QCOMPARE(pictures.size(), size_t(1));
-        QCOMPARE(pictures[0].theater, 3);
-        QCOMPARE(pictures[0].layout, QStringLiteral("/plans/three.bmp"));
-        QVERIFY(pictures[0].picture.isEmpty());
+        std::vector<theaterstore::TheaterPicture> pictures;
+        theaterstore::eachPicture(
+            [&pictures](const theaterstore::TheaterPicture& p) { pictures.push_back(p); });
+        QCOMPARE(pictures.size(), size_t(2));
+        QList<int> theaters{pictures[0].theater, pictures[1].theater};
+        std::sort(theaters.begin(), theaters.end());
+        QCOMPARE(theaters, (QList<int>{3, 4}));
+        const auto& three = pictures[0].theater == 3 ? pictures[0] : pictures[1];
+        QCOMPARE(three.layout, QStringLiteral("/plans/three.bmp"));
+        QVERIFY(three.picture.isEmpty());
+        // A failure of the taker ends the reading and reaches the caller.
+        int taken = 0;
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 theaterstore::eachPicture([&taken](const theaterstore::TheaterPicture&) {
+                                     ++taken;
+                                     throw AppError(AppError::BadFileName, QStringLiteral("disk full"));
+                                 }));
+        QCOMPARE(taken, 1);
     }
 
     void failedReplaceKeepsTheTheater()
