@@ -72,4 +72,29 @@ AdminLoginVerdict checkAdministrator(const userstore::Administrator& row, const 
     return accepted;
 }
 
+PasswordChangeVerdict checkPasswordChange(const QString& stored, const QString& oldTyped,
+                                          const QString& newTyped, const QString& confirmTyped,
+                                          const QString& defaultPassword)
+{
+    using Box = PasswordChangeVerdict::Box;
+    const auto refuse = [](const QString& message, Box focus, bool select) {
+        PasswordChangeVerdict v;
+        v.message = message;
+        v.focus = focus;
+        v.select = select;
+        return v;
+    };
+    if (!administratorPasswordMatches(stored, oldTyped.trimmed(), defaultPassword))
+        return refuse(QStringLiteral("Password Administrator Salah"), Box::Old, false);
+    const QString fresh = newTyped.trimmed();
+    if (fresh.isEmpty())
+        return refuse(QStringLiteral("Password Administrator Baru Harus Diisi"), Box::New, false);
+    if (confirmTyped.trimmed() != fresh)
+        return refuse(QStringLiteral("Konfirmasi Password Tidak Sama Dengan Password Baru"), Box::Confirm,
+                      true);
+    PasswordChangeVerdict accepted;
+    accepted.accepted = true;
+    return accepted;
+}
+
 } // namespace kr

@@ -41,4 +41,21 @@ AdminLoginVerdict checkLoginEntry(const QString& login, const QString& password)
 AdminLoginVerdict checkAdministrator(const userstore::Administrator& row, const QString& typed,
                                      const QString& defaultPassword);
 
+// The verdict on a change of the Administrator's password. A refusal names the box to correct;
+// select: its whole text is selected as well.
+struct PasswordChangeVerdict {
+    enum class Box { None, Old, New, Confirm };
+    bool accepted = false;
+    QString message;
+    Box focus = Box::None;
+    bool select = false;
+};
+
+// The checks of the password window's save, in their order: the old password proves the user
+// (against the stored one, see administratorPasswordMatches), the new one is given and typed twice
+// alike. Typed texts are compared trimmed.
+PasswordChangeVerdict checkPasswordChange(const QString& stored, const QString& oldTyped,
+                                          const QString& newTyped, const QString& confirmTyped,
+                                          const QString& defaultPassword);
+
 } // namespace kr

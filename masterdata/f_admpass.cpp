@@ -120,25 +120,20 @@ void FAdmPass::save()
         // not any row that carries the name "Administrator". An Administrator without a password still
         // has the default one, as the login sees it.
         const QString stored = userstore::administratorPassword();
-        const QString oldPassword = tx_oldpass->text().trimmed();
         // The old password proves the user; the new one must be given and typed twice alike.
-        if (!administratorPasswordMatches(stored, oldPassword, config::adminDefaultPassword())) {
-            warn(QStringLiteral("Password Administrator Salah"), this);
-            tx_oldpass->setFocus();
+        const PasswordChangeVerdict verdict = checkPasswordChange(
+            stored, tx_oldpass->text(), tx_pass->text(), tx_conf->text(), config::adminDefaultPassword());
+        if (!verdict.accepted) {
+            warn(verdict.message, this);
+            QLineEdit* box = verdict.focus == PasswordChangeVerdict::Box::Old   ? tx_oldpass
+                             : verdict.focus == PasswordChangeVerdict::Box::New ? tx_pass
+                                                                                : tx_conf;
+            box->setFocus();
+            if (verdict.select)
+                box->selectAll();
             return;
         }
         const QString newPassword = tx_pass->text().trimmed();
-        if (newPassword.isEmpty()) {
-            warn(QStringLiteral("Password Administrator Baru Harus Diisi"), this);
-            tx_pass->setFocus();
-            return;
-        }
-        if (tx_conf->text().trimmed() != newPassword) {
-            warn(QStringLiteral("Konfirmasi Password Tidak Sama Dengan Password Baru"), this);
-            tx_conf->setFocus();
-            tx_conf->selectAll();
-            return;
-        }
         // A fresh hash of the new password; the typed text is never stored.
         if (!userstore::changeAdministratorPassword(hashPassword(newPassword), changeStamp()))
             throw AppError(AppError::GeneralFailure, QStringLiteral("Data Administrator Tidak Ada"));

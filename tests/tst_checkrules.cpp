@@ -1,6 +1,6 @@
 // The checks that decide, as functions of values without windows or database: a show's save with
-// the stored runs it must fit between, an operator's save, and the Administrator's login with the
-// hash its stored password gets.
+// the stored runs it must fit between, an operator's save, the Administrator's login with the hash
+// its stored password gets, and the change of the Administrator's password.
 #include "testenv.h"
 
 #include "core/adminlogin.h"
@@ -18,6 +18,7 @@ Q_DECLARE_METATYPE(kr::OperatorVerdict::Box)
 Q_DECLARE_METATYPE(kr::AdminLoginVerdict::Action)
 Q_DECLARE_METATYPE(kr::AdminLoginVerdict::Box)
 Q_DECLARE_METATYPE(kr::AdminLoginVerdict::Upgrade)
+Q_DECLARE_METATYPE(kr::PasswordChangeVerdict::Box)
 
 namespace
 {
@@ -487,6 +488,77 @@ private Q_SLOTS:
         } else {
             QCOMPARE(v.focus, AdminLoginVerdict::Box::None);
         }
+    }
+
+    void passwordChange_data()
+    {
+        QTest::addColumn<QString>("stored"); // "#hash:<password>" stands for a hash of the password
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<QString>("fresh");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<PasswordChangeVerdict::Box>("focus");
+        QTest::addColumn<bool>("select");
+
+        using B = PasswordChangeVerdict::Box;
+        const QString wrong = QStringLiteral("Password Administrator Salah");
+        QTest::newRow("hash, right old password") << "#hash:lama"
+                                                  << " lama "
+                                                  << "baru"
+                                                  << " baru "
+                                                  << "" << B::None << false;
+        QTest::newRow("plain stored password") << "lama"
+                                               << "lama"
+                                               << "baru"
+                                               << "baru"
+                                               << "" << B::None << false;
+        QTest::newRow("no stored password: the default") << ""
+                                                         << "deflt"
+                                                         << "baru"
+                                                         << "baru"
+                                                         << "" << B::None << false;
+        QTest::newRow("no stored password, another old one") << ""
+                                                             << "lama"
+                                                             << "baru"
+                                                             << "baru" << wrong << B::Old << false;
+        QTest::newRow("wrong old password") << "#hash:lama"
+                                            << "LAMA"
+                                            << "baru"
+                                            << "baru" << wrong << B::Old << false;
+        QTest::newRow("the old password comes first") << "#hash:lama"
+                                                      << "x"
+                                                      << ""
+                                                      << "" << wrong << B::Old << false;
+        QTest::newRow("no new password") << "#hash:lama"
+                                         << "lama"
+                                         << "   "
+                                         << ""
+                                         << "Password Administrator Baru Harus Diisi" << B::New << false;
+        QTest::newRow("confirmation differs")
+            << "#hash:lama"
+            << "lama"
+            << "baru"
+            << "Baru"
+            << "Konfirmasi Password Tidak Sama Dengan Password Baru" << B::Confirm << true;
+    }
+    void passwordChange()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, old);
+        QFETCH(QString, fresh);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        QFETCH(PasswordChangeVerdict::Box, focus);
+        QFETCH(bool, select);
+
+        const QString kept =
+            stored.startsWith(QLatin1String("#hash:")) ? hashPassword(stored.mid(6)) : stored;
+        const PasswordChangeVerdict v =
+            checkPasswordChange(kept, old, fresh, confirm, QStringLiteral(" deflt"));
+        QCOMPARE(v.accepted, message.isEmpty());
+        QCOMPARE(v.message, message);
+        QCOMPARE(v.focus, focus);
+        QCOMPARE(v.select, select);
     }
 };
 
