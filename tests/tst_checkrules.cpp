@@ -77,7 +77,8 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("latest");
         QTest::addColumn<QDate>("previous");
         QTest::addColumn<QDate>("next");
-        QTest::addColumn<QString>("message"); // empty and accepted: the show is stored
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<ShowVerdict::Box>("focus");
         QTest::addColumn<bool>("select");
         QTest::addColumn<QStringList>("asked");
@@ -85,128 +86,130 @@ private Q_SLOTS:
         using B = ShowVerdict::Box;
         const QDate none;
         const QString a = "01-03-2026", b = "10-03-2026";
-        QTest::newRow("new, first run of the theater") << "2"
-                                                       << "Film"
-                                                       << "1500" << a << b << none << none << none << none
-                                                       << "" << B::None << false << QStringList{"latest 2"};
+        QTest::newRow("new, first run of the theater")
+            << "2"
+            << "Film"
+            << "1500" << a << b << none << none << none << none << true << "" << B::None << false
+            << QStringList{"latest 2"};
         QTest::newRow("new, starts the day the latest run ends")
             << "2"
             << "Film"
-            << "1500" << a << b << none << day(1) << none << none << "" << B::None << false
+            << "1500" << a << b << none << day(1) << none << none << true << "" << B::None << false
             << QStringList{"latest 2"};
         QTest::newRow("new, starts before the latest run ends")
             << "2"
             << "Film"
-            << "1500" << a << b << none << day(2) << none << none << StartTooEarly << B::First << true
-            << QStringList{"latest 2"};
+            << "1500" << a << b << none << day(2) << none << none << false << StartTooEarly << B::First
+            << true << QStringList{"latest 2"};
         QTest::newRow("edited, fits between its neighbours")
             << "3"
             << "Film"
-            << "0" << a << b << day(5) << day(28) << day(1) << day(10) << "" << B::None << false
+            << "0" << a << b << day(5) << day(28) << day(1) << day(10) << true << "" << B::None << false
             << QStringList{"previous 3 2026-03-05", "next 3 2026-03-05"};
         QTest::newRow("edited, starts before the previous run ends")
             << "3"
             << "Film"
-            << "0" << a << b << day(5) << none << day(2) << day(20) << StartTooEarly << B::First << true
-            << QStringList{"previous 3 2026-03-05"};
+            << "0" << a << b << day(5) << none << day(2) << day(20) << false << StartTooEarly << B::First
+            << true << QStringList{"previous 3 2026-03-05"};
         QTest::newRow("edited, ends after the next run starts")
             << "3"
             << "Film"
-            << "0" << a << b << day(5) << none << none << day(9) << EndTooLate << B::Last << true
+            << "0" << a << b << day(5) << none << none << day(9) << false << EndTooLate << B::Last << true
             << QStringList{"previous 3 2026-03-05", "next 3 2026-03-05"};
         QTest::newRow("empty title comes first")
             << "1"
             << ""
             << ""
             << ""
-            << "" << none << none << none << none << "Judul Film / Pertunjukan Harus Diisi" << B::Title
-            << false << QStringList();
+            << "" << none << none << none << none << false << "Judul Film / Pertunjukan Harus Diisi"
+            << B::Title << false << QStringList();
         QTest::newRow("title of blanks")
             << "1"
             << "   "
             << ""
             << ""
-            << "" << none << none << none << none << "Judul Film / Pertunjukan Harus Diisi" << B::Title
-            << true << QStringList();
+            << "" << none << none << none << none << false << "Judul Film / Pertunjukan Harus Diisi"
+            << B::Title << true << QStringList();
         QTest::newRow("title with a bar")
             << "1"
             << "A|B"
-            << "1" << a << b << none << none << none << none
+            << "1" << a << b << none << none << none << none << false
             << "Judul Film / Pertunjukan Tidak Boleh Berisi \"|\", Ganti Baris\ratau Karakter di Luar "
                "Windows-1252"
             << B::Title << true << QStringList();
         QTest::newRow("title too long")
-            << "1" << QString(51, QLatin1Char('x')) << "1" << a << b << none << none << none << none
+            << "1" << QString(51, QLatin1Char('x')) << "1" << a << b << none << none << none << none << false
             << "Judul Film / Pertunjukan Maksimum 50 Karakter" << B::Title << true << QStringList();
         QTest::newRow("empty price") << "1"
                                      << "Film"
-                                     << "" << a << b << none << none << none << none
+                                     << "" << a << b << none << none << none << none << false
                                      << "Harga Tiket Harus Diisi" << B::Price << false << QStringList();
         QTest::newRow("empty first day")
             << "1"
             << "Film"
             << "1"
-            << "" << b << none << none << none << none << "Tanggal Mulai Pertunjukan Harus Diisi" << B::First
-            << false << QStringList();
+            << "" << b << none << none << none << none << false << "Tanggal Mulai Pertunjukan Harus Diisi"
+            << B::First << false << QStringList();
         QTest::newRow("empty last day")
             << "1"
             << "Film"
-            << "1" << a << "" << none << none << none << none << "Tanggal Akhir Pertunjukan Harus Diisi"
-            << B::Last << false << QStringList();
+            << "1" << a << "" << none << none << none << none << false
+            << "Tanggal Akhir Pertunjukan Harus Diisi" << B::Last << false << QStringList();
         QTest::newRow("empty boxes before a bad price")
             << "1"
             << "Film"
             << "abc"
-            << "" << b << none << none << none << none << "Tanggal Mulai Pertunjukan Harus Diisi" << B::First
-            << false << QStringList();
+            << "" << b << none << none << none << none << false << "Tanggal Mulai Pertunjukan Harus Diisi"
+            << B::First << false << QStringList();
         QTest::newRow("price not a number")
             << "1"
             << "Film"
-            << "abc" << a << b << none << none << none << none << "Harga Tiket Harus Diisi Angka" << B::Price
-            << true << QStringList();
+            << "abc" << a << b << none << none << none << none << false << "Harga Tiket Harus Diisi Angka"
+            << B::Price << true << QStringList();
         QTest::newRow("negative price")
             << "1"
             << "Film"
-            << "-5" << a << b << none << none << none << none << "Harga Tiket Tidak Boleh Negatif" << B::Price
-            << true << QStringList();
+            << "-5" << a << b << none << none << none << none << false << "Harga Tiket Tidak Boleh Negatif"
+            << B::Price << true << QStringList();
         QTest::newRow("first day badly formed")
             << "1"
             << "Film"
             << "1"
-            << "1/3/2026" << b << none << none << none << none
+            << "1/3/2026" << b << none << none << none << none << false
             << "Format Tanggal Mulai Pertunjukan Salah\rFormat [dd-mm-yyyy]" << B::First << true
             << QStringList();
         QTest::newRow("first day not in the calendar")
             << "1"
             << "Film"
             << "1"
-            << "30-02-2026" << b << none << none << none << none << "Tanggal Mulai Pertunjukan Salah"
+            << "30-02-2026" << b << none << none << none << none << false << "Tanggal Mulai Pertunjukan Salah"
             << B::First << true << QStringList();
         QTest::newRow("last day badly formed")
             << "1"
             << "Film"
-            << "1" << a << "10.03.2026" << none << none << none << none
+            << "1" << a << "10.03.2026" << none << none << none << none << false
             << "Format Tanggal Akhir Pertunjukan Salah\rFormat [dd-mm-yyyy]" << B::Last << true
             << QStringList();
         QTest::newRow("last day not in the calendar")
             << "1"
             << "Film"
-            << "1" << a << "32-03-2026" << none << none << none << none << "Tanggal Akhir Pertunjukan Salah"
-            << B::Last << true << QStringList();
+            << "1" << a << "32-03-2026" << none << none << none << none << false
+            << "Tanggal Akhir Pertunjukan Salah" << B::Last << true << QStringList();
         QTest::newRow("last day before the first")
             << "1"
             << "Film"
-            << "1" << b << a << none << none << none << none
+            << "1" << b << a << none << none << none << none << false
             << "Tanggal Akhir Pertunjukan Harus Lebih Besar\rDari Tanggal Awal Pertunjukan" << B::Last << true
             << QStringList();
         QTest::newRow("one-day run") << "4"
                                      << "Film"
-                                     << "1" << a << a << none << none << none << none << "" << B::None
+                                     << "1" << a << a << none << none << none << none << true << "" << B::None
                                      << false << QStringList{"latest 4"};
         QTest::newRow("no theater: refused without a word, the store not asked")
             << "5"
             << "Film"
-            << "1" << a << b << none << day(28) << none << none << "" << B::None << false << QStringList();
+            << "1" << a << b << none << day(28) << none << none << false << "" << B::None << false
+            << QStringList();
     }
     void showChecks()
     {
@@ -219,6 +222,7 @@ private Q_SLOTS:
         QFETCH(QDate, latest);
         QFETCH(QDate, previous);
         QFETCH(QDate, next);
+        QFETCH(bool, accepted);
         QFETCH(QString, message);
         QFETCH(ShowVerdict::Box, focus);
         QFETCH(bool, select);
@@ -233,8 +237,7 @@ private Q_SLOTS:
         QCOMPARE(v.focus, focus);
         QCOMPARE(v.select, select);
         QCOMPARE(neighbours.asked, asked);
-        const bool refusedSilently = QString(QTest::currentDataTag()).startsWith(QLatin1String("no theater"));
-        QCOMPARE(v.accepted, message.isEmpty() && !refusedSilently);
+        QCOMPARE(v.accepted, accepted);
         if (v.accepted) {
             QCOMPARE(v.theater, theater.toInt());
             QCOMPARE(v.title, title.trimmed());
