@@ -4,7 +4,10 @@
 #include "backup/f_backup.h"
 #include "core/globals.h"
 #include "core/layoutfolder.h"
+#include "core/preferencestore.h"
 #include "core/schema.h"
+#include "core/theaterstore.h"
+#include "core/userstore.h"
 #include "masterdata/f_admpass.h"
 #include "masterdata/f_listusr.h"
 #include "masterdata/f_refer.h"
@@ -26,7 +29,6 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QSqlQuery>
 #include <QTimer>
 
 namespace kr
@@ -193,56 +195,44 @@ void FStdAdmin::writeLayoutFiles()
     m_layoutFolder = std::make_unique<LayoutFolder>();
     m_layoutFolder->create();
     LayoutFiles = QStringList{QString(), QString(), QString(), QString()};
-    QSqlQuery q = Db::query(QStringLiteral("SELECT std,layout,gambar FROM t_studio"));
-    while (q.next()) {
-        const int n = q.value(0).toInt();
-        // Only the four theaters have a place on the tool strip.
-        if (!schema::isTheater(n))
-            continue;
-        const QString layout = q.value(1).toString().trimmed();
+    theaterstore::eachPicture([this](const theaterstore::TheaterPicture& stored) {
+        const int n = stored.theater;
+        const QString& layout = stored.layout;
         LayoutFiles[n - 1] = layout;
         if (layout.isEmpty())
-            continue;
+            return;
         const QString path =
             m_layoutFolder->path() + QStringLiteral("/krstudio") + QString::number(n) + layout.right(4);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw AppError(AppError::BadFileName, file.errorString() + QStringLiteral(": ") + path);
-        const QByteArray bytes = q.value(2).toByteArray();
+        const QByteArray& bytes = stored.picture;
         if (file.write(bytes) != bytes.size())
             throw AppError(AppError::BadFileName, file.errorString() + QStringLiteral(": ") + path);
         file.close();
         LayoutFiles[n - 1] = path;
-    }
+    });
 }
 
 void FStdAdmin::readPreferenceCopies()
 {
     resetPreferenceCopies();
-    QSqlQuery q = Db::query(QStringLiteral("Select sold_c,chosed_c,else_c,max_chose,buka,tutup From t_ref"));
-    while (q.next()) {
-        const auto take = [&q](int column, qint16& target) {
-            if (!q.value(column).isNull())
-                target = static_cast<qint16>(q.value(column).toInt());
-        };
-        take(0, g_sold_c);
-        take(1, g_chosed_c);
-        take(2, g_else_c);
-        take(3, g_max_chose);
-        take(4, g_buka);
-        take(5, g_tutup);
-    }
+    const preferencestore::PreferenceCopies copies = preferencestore::readCopies();
+    const auto take = [](const std::optional<qint16>& stored, qint16& target) {
+        if (stored)
+            target = *stored;
+    };
+    take(copies.sold, g_sold_c);
+    take(copies.chosen, g_chosed_c);
+    take(copies.other, g_else_c);
+    take(copies.maxChose, g_max_chose);
+    take(copies.buka, g_buka);
+    take(copies.tutup, g_tutup);
 }
 
 void FStdAdmin::markAdministrator(bool loggedIn)
 {
-    const QDateTime now = changeStamp();
-    Db::update(QStringLiteral("t_user"),
-               {{QStringLiteral("logon"), loggedIn ? QStringLiteral("1") : QStringLiteral("0")},
-                {QStringLiteral("ip"), loggedIn ? QVariant(g_local_ip) : Db::nullText()},
-                {QStringLiteral("chg_dt"), now},
-                {QStringLiteral("curtime"), now}},
-               QStringLiteral("uid = ?"), {schema::SuperUid});
+    userstore::markAdministrator(loggedIn, g_local_ip, changeStamp());
 }
 
 void FStdAdmin::applyNomorFontSize()
@@ -253,8 +243,7 @@ void FStdAdmin::applyNomorFontSize()
 void FStdAdmin::heartbeat()
 {
     try {
-        Db::update(QStringLiteral("t_user"), {{QStringLiteral("curtime"), changeStamp()}},
-                   QStringLiteral("uid = ?"), {schema::SuperUid});
+        userstore::administratorHeartbeat(changeStamp());
         m_heartbeatFailed = false;
     } catch (const AppError& e) {
         // Told once, not every five seconds, until a beat succeeds again.
@@ -361,6 +350,8 @@ void FStdAdmin::m_studio_click()
 void FStdAdmin::m_references_click()
 {
     FRefer w;
+    // Saved preferences change the seat number box's font at once.
+    connect(&w, &FRefer::preferencesSaved, this, &FStdAdmin::applyNomorFontSize);
     w.exec();
 }
 void FStdAdmin::m_content_click()
