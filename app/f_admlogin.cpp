@@ -2,6 +2,7 @@
 
 #include "app/f_dsn.h"
 #include "app/f_stdadmin.h"
+#include "core/adminlogin.h"
 #include "core/datasource.h"
 #include "core/globals.h"
 #include "core/password.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace kr
@@ -35,15 +35,6 @@ const QString ReadOnlyText =
 void loginMessage(const QString& text, MsgIcon icon, QWidget* parent, MsgButtons buttons = MsgOk)
 {
     messageBox(text, icon, LoginTitle, buttons, MsgOk, parent);
-}
-
-// The order that puts the oldest of several Administrator rows first: SQLite keeps the order rows
-// were added in; other engines have none, so the earliest change stamp and then the password
-// decide, which at least reads the same row every time.
-QString oldestFirst()
-{
-    return Db::engine() == QLatin1String("sqlite") ? QStringLiteral(" order by rowid")
-                                                   : QStringLiteral(" order by chg_dt, passwd");
 }
 
 } // namespace
@@ -120,7 +111,7 @@ FAdmLogin::~FAdmLogin() = default;
 
 bool FAdmLogin::load()
 {
-    // 1. Another copy of the console: its login window comes back, or it is left alone.
+    // Another copy of the console: its login window comes back, or it is left alone.
     const QString other = SingleInstance::askRunningCopy();
     if (!other.isEmpty())
         return false;
@@ -135,10 +126,9 @@ bool FAdmLogin::load()
     instance->setState(SingleInstance::LoginState);
     connect(instance, &SingleInstance::restoreRequested, this, &FAdmLogin::restoreFromOtherCopy);
 
-    // 2.
     setWindowTitle(LoginTitle);
     try {
-        // 3. and 4.
+        // The data source named in the configuration; without one the user may make it now.
         g_dsn = GetString(config::KeyPath, config::DsnValue);
         if (g_dsn.isEmpty()) {
             const MsgButton answer =
@@ -151,7 +141,7 @@ bool FAdmLogin::load()
             if (g_dsn.isEmpty())
                 return false;
         }
-        // 5.
+        // The database the configuration names must be there (or on a server).
         const QString path = GetString(config::KeyPath, config::DatabaseValue);
         if (path.contains(QChar(0))) {
             loginMessage(QStringLiteral("Gagal Akses File Database"), MsgIcon::Exclamation, this);
@@ -174,7 +164,7 @@ bool FAdmLogin::load()
                 return false;
             }
         }
-        // 6. and 7.
+        // Connected, and the database must hold Karcisa's tables.
         if (!connect_g_cn())
             return false;
         if (!checkTables()) {
@@ -268,84 +258,57 @@ void FAdmLogin::cb_cancel_click()
 
 void FAdmLogin::cb_ok_click()
 {
-    // 1. to 4.
-    if (tx_login->text().isEmpty() && tx_passwd->text().isEmpty()) {
+    // Tells a refusal and puts the focus back where the entry needs correcting.
+    const auto refuse = [this](const AdminLoginVerdict& verdict) {
+        loginMessage(verdict.message, MsgIcon::Exclamation, this);
+        QLineEdit* box = verdict.focus == AdminLoginVerdict::Box::Login      ? tx_login
+                         : verdict.focus == AdminLoginVerdict::Box::Password ? tx_passwd
+                                                                             : nullptr;
+        if (!box)
+            return;
+        if (verdict.select)
+            box->selectAll();
+        box->setFocus();
+    };
+
+    // What is typed is checked before the database is asked.
+    const AdminLoginVerdict entry = checkLoginEntry(tx_login->text(), tx_passwd->text());
+    if (entry.action == AdminLoginVerdict::Action::Close) {
         close();
         return;
     }
-    if (tx_login->text().isEmpty()) {
-        loginMessage(QStringLiteral("     Login Harus Diisi !     "), MsgIcon::Exclamation, this);
-        tx_login->setFocus();
-        return;
-    }
-    if (tx_login->text().trimmed().toUpper() != QLatin1String("ADMIN")) {
-        loginMessage(QStringLiteral("     Login Anda Salah     "), MsgIcon::Exclamation, this);
-        tx_login->selectAll();
-        tx_login->setFocus();
-        return;
-    }
-    const auto wrongPassword = [this]() {
-        loginMessage(QStringLiteral("     Password Anda Salah     "), MsgIcon::Exclamation, this);
-        tx_passwd->selectAll();
-        tx_passwd->setFocus();
-    };
-    if (tx_passwd->text().isEmpty()) {
-        wrongPassword();
+    if (entry.action == AdminLoginVerdict::Action::Refuse) {
+        refuse(entry);
         return;
     }
     try {
-        // 5. Exactly one row is read: the oldest, should a database hold several (written by
-        // another program; the README says how to remove the others).
-        QString stored;
-        QString logon;
-        QString ip;
-        bool rowFound = false;
-        // The Administrator's row is the one with its fixed id: an operator may well be called
-        // "Administrator" too, and must not lend that row a password.
-        QSqlQuery q =
-            Db::query(QStringLiteral("Select passwd,logon,ip From t_user where uid = ?") + oldestFirst(),
-                      {schema::SuperUid});
-        if (q.next()) {
-            rowFound = true;
-            stored = q.value(0).toString().trimmed();
-            logon = q.value(1).toString().trimmed();
-            ip = q.value(2).toString().trimmed();
-        }
-        q.finish();
-        // 6. and 7.
-        const bool useDefault = stored.isEmpty();
+        // Exactly one row is read: the oldest, should a database hold several (written by another
+        // program; the README says how to remove the others). The Administrator's row is the one
+        // with its fixed id: an operator may well be called "Administrator" too, and must not lend
+        // that row a password.
+        const userstore::Administrator row = userstore::oldestAdministrator();
         const QString typed = tx_passwd->text().trimmed();
-        const bool matches =
-            useDefault ? typed == config::adminDefaultPassword().trimmed() : passwordMatches(stored, typed);
-        if (!matches) {
-            wrongPassword();
+        const AdminLoginVerdict verdict = checkAdministrator(row, typed, config::adminDefaultPassword());
+        if (verdict.action != AdminLoginVerdict::Action::Accept) {
+            refuse(verdict);
             return;
         }
-        // 8.
-        if (logon == QLatin1String("1")) {
-            loginMessage(QStringLiteral("User Administrator Sudah Login di ") + ip, MsgIcon::Exclamation,
-                         this);
-            return;
-        }
-        // 9. The row is created with the default password, stored as a hash; a row whose password is
-        // still plain text gets its hash now.
-        if (useDefault && !rowFound) {
-            Db::insert(QStringLiteral("t_user"), {{QStringLiteral("uid"), schema::SuperUid},
-                                                  {QStringLiteral("name"), schema::SuperName},
-                                                  {QStringLiteral("passwd"), hashPassword(typed)},
-                                                  {QStringLiteral("prive"), QStringLiteral("2")},
-                                                  {QStringLiteral("chg_dt"), changeStamp()},
-                                                  {QStringLiteral("status"), QStringLiteral("1")},
-                                                  {QStringLiteral("logon"), QStringLiteral("0")}});
-        } else if (!isPasswordHash(stored)) {
-            Db::update(QStringLiteral("t_user"), {{QStringLiteral("passwd"), hashPassword(typed)}},
-                       QStringLiteral("uid = ?"), {schema::SuperUid});
+        // The stored password becomes a hash on the first login that proves it.
+        switch (verdict.upgrade) {
+        case AdminLoginVerdict::Upgrade::AddRow:
+            userstore::addAdministrator(hashPassword(typed), changeStamp());
+            break;
+        case AdminLoginVerdict::Upgrade::HashStored:
+            userstore::upgradeAdministratorPassword(hashPassword(typed));
+            break;
+        case AdminLoginVerdict::Upgrade::None:
+            break;
         }
     } catch (const AppError& e) {
         showError(e, this);
         return;
     }
-    // 10.
+    // Logged in: the main window takes over, and this window closes.
     g_login = QStringLiteral("1");
     auto* main = new FStdAdmin;
     if (!main->load()) {

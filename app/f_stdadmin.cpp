@@ -4,7 +4,10 @@
 #include "backup/f_backup.h"
 #include "core/globals.h"
 #include "core/layoutfolder.h"
+#include "core/preferencestore.h"
 #include "core/schema.h"
+#include "core/theaterstore.h"
+#include "core/userstore.h"
 #include "masterdata/f_admpass.h"
 #include "masterdata/f_listusr.h"
 #include "masterdata/f_refer.h"
@@ -18,18 +21,14 @@
 #include "platform/messagebox.h"
 #include "platform/network.h"
 #include "platform/singleinstance.h"
-#include "seatmap/palettebutton.h"
 #include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFrame>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QSqlQuery>
 #include <QTimer>
 
 namespace kr
@@ -73,23 +72,21 @@ FStdAdmin::FStdAdmin(QWidget* parent) : QMainWindow(parent)
     central->installEventFilter(this);
     setCentralWidget(central);
 
-    buildToolStrip();
-    pc_main = new SeatPictureArea(central);
-    pc_main->setBanner(bannerLines());
+    seatMap = new SeatMapEditor(central);
+    seatMap->pc_main->setBanner(bannerLines());
+    // The editor names the theater and mode it shows; the window's title says the same.
+    connect(seatMap, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     buildMenu();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(360);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(5000);
     connect(Timer2, &QTimer::timeout, this, &FStdAdmin::heartbeat);
-    seatMap = new SeatMapEditor(this);
 
     // Room for a floor plan of 884 x 588 pixels (the demonstration cinema's largest is 714 x 556)
     // on a 1024 x 768 screen.
     resize(900, 680);
+    layOut();
 }
 
 FStdAdmin::~FStdAdmin()
@@ -108,60 +105,12 @@ QStringList FStdAdmin::bannerLines()
     return {QStringLiteral("KRAdmin v1.1"), QStringLiteral("Sistem Tiket")};
 }
 
-QPoint FStdAdmin::theaterButtonHome(int i)
-{
-    return {4 + i * px(660), 4};
-}
-
-void FStdAdmin::buildToolStrip()
-{
-    pc_tool = new QWidget(centralWidget());
-    pc_tool->setObjectName(QStringLiteral("pc_tool"));
-    pc_tool->setMouseTracking(true);
-    pc_tool->setFixedHeight(44);
-    pc_tool->installEventFilter(this);
-    for (int i = 0; i < 4; ++i) {
-        auto* button = new PaletteButton(i + 1, QStringLiteral("Theater %1").arg(i + 1), pc_tool);
-        button->setObjectName(QStringLiteral("im_studio(%1)").arg(i));
-        button->move(theaterButtonHome(i));
-        im_studio[static_cast<size_t>(i)] = button;
-    }
-    const int toolsLeft = theaterButtonHome(4).x() + 12;
-    im_add = new PaletteButton(5, QStringLiteral("Add"), pc_tool);
-    im_add->setObjectName(QStringLiteral("im_add"));
-    im_add->move(toolsLeft, 4);
-    im_cut = new PaletteButton(6, QStringLiteral("Cut"), pc_tool);
-    im_cut->setObjectName(QStringLiteral("im_cut"));
-    im_cut->move(toolsLeft + px(660), 4);
-    im_dup = new PaletteButton(7, QStringLiteral("Duplicate"), pc_tool);
-    im_dup->setObjectName(QStringLiteral("im_dup"));
-    im_dup->move(toolsLeft + 2 * px(660), 4);
-    for (PaletteButton* tool : {im_add, im_cut, im_dup}) {
-        tool->setVisible(false);
-        tool->setEnabled(false);
-    }
-    tx_nomor = new QLineEdit(pc_tool);
-    tx_nomor->setObjectName(QStringLiteral("tx_nomor"));
-    tx_nomor->setAccessibleName(QStringLiteral("Nomor Kursi"));
-    tx_nomor->setReadOnly(true);
-    tx_nomor->move(toolsLeft + 3 * px(660) + 8, 8);
-    tx_nomor->setFixedHeight(28);
-
-    Line1 = new QFrame(centralWidget());
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->setFrameShadow(QFrame::Sunken);
-    Line2 = new QFrame(centralWidget());
-    Line2->setObjectName(QStringLiteral("Line2"));
-    Line2->setFrameShape(QFrame::HLine);
-    Line2->setFrameShadow(QFrame::Plain);
-}
-
 void FStdAdmin::buildMenu()
 {
     m_file = menuBar()->addMenu(QStringLiteral("&File"));
     m_file->setObjectName(QStringLiteral("m_file"));
-    m_save = addItem(m_file, QStringLiteral("&Save"), "m_save");
+    m_save = seatMap->m_save;
+    m_file->addAction(m_save);
     m_backup = addItem(m_file, QStringLiteral("&Backup / Restore"), "m_backup");
     addSeparator(m_file, "m_1");
     m_exit = addItem(m_file, QStringLiteral("E&xit"), "m_exit");
@@ -179,8 +128,10 @@ void FStdAdmin::buildMenu()
     m_studio = addItem(m_edit, QStringLiteral("&Theater"), "m_studio");
     m_references = addItem(m_edit, QStringLiteral("P&referensi"), "m_references");
     addSeparator(m_edit, "m_3");
-    m_design = addItem(m_edit, QStringLiteral("&Design"), "m_design");
-    m_show = addItem(m_edit, QStringLiteral("Sho&w All"), "m_show");
+    m_design = seatMap->m_design;
+    m_edit->addAction(m_design);
+    m_show = seatMap->m_show;
+    m_edit->addAction(m_show);
 
     m_help = menuBar()->addMenu(QStringLiteral("&Help"));
     m_help->setObjectName(QStringLiteral("m_help"));
@@ -188,11 +139,6 @@ void FStdAdmin::buildMenu()
     addSeparator(m_help, "m_4");
     m_about = addItem(m_help, QStringLiteral("&About..."), "m_about");
 
-    m_save->setEnabled(false);
-    m_design->setEnabled(false);
-    m_show->setEnabled(false);
-
-    connect(m_save, &QAction::triggered, this, [this]() { saveSeatMap(); });
     connect(m_backup, &QAction::triggered, this, &FStdAdmin::m_backup_click);
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
     connect(m_ticket, &QAction::triggered, this, &FStdAdmin::m_ticket_click);
@@ -201,8 +147,6 @@ void FStdAdmin::buildMenu()
     connect(m_list, &QAction::triggered, this, &FStdAdmin::m_list_click);
     connect(m_studio, &QAction::triggered, this, &FStdAdmin::m_studio_click);
     connect(m_references, &QAction::triggered, this, &FStdAdmin::m_references_click);
-    connect(m_design, &QAction::triggered, this, &FStdAdmin::m_design_click);
-    connect(m_show, &QAction::triggered, this, &FStdAdmin::m_show_click);
     connect(m_content, &QAction::triggered, this, &FStdAdmin::m_content_click);
     connect(m_about, &QAction::triggered, this, &FStdAdmin::m_about_click);
 }
@@ -215,19 +159,17 @@ QString FStdAdmin::layoutFolder() const
 bool FStdAdmin::load()
 {
     BusyPointer busy;
-    // 1.
-    ActiveTool.clear();
-    CurrentTheater = 0;
-    ShowAllActive = 0;
+    // The seat map editor starts with no theater shown, no tool at work and nothing unsaved; the
+    // Administrator is the user this copy works as.
     g_super_uid = schema::SuperUid;
-    SeatMapDirty = false;
     try {
-        // 2. and 3.
+        // The floor plans become files for the editor, whose strip shows a button for each.
         writeLayoutFiles();
-        // 4.
+        seatMap->setLayoutFiles(LayoutFiles);
+        // The seat colours and the selection limit the editor works with.
         readPreferenceCopies();
-        // 5. and 6. The Administrator is marked logged in last: nothing is written before every
-        // other step has succeeded.
+        // The Administrator is marked logged in from this machine last: nothing is written before
+        // every other step has succeeded.
         g_local_ip = localIPv4();
         markAdministrator(true);
     } catch (const AppError& e) {
@@ -241,9 +183,9 @@ bool FStdAdmin::load()
     }
     if (auto* instance = qApp->findChild<SingleInstance*>())
         instance->setState(SingleInstance::MainState);
-    // 7.
+    // The box's font follows the limit just read; the band's blink and the heartbeat begin.
     applyNomorFontSize();
-    Timer1->start();
+    seatMap->startBlinking();
     Timer2->start();
     return true;
 }
@@ -253,81 +195,55 @@ void FStdAdmin::writeLayoutFiles()
     m_layoutFolder = std::make_unique<LayoutFolder>();
     m_layoutFolder->create();
     LayoutFiles = QStringList{QString(), QString(), QString(), QString()};
-    QSqlQuery q = Db::query(QStringLiteral("SELECT std,layout,gambar FROM t_studio"));
-    while (q.next()) {
-        const int n = q.value(0).toInt();
-        // Only the four theaters have a place on the tool strip.
-        if (!schema::isTheater(n))
-            continue;
-        const QString layout = q.value(1).toString().trimmed();
+    theaterstore::eachPicture([this](const theaterstore::TheaterPicture& stored) {
+        const int n = stored.theater;
+        const QString& layout = stored.layout;
         LayoutFiles[n - 1] = layout;
         if (layout.isEmpty())
-            continue;
+            return;
         const QString path =
             m_layoutFolder->path() + QStringLiteral("/krstudio") + QString::number(n) + layout.right(4);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw AppError(AppError::BadFileName, file.errorString() + QStringLiteral(": ") + path);
-        const QByteArray bytes = q.value(2).toByteArray();
+        const QByteArray& bytes = stored.picture;
         if (file.write(bytes) != bytes.size())
             throw AppError(AppError::BadFileName, file.errorString() + QStringLiteral(": ") + path);
         file.close();
         LayoutFiles[n - 1] = path;
-    }
-    int shift = 0;
-    for (int i = 0; i < 4; ++i) {
-        PaletteButton* button = im_studio[static_cast<size_t>(i)];
-        button->move(theaterButtonHome(i) - QPoint(shift, 0));
-        if (LayoutFiles[i].isEmpty()) {
-            button->hide();
-            shift += px(660);
-        } else {
-            button->show();
-        }
-    }
+    });
 }
 
 void FStdAdmin::readPreferenceCopies()
 {
     resetPreferenceCopies();
-    QSqlQuery q = Db::query(QStringLiteral("Select sold_c,chosed_c,else_c,max_chose,buka,tutup From t_ref"));
-    while (q.next()) {
-        const auto take = [&q](int column, qint16& target) {
-            if (!q.value(column).isNull())
-                target = static_cast<qint16>(q.value(column).toInt());
-        };
-        take(0, g_sold_c);
-        take(1, g_chosed_c);
-        take(2, g_else_c);
-        take(3, g_max_chose);
-        take(4, g_buka);
-        take(5, g_tutup);
-    }
+    const preferencestore::PreferenceCopies copies = preferencestore::readCopies();
+    const auto take = [](const std::optional<qint16>& stored, qint16& target) {
+        if (stored)
+            target = *stored;
+    };
+    take(copies.sold, g_sold_c);
+    take(copies.chosen, g_chosed_c);
+    take(copies.other, g_else_c);
+    take(copies.maxChose, g_max_chose);
+    take(copies.buka, g_buka);
+    take(copies.tutup, g_tutup);
 }
 
 void FStdAdmin::markAdministrator(bool loggedIn)
 {
-    const QDateTime now = changeStamp();
-    Db::update(QStringLiteral("t_user"),
-               {{QStringLiteral("logon"), loggedIn ? QStringLiteral("1") : QStringLiteral("0")},
-                {QStringLiteral("ip"), loggedIn ? QVariant(g_local_ip) : Db::nullText()},
-                {QStringLiteral("chg_dt"), now},
-                {QStringLiteral("curtime"), now}},
-               QStringLiteral("uid = ?"), {schema::SuperUid});
+    userstore::markAdministrator(loggedIn, g_local_ip, changeStamp());
 }
 
 void FStdAdmin::applyNomorFontSize()
 {
-    QFont font = tx_nomor->font();
-    font.setPointSize(g_max_chose <= 4 ? 10 : (g_max_chose == 5 ? 9 : 8));
-    tx_nomor->setFont(font);
+    seatMap->applyNomorFontSize();
 }
 
 void FStdAdmin::heartbeat()
 {
     try {
-        Db::update(QStringLiteral("t_user"), {{QStringLiteral("curtime"), changeStamp()}},
-                   QStringLiteral("uid = ?"), {schema::SuperUid});
+        userstore::administratorHeartbeat(changeStamp());
         m_heartbeatFailed = false;
     } catch (const AppError& e) {
         // Told once, not every five seconds, until a beat succeeds again.
@@ -336,11 +252,6 @@ void FStdAdmin::heartbeat()
             showError(e, this);
         }
     }
-}
-
-bool FStdAdmin::saveSeatMap()
-{
-    return seatMap->saveSeatMap();
 }
 
 void FStdAdmin::closeEvent(QCloseEvent* event)
@@ -352,26 +263,27 @@ void FStdAdmin::closeEvent(QCloseEvent* event)
     // A database file deleted or replaced under the console takes nothing more (the Administrator
     // has been told): no question about a save that cannot be made, no logout written.
     const bool fileChanged = Db::databaseFileChanged();
-    // 1.
-    if (SeatMapDirty && !fileChanged) {
+    // Unsaved seats are offered a save first; Cancel keeps the window open.
+    if (seatMap->isDirty() && !fileChanged) {
         const MsgButton answer = messageBox(
-            QStringLiteral("Data Theater ") + QString::number(CurrentTheater) +
+            QStringLiteral("Data Theater ") + QString::number(seatMap->currentTheater()) +
                 QStringLiteral(" Telah Berubah. Simpan Kemudian Exit ?"),
             MsgIcon::Exclamation, QStringLiteral("Perhatian"), MsgYes | MsgNo | MsgCancel, MsgYes, this);
         if (answer == MsgCancel) {
             event->ignore();
             return;
         }
-        if (answer == MsgYes && !saveSeatMap()) {
+        if (answer == MsgYes && !seatMap->saveSeatMap()) {
             // The save failed and said so: nothing is lost by staying open.
             event->ignore();
             return;
         }
     }
     m_closing = true;
-    Timer1->stop();
+    seatMap->stopBlinking();
     Timer2->stop();
-    // 2. to 4.
+    // The Administrator is marked logged out and the connection closed; the layout picture files
+    // of this copy go with it.
     try {
         if (!fileChanged)
             markAdministrator(false);
@@ -394,26 +306,15 @@ void FStdAdmin::resizeEvent(QResizeEvent* event)
 
 void FStdAdmin::layOut()
 {
-    const int w = width();
-    pc_tool->setGeometry(0, 0, w, 44);
-    Line1->setGeometry(0, 45, w, 2);
-    Line2->setGeometry(0, 47, w, 1);
-    pc_main->setGeometry(0, 50, qMax(0, w - px(180)), qMax(0, height() - px(1320)));
+    // The editor spans the width; its picture area ends 1320 twips above the window's bottom.
+    seatMap->setGeometry(0, 0, width(), 50 + qMax(0, height() - px(1320)));
 }
 
 bool FStdAdmin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove && (watched == centralWidget() || watched == pc_tool))
-        frameMouseMove();
+    if (event->type() == QEvent::MouseMove && watched == centralWidget())
+        seatMap->mouseMovedElsewhere();
     return QMainWindow::eventFilter(watched, event);
-}
-
-void FStdAdmin::frameMouseMove()
-{
-    for (int i = 0; i < 4; ++i) {
-        if (i + 1 != CurrentTheater)
-            im_studio[static_cast<size_t>(i)]->setLook(PaletteButton::Look::Normal);
-    }
 }
 
 void FStdAdmin::m_backup_click()
@@ -449,15 +350,9 @@ void FStdAdmin::m_studio_click()
 void FStdAdmin::m_references_click()
 {
     FRefer w;
+    // Saved preferences change the seat number box's font at once.
+    connect(&w, &FRefer::preferencesSaved, this, &FStdAdmin::applyNomorFontSize);
     w.exec();
-}
-void FStdAdmin::m_design_click()
-{
-    seatMap->m_design_click();
-}
-void FStdAdmin::m_show_click()
-{
-    seatMap->m_show_click();
 }
 void FStdAdmin::m_content_click()
 {

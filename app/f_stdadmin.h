@@ -2,12 +2,9 @@
 
 #include <QMainWindow>
 #include <QStringList>
-#include <array>
 #include <memory>
 
 class QAction;
-class QFrame;
-class QLineEdit;
 class QMenu;
 class QTimer;
 
@@ -15,8 +12,6 @@ namespace kr
 {
 
 class LayoutFolder;
-class PaletteButton;
-class SeatPictureArea;
 class SeatMapEditor;
 
 // "KRAdmin": the main window. It holds the seat map editor and the menu that opens every
@@ -42,22 +37,11 @@ public:
     // The two banner lines shown while no floor plan is.
     static QStringList bannerLines();
 
-    // Tool strip.
-    QWidget* pc_tool = nullptr;
-    std::array<PaletteButton*, 4> im_studio{};
-    PaletteButton* im_add = nullptr;
-    PaletteButton* im_cut = nullptr;
-    PaletteButton* im_dup = nullptr;
-    QLineEdit* tx_nomor = nullptr;
-    QFrame* Line1 = nullptr;
-    QFrame* Line2 = nullptr;
-    SeatPictureArea* pc_main = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
-    // The seat map editor working on these controls.
+    // The seat map editor under the menu: the tool strip and the picture area.
     SeatMapEditor* seatMap = nullptr;
+    QTimer* Timer2 = nullptr;
 
-    // Menu.
+    // Menu. Save, Design and Show All are the seat map editor's items.
     QMenu* m_file = nullptr;
     QMenu* m_edit = nullptr;
     QMenu* m_users = nullptr;
@@ -76,20 +60,8 @@ public:
     QAction* m_content = nullptr;
     QAction* m_about = nullptr;
 
-    // Seat map state shared with the editor.
-    int CurrentTheater = 0;
-    bool SeatMapDirty = false;
-    QStringList LayoutFiles{QString(), QString(), QString(), QString()};
-    QString ActiveTool;
-    int ShowAllActive = 0;
-
     // Where the layout picture files of this copy are written.
     QString layoutFolder() const;
-    // Where theater button i (0 to 3) sits on the tool strip when every button is shown.
-    static QPoint theaterButtonHome(int i);
-
-    // The seat map save; answers false when it failed (the map stays unsaved).
-    bool saveSeatMap();
 
 Q_SIGNALS:
     // The close sequence has run to its end (the Administrator logged out, the connection closed):
@@ -103,13 +75,11 @@ protected:
 
 private:
     void buildMenu();
-    void buildToolStrip();
     void layOut();
     void heartbeat();
     void writeLayoutFiles();
     void readPreferenceCopies();
     void markAdministrator(bool loggedIn);
-    void frameMouseMove();
 
     void m_backup_click();
     void m_ticket_click();
@@ -118,12 +88,12 @@ private:
     void m_list_click();
     void m_studio_click();
     void m_references_click();
-    void m_design_click();
-    void m_show_click();
     void m_content_click();
     void m_about_click();
 
     std::unique_ptr<LayoutFolder> m_layoutFolder;
+    // The layout picture files the load wrote, by theater, for the seat map editor.
+    QStringList LayoutFiles{QString(), QString(), QString(), QString()};
     bool m_heartbeatFailed = false;
     bool m_closing = false;
 };

@@ -1,9 +1,9 @@
 // kradmin-bench-seatmap: speed and memory of the seat map editor on a theater of 32767 seats and
-// one of 500, in a real database through the ODBC driver, in the real main window (offscreen).
-// Run by hand; prints its figures.
+// one of 500, in a real database through the ODBC driver, the editor shown as its own window
+// (offscreen). Run by hand; prints its figures.
 #include "testenv.h"
 
-#include "app/f_stdadmin.h"
+#include "core/globals.h"
 #include "core/schema.h"
 #include "platform/db.h"
 #include "seatmap/palettebutton.h"
@@ -13,7 +13,9 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -109,7 +111,7 @@ struct Figures {
     int stored = 0;
 };
 
-Figures measure(FStdAdmin* main, int theater, int seats)
+Figures measure(SeatMapEditor* main, int theater, int seats)
 {
     Figures f;
     f.seats = seats;
@@ -127,8 +129,8 @@ Figures measure(FStdAdmin* main, int theater, int seats)
     // The scene indexes its new items when the event loop next runs; that belongs to the switch.
     QCoreApplication::processEvents();
     f.switchMs = ms(t);
-    if (main->seatMap->model().seatCount() != seats)
-        qFatal("theater %d shows %d seats, not %d", theater, main->seatMap->model().seatCount(), seats);
+    if (main->model().seatCount() != seats)
+        qFatal("theater %d shows %d seats, not %d", theater, main->model().seatCount(), seats);
 
     t.start();
     main->m_show->trigger();
@@ -170,7 +172,7 @@ Figures measure(FStdAdmin* main, int theater, int seats)
     QTest::mouseRelease(area, Qt::LeftButton, {}, drop);
     QCoreApplication::processEvents();
     // Grabbed 60 twips inside its corner, dropped at 3765 twips: the seat's corner goes to 3705.
-    if (main->seatMap->model().seat(1).Left != 3705.0f || !main->SeatMapDirty)
+    if (main->model().seat(1).Left != 3705.0f || !main->isDirty())
         qFatal("the seat was not moved");
 
     t.start();
@@ -179,7 +181,7 @@ Figures measure(FStdAdmin* main, int theater, int seats)
     f.stored = krtest::TestEnvironment::scalar(QStringLiteral("Select count(*) from t_seat where std = ?"),
                                                {theater})
                    .toInt();
-    if (f.stored != seats || main->SeatMapDirty)
+    if (f.stored != seats || main->isDirty())
         qFatal("the save stored %d rows of %d", f.stored, seats);
 
     t.start();
@@ -209,19 +211,37 @@ int main(int argc, char** argv)
           << " KiB JPEG, 2184 x 2184)\n";
     out().flush();
 
-    FStdAdmin* main = krtest::loginAsAdministrator();
-    if (!main)
-        qFatal("no main window");
-    main->resize(1280, 1024);
+    // The connection is opened afresh, as at the start of the program: what building the database
+    // left in its journal is then in the file, and the saves below do not carry it.
+    Db::close();
+    Db::open(g_dsn);
+
+    // The floor plan as the main window's load leaves it: a file for each theater.
+    const QString folder = environment.root() + QStringLiteral("/layout");
+    QDir().mkpath(folder);
+    QStringList files;
+    for (int std = 1; std <= 2; ++std) {
+        files << folder + QStringLiteral("/krstudio%1.JPG").arg(std);
+        QFile file(files.last());
+        if (!file.open(QIODevice::WriteOnly) || file.write(plan) != plan.size())
+            qFatal("cannot write %s", qPrintable(files.last()));
+    }
+    files << QString() << QString();
+    resetPreferenceCopies();
+    auto* main = new SeatMapEditor;
+    main->setLayoutFiles(files);
+    main->applyNomorFontSize();
+    main->startBlinking();
+    // The size the main window of 1280 x 1024 gives its editor, under the menu bar.
+    main->resize(1280, 1024 - 38);
     main->show();
     QCoreApplication::processEvents();
     out() << "picture area " << main->pc_main->viewport()->width() << " x "
           << main->pc_main->viewport()->height() << " pixels\n";
-    // The login's password check alone takes 64 MiB for a moment (a memory-hard hash), more than
-    // the seat map ever holds: the seat map's own peak is counted from here on.
-    const double atLogin = peakMiB();
+    // The seat map's own peak is counted from here on (the database built above is not its).
+    const double atStart = peakMiB();
     const bool reset = krtest::resetPeakMemory();
-    out() << "peak memory up to the main window (getrusage): " << QString::number(atLogin, 'f', 1)
+    out() << "peak memory up to the editor shown (getrusage): " << QString::number(atStart, 'f', 1)
           << " MiB\n\n";
 
     QList<Figures> all;
@@ -249,14 +269,13 @@ int main(int argc, char** argv)
     line("drag step, worst (ms)", &Figures::dragWorst, "target <= 16");
     line("save (ms)", &Figures::save, "target <= 1000 for 32767");
     if (reset)
-        out() << "peak memory from the main window on (VmHWM): "
+        out() << "peak memory from the editor shown on (VmHWM): "
               << QString::number(krtest::peakMemoryMiB(), 'f', 1) << " MiB   target <= 80\n";
     else
-        out() << "peak memory from the main window on: not told by this system\n";
+        out() << "peak memory from the editor shown on: not told by this system\n";
     out().flush();
 
-    main->SeatMapDirty = false;
-    main->close();
+    delete main;
     QCoreApplication::processEvents();
     return 0;
 }

@@ -1,10 +1,11 @@
 #include "masterdata/f_admpass.h"
 
+#include "core/adminlogin.h"
 #include "core/password.h"
 #include "core/schema.h"
+#include "core/userstore.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
-#include "platform/db.h"
 #include "platform/messagebox.h"
 
 #include <QFormLayout>
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace kr
@@ -116,49 +116,33 @@ void FAdmPass::cb_close_click()
 void FAdmPass::save()
 {
     try {
-        // 1. The password checked is the one of the row that is changed: the Administrator's own row,
+        // The password checked is the one of the row that is changed: the Administrator's own row,
         // not any row that carries the name "Administrator". An Administrator without a password still
         // has the default one, as the login sees it.
-        QString stored;
-        QSqlQuery q =
-            Db::query(QStringLiteral("Select passwd From t_user where uid = ?"), {schema::SuperUid});
-        while (q.next())
-            stored = q.value(0).toString().trimmed();
-        q.finish();
-        const QString oldPassword = tx_oldpass->text().trimmed();
-        const bool oldMatches = stored.isEmpty() ? oldPassword == config::adminDefaultPassword().trimmed()
-                                                 : passwordMatches(stored, oldPassword);
-        // 2. to 4.
-        if (!oldMatches) {
-            warn(QStringLiteral("Password Administrator Salah"), this);
-            tx_oldpass->setFocus();
+        const QString stored = userstore::administratorPassword();
+        // The old password proves the user; the new one must be given and typed twice alike.
+        const PasswordChangeVerdict verdict = checkPasswordChange(
+            stored, tx_oldpass->text(), tx_pass->text(), tx_conf->text(), config::adminDefaultPassword());
+        if (!verdict.accepted) {
+            warn(verdict.message, this);
+            QLineEdit* box = verdict.focus == PasswordChangeVerdict::Box::Old   ? tx_oldpass
+                             : verdict.focus == PasswordChangeVerdict::Box::New ? tx_pass
+                                                                                : tx_conf;
+            box->setFocus();
+            if (verdict.select)
+                box->selectAll();
             return;
         }
         const QString newPassword = tx_pass->text().trimmed();
-        if (newPassword.isEmpty()) {
-            warn(QStringLiteral("Password Administrator Baru Harus Diisi"), this);
-            tx_pass->setFocus();
-            return;
-        }
-        if (tx_conf->text().trimmed() != newPassword) {
-            warn(QStringLiteral("Konfirmasi Password Tidak Sama Dengan Password Baru"), this);
-            tx_conf->setFocus();
-            tx_conf->selectAll();
-            return;
-        }
-        // 5. A fresh hash of the new password; the typed text is never stored.
-        const int changed = Db::update(QStringLiteral("t_user"),
-                                       {{QStringLiteral("passwd"), hashPassword(newPassword)},
-                                        {QStringLiteral("chg_dt"), changeStamp()}},
-                                       QStringLiteral("uid = ?"), {schema::SuperUid});
-        if (changed == 0)
+        // A fresh hash of the new password; the typed text is never stored.
+        if (!userstore::changeAdministratorPassword(hashPassword(newPassword), changeStamp()))
             throw AppError(AppError::GeneralFailure, QStringLiteral("Data Administrator Tidak Ada"));
     } catch (const AppError& e) {
         // Still editing, with the entered texts: the password has not changed.
         showError(e, this);
         return;
     }
-    // 6.
+    // Saved: back to browsing, the typed passwords gone.
     setEditing(false);
 }
 

@@ -2,17 +2,16 @@
 
 #include "core/globals.h"
 #include "core/schema.h"
+#include "core/userstore.h"
 #include "masterdata/formparts.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/messagebox.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -94,7 +93,7 @@ int FListUsr::userRows() const
 
 void FListUsr::form_load()
 {
-    // 1. Seven centred titles and their widths.
+    // Seven centred titles; the widths follow once the rows are in.
     flx_user->setColumnCount(ColumnCount);
     flx_user->setHorizontalHeaderLabels({QStringLiteral("No "), QStringLiteral("ID Op. "),
                                          QStringLiteral("Nama "), QStringLiteral("Alamat IP "),
@@ -105,20 +104,16 @@ void FListUsr::form_load()
     const QSignalBlocker blocker(flx_user);
     flx_user->setRowCount(0);
     try {
-        // 2.
-        QSqlQuery q = Db::query(QStringLiteral("Select uid,name,ip,chg_dt,curtime From t_user ") +
-                                QStringLiteral("where logon = '1' order by chg_dt"));
+        // Every login the database knows of, earliest first, each marked alive or stale as of now;
+        // the Administrator's own id is not shown.
         const QDateTime now = Clock::now();
-        // 3.
         int n = 0;
-        while (q.next()) {
-            const QString uid = q.value(0).toString();
-            const QDateTime loggedIn = toDateTime(q.value(3));
-            const QString status = loginStatus(uid, toDateTime(q.value(4)), now);
-            const QString id = uid == schema::SuperUid ? QStringLiteral(" ") : uid;
-            addRow({QString::number(++n), id, q.value(1).toString(), q.value(2).toString(),
-                    loggedIn.isValid() ? dateText(loggedIn.date()) : QString(),
-                    loggedIn.isValid() ? timeText(loggedIn) : QString(), status});
+        for (const userstore::Login& login : userstore::logins()) {
+            const QString status = loginStatus(login.uid, login.curtime, now);
+            const QString id = login.uid == schema::SuperUid ? QStringLiteral(" ") : login.uid;
+            addRow({QString::number(++n), id, login.name, login.ip,
+                    login.loggedIn.isValid() ? dateText(login.loggedIn.date()) : QString(),
+                    login.loggedIn.isValid() ? timeText(login.loggedIn) : QString(), status});
         }
     } catch (const AppError& e) {
         showError(e, this);
@@ -169,7 +164,7 @@ void FListUsr::flx_user_mouseDown(int row)
 
 void FListUsr::cb_del_click()
 {
-    // 1. Only a stale operator's row is cleared; the Administrator's never is, whatever the grid shows.
+    // Only a stale operator's row is cleared; the Administrator's never is, whatever the grid shows.
     const int row = m_row;
     if (row < 0 || row >= userRows() || !flx_user->item(row, ColStatus) ||
         flx_user->item(row, ColStatus)->text() != QLatin1String("H")) {
@@ -184,33 +179,15 @@ void FListUsr::cb_del_click()
         cb_del->setEnabled(false);
         return;
     }
-    // 2.
+    // The user confirms; Yes is the default.
     if (!askYesNo(QStringLiteral("Hapus Operator : ") + name + QStringLiteral(" ?"), MsgIcon::Question,
                   MsgYes, this))
         return;
-    // 3. The row itself stays; only its login goes, and only while it is still stale.
+    // The row itself stays; only its login goes, and only while it is still stale.
     bool stillAlive = false;
     try {
-        Transaction transaction;
-        bool loggedIn = false;
-        QDateTime curtime;
-        QSqlQuery q = Db::query(QStringLiteral("Select logon,curtime From t_user where uid = ? and uid <> ?"),
-                                {id, schema::SuperUid});
-        while (q.next()) {
-            loggedIn = q.value(0).toString().trimmed() == QLatin1String("1");
-            curtime = toDateTime(q.value(1));
-        }
-        q.finish();
-        stillAlive = loggedIn && loginAlive(curtime, Clock::now());
-        if (loggedIn && !stillAlive) {
-            Db::update(QStringLiteral("t_user"),
-                       {{QStringLiteral("logon"), QStringLiteral("0")},
-                        {QStringLiteral("ip"), Db::nullText()},
-                        {QStringLiteral("chg_dt"), changeStamp()},
-                        {QStringLiteral("curtime"), Db::nullDateTime()}},
-                       QStringLiteral("uid = ? and uid <> ? and logon = '1'"), {id, schema::SuperUid});
-        }
-        transaction.commit();
+        stillAlive = userstore::clearLoginUnlessAlive(
+            id, [](const QDateTime& curtime) { return loginAlive(curtime, Clock::now()); });
     } catch (const AppError& e) {
         showError(e, this);
         return;
@@ -222,7 +199,7 @@ void FListUsr::cb_del_click()
         cb_del->setEnabled(false);
         return;
     }
-    // 4. and 5.
+    // The row leaves the grid and the others are numbered again.
     {
         const QSignalBlocker blocker(flx_user);
         flx_user->removeRow(row);

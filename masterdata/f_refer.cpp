@@ -1,10 +1,9 @@
 #include "masterdata/f_refer.h"
 
-#include "app/f_stdadmin.h"
 #include "core/globals.h"
+#include "core/preferencestore.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
 #include "platform/messagebox.h"
 #include "seatmap/seatcolours.h"
 
@@ -19,7 +18,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,24 +63,6 @@ PreferenceRefusal refusal(int tab, const QString& focus, bool select, const QStr
     return r;
 }
 
-QString textOrEmpty(const QVariant& value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
-// A 16-bit integer column as read; false for Null or anything that is no such number.
-bool intColumn(const QVariant& value, qint16* out)
-{
-    if (value.isNull())
-        return false;
-    bool ok = false;
-    const int n = value.toString().trimmed().toInt(&ok);
-    if (!ok || n < -32768 || n > 32767)
-        return false;
-    *out = static_cast<qint16>(n);
-    return true;
-}
-
 QPixmap colourSquare(int index)
 {
     QPixmap square(15, 15);
@@ -111,18 +91,18 @@ void setBackground(QLineEdit* box, const QColor& colour)
 
 bool tesip(const QString& address)
 {
-    // 1. The first number.
+    // The first number: 1 to 223, the network classes A to C.
     const int first = address.indexOf(QLatin1Char('.'));
     if (first < 0 || !addressPart(address.left(first), 1, 223))
         return false;
-    // 2. and 3. The middle two.
+    // The middle two: any byte.
     const int second = address.indexOf(QLatin1Char('.'), first + 1);
     if (second < 0 || !addressPart(address.mid(first + 1, second - first - 1), 0, 255))
         return false;
     const int third = address.indexOf(QLatin1Char('.'), second + 1);
     if (third < 0 || !addressPart(address.mid(second + 1, third - second - 1), 0, 255))
         return false;
-    // 4. The last one (255 would be the broadcast address).
+    // The last one: 255 would be the broadcast address.
     return addressPart(address.mid(third + 1), 0, 254);
 }
 
@@ -144,7 +124,7 @@ PreferenceRefusal checkPreferences(const PreferenceInput& in, PreferenceValues* 
 {
     const int Warna = 0;
     const int Komputer = 1;
-    // 1. to 6. The three colours: each set, all different.
+    // The three colours: each set, all different, so that the sales screen tells the seats apart.
     if (in.chosen < 0)
         return refusal(Warna, QString(), false, QStringLiteral("Warna Kursi Dipilih Belum Dipilih"));
     if (in.sold < 0)
@@ -163,7 +143,7 @@ PreferenceRefusal checkPreferences(const PreferenceInput& in, PreferenceValues* 
             Warna, QString(), false,
             QStringLiteral("Warna Kursi Terjual Tidak Boleh Sama Dengan Warna Dipilih Operator Lain"));
 
-    // 7. to 16. The limits. Every one of them must be a whole number above 0.
+    // The limits. Every one of them must be a whole number above 0.
     const QString mchMessage = QStringLiteral("Maksimum Dipilih Harus Diisi Angka");
     const QString lamaMessage = QStringLiteral("Lama Dipilih Harus Diisi Angka");
     if (in.mch.trimmed().isEmpty())
@@ -190,7 +170,7 @@ PreferenceRefusal checkPreferences(const PreferenceInput& in, PreferenceValues* 
     if (v.tutup <= 0)
         return refusal(Warna, QStringLiteral("tx_tutup"), true, tutupMessage + QStringLiteral(" > 0"));
 
-    // 17. to 27. The addresses: computer 1 required, the others optional, all different.
+    // The addresses: computer 1 required, the others optional, all different.
     for (int i = 0; i < 4; ++i)
         v.pc[static_cast<size_t>(i)] = in.pc[static_cast<size_t>(i)].trimmed();
     const auto pcName = [](int n) { return QStringLiteral("tx_pc%1").arg(n); };
@@ -217,7 +197,7 @@ PreferenceRefusal checkPreferences(const PreferenceInput& in, PreferenceValues* 
             return refusal(Komputer, pcName(b), true, sameMessage);
     }
 
-    // 28. to 31. The printers, when tickets are printed: computer 1 and every computer with an address.
+    // The printers, when tickets are printed: computer 1 and every computer with an address.
     v.print = in.print;
     if (in.print) {
         for (int n = 1; n <= 4; ++n) {
@@ -241,7 +221,7 @@ FRefer::FRefer(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("f_refer"));
     setWindowTitle(QStringLiteral("Preferensi"));
 
-    // 1. The tab strip holds the two frames; the buttons and the last change sit below it.
+    // The tab strip holds the two frames; the buttons and the last change sit below it.
     tab_ref = new QTabWidget(this);
     tab_ref->setObjectName(QStringLiteral("tab_ref"));
     tab_ref->setAccessibleName(QStringLiteral("Preferensi"));
@@ -291,7 +271,7 @@ QGroupBox* FRefer::buildColourGrid(const QString& title, const QString& frameNam
                                         "QToolButton:checked { border: 2px solid #000000; padding: 0px; }"));
     group = new QButtonGroup(this);
     group->setExclusive(true);
-    // 2. Two rows of nine colours: 0 to 8 above, 9 to 17 below.
+    // Two rows of nine colours: 0 to 8 above, 9 to 17 below.
     for (int i = 0; i < SeatColourCount; ++i) {
         auto* option = new QToolButton(frame);
         option->setObjectName(QStringLiteral("%1(%2)").arg(optionName).arg(i));
@@ -408,7 +388,7 @@ int FRefer::optionSet(const std::array<QToolButton*, 18>& options)
 
 void FRefer::form_load()
 {
-    // 3. The last row read counts.
+    // The stored row fills the boxes; should the table hold several rows, the last one read counts.
     bool found = false;
     qint16 sold = -1;
     qint16 chosen = -1;
@@ -418,39 +398,31 @@ void FRefer::form_load()
     std::array<QString, 4> prt;
     bool print = false;
     try {
-        QSqlQuery q =
-            Db::query(QStringLiteral("Select sold_c,chosed_c,max_chose,chg_dt") +
-                      QStringLiteral(",else_c,buka,tutup,pc1,pc2,pc3,pc4,printer,lama,prt1,prt2,prt3,prt4 "
-                                     "From t_ref"));
-        while (q.next()) {
+        if (const auto stored = preferencestore::read()) {
             found = true;
-            const auto number = [&q](int column) {
-                qint16 n = 0;
-                return intColumn(q.value(column), &n) ? QString::number(n) : QString();
+            const auto number = [](const std::optional<qint16>& n) {
+                return n ? QString::number(*n) : QString();
             };
-            const auto colour = [&q](int column) {
-                qint16 n = -1;
-                return intColumn(q.value(column), &n) && n >= 0 && n < SeatColourCount ? n : qint16(-1);
+            // A colour outside the table sets no option.
+            const auto colour = [](const std::optional<qint16>& n) {
+                return n && *n >= 0 && *n < SeatColourCount ? *n : qint16(-1);
             };
-            sold = colour(0);
-            chosen = colour(1);
-            mch = number(2);
-            m_lastChange = q.value(3).isNull() ? QString() : stampText(toDateTime(q.value(3)));
-            other = colour(4);
-            buka = number(5);
-            tutup = number(6);
-            for (int i = 0; i < 4; ++i) {
-                pc[static_cast<size_t>(i)] = textOrEmpty(q.value(7 + i));
-                prt[static_cast<size_t>(i)] = textOrEmpty(q.value(13 + i));
-            }
-            qint16 printer = 0;
-            print = intColumn(q.value(11), &printer) && printer == 1;
-            lama = number(12);
+            sold = colour(stored->sold);
+            chosen = colour(stored->chosen);
+            other = colour(stored->other);
+            mch = number(stored->maxChose);
+            lama = number(stored->lama);
+            buka = number(stored->buka);
+            tutup = number(stored->tutup);
+            pc = stored->pc;
+            prt = stored->prt;
+            print = stored->printer == qint16(1);
+            m_lastChange = stored->changedKnown ? stampText(stored->changed) : QString();
         }
     } catch (const AppError& e) {
         showError(e, this);
     }
-    // 4. With no row everything stays clear.
+    // With no row everything stays clear.
     if (found) {
         setOption(m_chGroup, op_ch, chosen);
         setOption(m_sdGroup, op_sd, sold);
@@ -466,9 +438,9 @@ void FRefer::form_load()
         ck_print->setChecked(print);
         lb_date->setText(DatePrefix + m_lastChange);
     }
-    // 5. Filling the boxes is no change.
+    // Filling the boxes is no change.
     m_changed = false;
-    // 6.
+    // The address boxes and the printer boxes each have their own colour.
     for (QLineEdit* box : tx_pc)
         setBackground(box, QColor(230, 230, 255));
     for (QLineEdit* box : tx_prt)
@@ -535,41 +507,20 @@ bool FRefer::save()
 void FRefer::write(const PreferenceValues& v)
 {
     const QDateTime now = changeStamp();
-    Fields fields = {{QStringLiteral("sold_c"), v.sold},        {QStringLiteral("chosed_c"), v.chosen},
-                     {QStringLiteral("max_chose"), v.maxChose}, {QStringLiteral("else_c"), v.other},
-                     {QStringLiteral("buka"), v.buka},          {QStringLiteral("tutup"), v.tutup},
-                     {QStringLiteral("lama"), v.lama},          {QStringLiteral("pc1"), v.pc[0]}};
-    for (int i = 1; i < 4; ++i) {
-        if (!v.pc[static_cast<size_t>(i)].isEmpty())
-            fields.append({QStringLiteral("pc%1").arg(i + 1), v.pc[static_cast<size_t>(i)]});
-    }
-    // Printers only when tickets are printed, whatever the boxes show.
-    for (int i = 0; i < 4; ++i) {
-        if (!v.prt[static_cast<size_t>(i)].isEmpty())
-            fields.append({QStringLiteral("prt%1").arg(i + 1), v.prt[static_cast<size_t>(i)]});
-    }
-    fields.append({QStringLiteral("printer"), v.print ? 1 : 0});
-    fields.append({QStringLiteral("chg_dt"), now});
+    preferencestore::write(v, now);
 
-    // 1. and 2. The old row goes only together with the new one arriving.
-    Transaction transaction;
-    Db::statement(QStringLiteral("Delete from t_ref"));
-    Db::insert(QStringLiteral("t_ref"), fields);
-    transaction.commit();
-
-    // 3. and 4.
+    // The window shows the new change stamp and has nothing unsaved left.
     m_lastChange = stampText(now);
     lb_date->setText(DatePrefix + m_lastChange);
     m_changed = false;
-    // 5. The main window follows the new values.
+    // The copies every window reads follow the new values, and whoever shows them is told.
     g_chosed_c = v.chosen;
     g_sold_c = v.sold;
     g_else_c = v.other;
     g_max_chose = v.maxChose;
     g_buka = v.buka;
     g_tutup = v.tutup;
-    if (auto* w = FStdAdmin::instance())
-        w->applyNomorFontSize();
+    Q_EMIT preferencesSaved();
 }
 
 void FRefer::reject()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/preferencestore.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -39,20 +41,6 @@ struct PreferenceInput {
     bool print = false;
 };
 
-// The values a passed check hands to the write.
-struct PreferenceValues {
-    qint16 sold = 0;
-    qint16 chosen = 0;
-    qint16 other = 0;
-    qint16 maxChose = 0;
-    qint16 lama = 0;
-    qint16 buka = 0;
-    qint16 tutup = 0;
-    std::array<QString, 4> pc; // trimmed; empty when not given
-    bool print = false;
-    std::array<QString, 4> prt; // trimmed; all empty when tickets are not printed
-};
-
 // The first check of the save that refuses, or none.
 struct PreferenceRefusal {
     bool refused = false;
@@ -78,6 +66,11 @@ public:
     // True after an edit that has not been saved.
     bool isChanged() const { return m_changed; }
 
+Q_SIGNALS:
+    // New values are stored and the shared copies of the colours and limits (globals.h) hold them.
+    void preferencesSaved();
+
+public:
     QTabWidget* tab_ref = nullptr;
     std::array<QFrame*, 2> fr_ref{};
     std::array<QToolButton*, 18> op_ch{};

@@ -1,12 +1,12 @@
 #include "masterdata/f_studio.h"
 
 #include "core/schema.h"
+#include "core/theaterstore.h"
 #include "masterdata/entrycheck.h"
 #include "masterdata/formparts.h"
 #include "masterdata/tesjam.h"
 #include "platform/apperror.h"
 #include "platform/busypointer.h"
-#include "platform/db.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace kr
@@ -152,9 +151,7 @@ void FStudio::form_load()
     clearState();
     QString first;
     try {
-        QSqlQuery q = Db::query(QStringLiteral("SELECT std FROM t_studio order by std"));
-        if (q.next())
-            first = q.value(0).toString().trimmed();
+        first = theaterstore::firstTheater();
     } catch (const AppError& e) {
         showError(e, this);
     }
@@ -200,22 +197,17 @@ void FStudio::cbx_std_click()
     const int n = theater();
     if (n) {
         try {
-            QSqlQuery q = Db::query(QStringLiteral("Select layout,jam1,jam2,jam3,jam4,jam5,") +
-                                        QStringLiteral("jam6,jam7,jam8,chg_dt,showdate,showtime,nofilm From "
-                                                       "t_studio where std = ?"),
-                                    {n});
-            qint16 count = 0;
-            while (q.next()) {
-                ++count;
-                for (int c = 0; c < 9; ++c)
-                    m_saved[c] = q.value(c).isNull() ? QString() : q.value(c).toString().trimmed();
-                const QDateTime changed = toDateTime(q.value(9));
-                m_changed = changed.isValid() ? stampText(changed) : QString();
-                m_showdate = q.value(10);
-                m_showtime = q.value(11);
-                m_nofilm = q.value(12);
+            const std::optional<theaterstore::Theater> stored = theaterstore::readTheater(n);
+            if (stored) {
+                m_saved[0] = stored->layout;
+                for (size_t c = 0; c < stored->times.size(); ++c)
+                    m_saved[static_cast<qsizetype>(c) + 1] = stored->times[c];
+                m_changed = stored->changed.isValid() ? stampText(stored->changed) : QString();
+                m_showdate = stored->showdate;
+                m_showtime = stored->showtime;
+                m_nofilm = stored->nofilm;
             }
-            m_stored = count > 0;
+            m_stored = stored.has_value();
         } catch (const AppError& e) {
             // Nothing is known about the stored row: a save then replaces whatever is there.
             m_stored = true;
@@ -326,32 +318,19 @@ bool FStudio::write()
     const QString path = tx_layout->text().trimmed();
     try {
         BusyPointer wait;
-        const QByteArray picture = readPicture(path);
-        const QDateTime now = changeStamp();
-        Fields fields{{QStringLiteral("std"), n},
-                      {QStringLiteral("layout"), path},
-                      {QStringLiteral("jam1"), tx_jam[0]->text().trimmed()}};
-        for (size_t i = 1; i < tx_jam.size(); ++i) {
-            const QString time = tx_jam[i]->text().trimmed();
-            if (!time.isEmpty())
-                fields.append({QStringLiteral("jam%1").arg(i + 1), time});
-        }
-        const QDateTime showdate = toDateTime(m_showdate);
-        fields.append({QStringLiteral("chg_dt"), now});
-        fields.append(
-            {QStringLiteral("showdate"), showdate.isValid() ? QVariant(showdate) : Db::nullDateTime()});
-        fields.append({QStringLiteral("showtime"),
-                       m_showtime.isNull() ? Db::nullText() : QVariant(m_showtime.toString())});
-        fields.append(
-            {QStringLiteral("nofilm"), m_nofilm.isNull() ? Db::nullInt() : QVariant(m_nofilm.toInt())});
-        fields.append({QStringLiteral("gambar"), picture});
-
-        // The old row goes only together with the new one taking its place.
-        Transaction transaction;
-        if (m_stored)
-            Db::statement(QStringLiteral("Delete from t_studio where ") + QStringLiteral("std = ?"), {n});
-        Db::insert(QStringLiteral("t_studio"), fields);
-        transaction.commit();
+        theaterstore::TheaterValues values;
+        values.layout = path;
+        for (size_t i = 0; i < tx_jam.size(); ++i)
+            values.times[i] = tx_jam[i]->text().trimmed();
+        values.stamp = changeStamp();
+        // What the sales program keeps in the row goes back as it was read.
+        values.showdate = m_showdate;
+        values.showtime = m_showtime;
+        values.nofilm = m_nofilm;
+        values.picture = readPicture(path);
+        // A stored row is replaced; the old row goes only together with the new one taking its place.
+        theaterstore::writeTheater(n, m_stored, values);
+        const QDateTime now = values.stamp;
 
         m_changed = stampText(now);
         lb_date->setText(DatePrefix + m_changed);
@@ -394,12 +373,8 @@ void FStudio::cb_del_click()
         return;
     const QString number = QString::number(n);
     try {
-        QSqlQuery q = Db::query(QStringLiteral("Select count(*) as ada From t_transaksi ") +
-                                    QStringLiteral("where std = ?"),
-                                {n});
-        const int sales = q.next() ? q.value(0).toInt() : 0;
-        q.finish();
-        if (sales >= 1) {
+        // A theater with stored sales stays.
+        if (theaterstore::hasSales(n)) {
             warn(QStringLiteral("Theater ") + number + QStringLiteral(" ada dalam tabel transaksi.") +
                      QStringLiteral("\r\nData tidak dapat dihapus !"),
                  this);
@@ -408,7 +383,7 @@ void FStudio::cb_del_click()
         if (!askYesNo(QStringLiteral("Hapus Data Theater ") + number + QStringLiteral(" ?"),
                       MsgIcon::Question, MsgNo, this))
             return;
-        Db::statement(QStringLiteral("Delete From t_studio where std = ?"), {n});
+        theaterstore::deleteTheater(n);
     } catch (const AppError& e) {
         showError(e, this);
         return;

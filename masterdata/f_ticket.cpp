@@ -1,12 +1,12 @@
 #include "masterdata/f_ticket.h"
 
 #include "core/schema.h"
+#include "core/showstore.h"
 #include "masterdata/datecheck.h"
-#include "masterdata/entrycheck.h"
 #include "masterdata/formparts.h"
+#include "masterdata/showcheck.h"
 #include "masterdata/ticketprice.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
 #include "platform/messagebox.h"
 
 #include <QComboBox>
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,25 +28,23 @@ namespace
 {
 
 const QString DatePrefix = QStringLiteral("Diubah Terakhir : ");
-const QString DateFormatHint = QStringLiteral("\rFormat [dd-mm-yyyy]");
-const QString StartTooEarly = QStringLiteral("Tanggal Mulai Pertunjukan Harus Lebih Besar atau") +
-                              QStringLiteral("\rSama Dengan Tanggal Akhir Pertunjukan Sebelumnya");
-const QString EndTooLate = QStringLiteral("Tanggal Akhir Pertunjukan Harus Lebih Kecil atau") +
-                           QStringLiteral("\rSama Dengan Tanggal Awal Pertunjukan Berikutnya");
 const char* const LockedProperty = "kr_locked";
 
 enum Column { ColTheater, ColTitle, ColPrice, ColFirst, ColLast, ColumnCount };
 // The shows the grid shows at once when the window opens.
 constexpr int VisibleRows = 12;
 
-// The date a max() or min() of a date column answers; invalid when it found no row.
-QDate dateOf(QSqlQuery& q)
+// The stored runs a show must fit between, as the show store knows them.
+class StoredNeighbours : public ShowNeighbours
 {
-    QDate found;
-    while (q.next())
-        found = toDateTime(q.value(0)).date();
-    return found;
-}
+public:
+    QDate latestEnd(int theater) override { return showstore::latestEnd(theater); }
+    QDate previousEnd(int theater, const QDate& first) override
+    {
+        return showstore::previousEnd(theater, first);
+    }
+    QDate nextStart(int theater, const QDate& first) override { return showstore::nextStart(theater, first); }
+};
 
 } // namespace
 
@@ -202,14 +199,10 @@ void FTicket::form_load()
     flx_grid1->setRowCount(1);
 
     try {
-        QSqlQuery q = Db::query(
-            QStringLiteral("Select std,judul,tiket,dari_tgl,sampai_tgl,chg_dt,status,nofilm From t_film ") +
-            QStringLiteral("order by std, dari_tgl"));
-        while (q.next()) {
+        for (const showstore::Show& show : showstore::readShows()) {
             ++m_count;
             flx_grid1->insertRow(m_count - 1);
-            setRow(m_count - 1, q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble(),
-                   toDateTime(q.value(3)).date(), toDateTime(q.value(4)).date(), q.value(7));
+            setRow(m_count - 1, show.theater, show.title, show.price, show.first, show.last, show.number);
         }
     } catch (const AppError& e) {
         showError(e, this);
@@ -252,15 +245,9 @@ void FTicket::setRow(int tableRow, int theater, const QString& title, double pri
     flx_grid1->item(tableRow, ColTheater)->setData(Qt::UserRole, nofilm);
 }
 
-QString FTicket::selectedShow(QVariantList& binds) const
+showstore::ShowKey FTicket::selectedShow() const
 {
-    // A show is found by its theater and first day; its number, where it has one, tells apart two
-    // one-day runs of a theater that share their day.
-    binds = {m_theater, m_first};
-    if (m_nofilm.isNull())
-        return QStringLiteral("where std = ? and dari_tgl = ?");
-    binds << m_nofilm;
-    return QStringLiteral("where std = ? and dari_tgl = ? and nofilm = ?");
+    return {m_theater, m_first, m_nofilm};
 }
 
 void FTicket::setInputsLocked(bool locked)
@@ -309,20 +296,15 @@ void FTicket::flx_grid1_click(int row)
     m_nofilm = flx_grid1->item(row - 1, ColTheater)->data(Qt::UserRole);
     lb_date->show();
     try {
-        QVariantList binds;
-        const QString where = selectedShow(binds);
-        QSqlQuery q = Db::query(
-            QStringLiteral("Select judul,tiket,dari_tgl,sampai_tgl,chg_dt,nofilm From t_film ") + where,
-            binds);
-        while (q.next()) {
+        // A row gone since the grid was filled leaves the boxes as they were.
+        if (const auto show = showstore::readShow(selectedShow())) {
             cbx_std->setCurrentText(QString::number(m_theater));
-            tx_judul->setText(q.value(0).toString());
-            tx_harga->setText(ticketPriceText(q.value(1).toDouble()));
-            tx_dari->setText(dateText(toDateTime(q.value(2)).date()));
-            tx_sampai->setText(dateText(toDateTime(q.value(3)).date()));
-            const QDateTime changed = toDateTime(q.value(4));
-            lb_date->setText(DatePrefix + (changed.isValid() ? stampText(changed) : QString()));
-            m_nofilm = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toInt());
+            tx_judul->setText(show->title);
+            tx_harga->setText(ticketPriceText(show->price));
+            tx_dari->setText(dateText(show->first));
+            tx_sampai->setText(dateText(show->last));
+            lb_date->setText(DatePrefix + (show->changed.isValid() ? stampText(show->changed) : QString()));
+            m_nofilm = show->number;
         }
     } catch (const AppError& e) {
         showError(e, this);
@@ -395,84 +377,42 @@ void FTicket::tx_harga_lostfocus()
 
 bool FTicket::checkInput(Checked& input)
 {
-    const auto refuse = [this](const QString& text, QLineEdit* edit, bool select) {
-        warn(text, this);
-        edit->setFocus();
-        if (select)
-            edit->selectAll();
+    const ShowEntry entry{cbx_std->currentText(), tx_judul->text(), tx_harga->text(), tx_dari->text(),
+                          tx_sampai->text()};
+    StoredNeighbours neighbours;
+    const ShowVerdict verdict = checkShow(entry, m_mode == Mode::Edit ? m_first : QDate(), neighbours);
+    if (!verdict.accepted) {
+        if (verdict.message.isEmpty())
+            return false;
+        warn(verdict.message, this);
+        QLineEdit* box = nullptr;
+        switch (verdict.focus) {
+        case ShowVerdict::Box::Title:
+            box = tx_judul;
+            break;
+        case ShowVerdict::Box::Price:
+            box = tx_harga;
+            break;
+        case ShowVerdict::Box::First:
+            box = tx_dari;
+            break;
+        case ShowVerdict::Box::Last:
+            box = tx_sampai;
+            break;
+        case ShowVerdict::Box::None:
+            break;
+        }
+        if (box) {
+            box->setFocus();
+            if (verdict.select)
+                box->selectAll();
+        }
         return false;
-    };
-
-    if (tx_judul->text().isEmpty())
-        return refuse(QStringLiteral("Judul Film / Pertunjukan Harus Diisi"), tx_judul, false);
-    // The title as stored: not blanks alone, nothing a backup cannot carry.
-    if (const auto refusal =
-            entryRefusal(QStringLiteral("t_film"), QStringLiteral("judul"), tx_judul->text().trimmed(),
-                         QStringLiteral("Judul Film / Pertunjukan")))
-        return refuse(*refusal, tx_judul, true);
-    if (tx_harga->text().isEmpty())
-        return refuse(QStringLiteral("Harga Tiket Harus Diisi"), tx_harga, false);
-    if (tx_dari->text().isEmpty())
-        return refuse(QStringLiteral("Tanggal Mulai Pertunjukan Harus Diisi"), tx_dari, false);
-    if (tx_sampai->text().isEmpty())
-        return refuse(QStringLiteral("Tanggal Akhir Pertunjukan Harus Diisi"), tx_sampai, false);
-    switch (checkTicketPrice(tx_harga->text(), &input.price)) {
-    case TicketPriceCheck::NotANumber:
-        return refuse(QStringLiteral("Harga Tiket Harus Diisi Angka"), tx_harga, true);
-    case TicketPriceCheck::Negative:
-        return refuse(QStringLiteral("Harga Tiket Tidak Boleh Negatif"), tx_harga, true);
-    case TicketPriceCheck::Valid:
-        break;
     }
-    if (const auto refusal = entryRefusal(QStringLiteral("t_film"), QStringLiteral("tiket"), input.price,
-                                          QStringLiteral("Harga Tiket")))
-        return refuse(*refusal, tx_harga, true);
-
-    const ShowDate first = checkShowDate(tx_dari->text());
-    if (first.result == ShowDate::Result::FormatError)
-        return refuse(QStringLiteral("Format Tanggal Mulai Pertunjukan Salah") + DateFormatHint, tx_dari,
-                      true);
-    if (first.result == ShowDate::Result::ValueError)
-        return refuse(QStringLiteral("Tanggal Mulai Pertunjukan Salah"), tx_dari, true);
-    const ShowDate last = checkShowDate(tx_sampai->text());
-    if (last.result == ShowDate::Result::FormatError)
-        return refuse(QStringLiteral("Format Tanggal Akhir Pertunjukan Salah") + DateFormatHint, tx_sampai,
-                      true);
-    if (last.result == ShowDate::Result::ValueError)
-        return refuse(QStringLiteral("Tanggal Akhir Pertunjukan Salah"), tx_sampai, true);
-    if (first.day.daysTo(last.day) < 0)
-        return refuse(QStringLiteral("Tanggal Akhir Pertunjukan Harus Lebih Besar") +
-                          QStringLiteral("\rDari Tanggal Awal Pertunjukan"),
-                      tx_sampai, true);
-    input.first = first.day;
-    input.last = last.day;
-
-    bool ok = false;
-    input.theater = cbx_std->currentText().trimmed().toInt(&ok);
-    if (!ok || !schema::isTheater(input.theater))
-        return false;
-
-    if (m_mode == Mode::Add) {
-        QSqlQuery q = Db::query(QStringLiteral("Select max(sampai_tgl) as maks From t_film ") +
-                                    QStringLiteral("where std = ?"),
-                                {input.theater});
-        const QDate latest = dateOf(q);
-        if (latest.isValid() && input.first < latest)
-            return refuse(StartTooEarly, tx_dari, true);
-    } else if (m_mode == Mode::Edit) {
-        QSqlQuery previous = Db::query(QStringLiteral("Select max(sampai_tgl) as maks From t_film ") +
-                                           QStringLiteral("where std = ? and dari_tgl < ?"),
-                                       {input.theater, m_first});
-        const QDate previousEnd = dateOf(previous);
-        if (previousEnd.isValid() && input.first < previousEnd)
-            return refuse(StartTooEarly, tx_dari, true);
-        QSqlQuery next = Db::query(QStringLiteral("Select min(dari_tgl) as maks From t_film ") +
-                                       QStringLiteral("where std = ? and dari_tgl > ?"),
-                                   {input.theater, m_first});
-        const QDate nextStart = dateOf(next);
-        if (nextStart.isValid() && nextStart < input.last)
-            return refuse(EndTooLate, tx_sampai, true);
-    }
+    input.theater = verdict.theater;
+    input.price = verdict.price;
+    input.first = verdict.first;
+    input.last = verdict.last;
     return true;
 }
 
@@ -494,32 +434,13 @@ void FTicket::store(const Checked& input)
 {
     const QString title = tx_judul->text().trimmed();
     const QDateTime now = changeStamp();
+    const showstore::ShowValues values{input.theater, title, input.price, input.first, input.last, now};
     QVariant nofilm = m_nofilm;
-    {
-        // An edited show is removed only together with its new row taking its place.
-        Transaction transaction;
-        if (m_mode == Mode::Add) {
-            QSqlQuery q = Db::query(QStringLiteral("Select max(nofilm) as makno From t_film "));
-            nofilm = 1;
-            while (q.next()) {
-                if (!q.value(0).isNull())
-                    nofilm = q.value(0).toInt() + 1;
-            }
-        } else {
-            // The edited show keeps its number.
-            QVariantList binds;
-            const QString where = selectedShow(binds);
-            Db::statement(QStringLiteral("Delete from t_film ") + where, binds);
-        }
-        Db::insert(QStringLiteral("t_film"),
-                   {{QStringLiteral("std"), input.theater},
-                    {QStringLiteral("judul"), title},
-                    {QStringLiteral("tiket"), input.price},
-                    {QStringLiteral("dari_tgl"), input.first},
-                    {QStringLiteral("sampai_tgl"), input.last},
-                    {QStringLiteral("chg_dt"), now},
-                    {QStringLiteral("nofilm"), nofilm.isNull() ? Db::nullInt() : nofilm}});
-        transaction.commit();
+    if (m_mode == Mode::Add) {
+        nofilm = showstore::addShow(values);
+    } else {
+        // The edited show keeps its number.
+        showstore::replaceShow(selectedShow(), values);
     }
 
     if (m_mode == Mode::Add) {
@@ -555,25 +476,17 @@ void FTicket::cb_del_click()
     if (m_row < 1 || !schema::isTheater(m_theater))
         return;
     try {
-        for (const char* table : {"t_jurtrn", "t_transaksi", "t_studio"}) {
-            QSqlQuery q = Db::query(QStringLiteral("Select count(*) as ada From ") + QLatin1String(table) +
-                                        QStringLiteral(" where nofilm = ?"),
-                                    {m_nofilm.isNull() ? Db::nullInt() : m_nofilm});
-            const int uses = q.next() ? q.value(0).toInt() : 0;
-            q.finish();
-            if (uses > 0) {
-                warn(QStringLiteral("Judul Pertunjukan ") + m_title.trimmed() +
-                         QStringLiteral(" ada dalam tabel transaksi.\r\nData tidak dapat dihapus !"),
-                     this);
-                return;
-            }
+        // A show that sales or a theater refer to stays.
+        if (showstore::showInUse(m_nofilm)) {
+            warn(QStringLiteral("Judul Pertunjukan ") + m_title.trimmed() +
+                     QStringLiteral(" ada dalam tabel transaksi.\r\nData tidak dapat dihapus !"),
+                 this);
+            return;
         }
         if (!askYesNo(QStringLiteral("Hapus Judul Pertunjukan :\r\n") + m_title + QStringLiteral(" ? "),
                       MsgIcon::Question, MsgNo, this))
             return;
-        QVariantList binds;
-        const QString where = selectedShow(binds);
-        Db::statement(QStringLiteral("Delete from t_film ") + where, binds);
+        showstore::deleteShow(selectedShow());
     } catch (const AppError& e) {
         showError(e, this);
         return;

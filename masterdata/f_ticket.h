@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/showstore.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QStringList>
@@ -78,7 +80,8 @@ private:
     void fitColumns();
     void setRow(int tableRow, int theater, const QString& title, double price, const QDate& first,
                 const QDate& last, const QVariant& nofilm);
-    QString selectedShow(QVariantList& binds) const;
+    // The key of the selected show.
+    showstore::ShowKey selectedShow() const;
     void setInputsLocked(bool locked);
     void clearInputs();
     QStringList inputTexts() const;

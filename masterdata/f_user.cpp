@@ -1,9 +1,9 @@
 #include "masterdata/f_user.h"
 
 #include "core/schema.h"
-#include "masterdata/entrycheck.h"
+#include "core/userstore.h"
+#include "masterdata/operatorcheck.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
 #include "platform/messagebox.h"
 
 #include <QCheckBox>
@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace kr
@@ -196,13 +195,8 @@ void FUser::form_load()
     cb_save->setEnabled(false);
     m_mode = Mode::None;
     try {
-        QSqlQuery q = Db::query(QStringLiteral("Select uid From t_user where uid <> ?"), {schema::SuperUid});
-        while (q.next()) {
-            const QString id = q.value(0).toString().trimmed();
-            // The Administrator's row never shows here, however its id was written.
-            if (id != schema::SuperUid)
-                cbx_uid->addItem(id);
-        }
+        // The Administrator's row never shows here.
+        cbx_uid->addItems(userstore::operatorIds());
     } catch (const AppError& e) {
         showError(e, this);
     }
@@ -248,40 +242,30 @@ void FUser::cbx_uid_click(int index)
 
 void FUser::loadOperator(const QString& id)
 {
-    // 1.
+    // Edit, Save and Delete act on this id from now on, even when its row cannot be read.
     m_loadedId = id;
-    // 2. The last row read counts; a missing row leaves everything empty.
-    QString name, passwd, prive, status;
-    QVariant std;
+    // A missing row leaves everything empty.
+    userstore::Operator stored;
     try {
-        QSqlQuery q = Db::query(
-            QStringLiteral(
-                "Select name,passwd,prive,chg_dt,status,std From t_user Where uid = ? and uid <> ?"),
-            {id, schema::SuperUid});
-        while (q.next()) {
-            name = q.value(0).toString();
-            passwd = q.value(1).toString();
-            prive = q.value(2).toString();
-            status = q.value(4).toString();
-            std = q.value(5);
-        }
+        if (const auto found = userstore::readOperator(id))
+            stored = *found;
     } catch (const AppError& e) {
         showError(e, this);
     }
-    tx_name->setText(name);
-    tx_pass->setText(passwd);
-    tx_confirm->setText(passwd);
-    cbx_gol->setCurrentIndex(listPosition(prive, cbx_gol->count()));
-    cbx_stat->setCurrentIndex(listPosition(status, cbx_stat->count()));
-    // 3. Null or empty counts as 0.
+    tx_name->setText(stored.name);
+    tx_pass->setText(stored.passwd);
+    tx_confirm->setText(stored.passwd);
+    cbx_gol->setCurrentIndex(listPosition(stored.prive, cbx_gol->count()));
+    cbx_stat->setCurrentIndex(listPosition(stored.status, cbx_stat->count()));
+    // The theater boxes follow the stored sum; Null or empty counts as 0.
     bool ok = false;
-    qint64 sum = std.isNull() ? 0 : std.toString().trimmed().toLongLong(&ok);
+    qint64 sum = stored.std.isNull() ? 0 : stored.std.toString().trimmed().toLongLong(&ok);
     if (!ok)
         sum = 0;
     const std::array<bool, 4> ticked = theatersOf(sum);
     for (size_t i = 0; i < 4; ++i)
         ck_std[i]->setChecked(ticked[i]);
-    // 4.
+    // Browsing the loaded operator: nothing can be typed until Add or Edit.
     lockEntry(true);
     cb_add->setEnabled(true);
     cb_edit->setEnabled(true);
@@ -332,103 +316,71 @@ void FUser::cb_save_click()
 {
     const QString id = cbx_uid->currentText().trimmed();
     const QString password = tx_pass->text().trimmed();
-    // 1. and 2.
-    if (m_mode == Mode::Add) {
-        if (id.isEmpty()) {
-            warn(QStringLiteral("ID Operator Harus Diisi"), this);
-            cbx_uid->setFocus();
-            return;
-        }
-        if (listedIds().contains(id) || id == schema::SuperUid) {
-            warn(QStringLiteral("ID Operator : ") + id + QStringLiteral(" Sudah Ada"), this);
-            cbx_uid->setFocus();
-            cbx_uid->lineEdit()->selectAll();
-            return;
-        }
-        if (const auto refusal = entryRefusal(QStringLiteral("t_user"), QStringLiteral("uid"), id,
-                                              QStringLiteral("ID Operator"))) {
-            warn(*refusal, this);
-            cbx_uid->setFocus();
-            cbx_uid->lineEdit()->selectAll();
-            return;
-        }
-    }
-    // 3. The name as stored: not blanks alone, nothing a backup cannot carry.
-    if (tx_name->text().isEmpty()) {
-        warn(QStringLiteral("Nama Operator Harus Diisi"), this);
-        tx_name->setFocus();
-        return;
-    }
-    if (const auto refusal = entryRefusal(QStringLiteral("t_user"), QStringLiteral("name"),
-                                          tx_name->text().trimmed(), QStringLiteral("Nama Operator"))) {
-        warn(*refusal, this);
-        tx_name->setFocus();
-        tx_name->selectAll();
-        return;
-    }
-    // 4. and 5.
-    if (password.isEmpty()) {
-        warn(QStringLiteral("Password Operator Harus Diisi"), this);
-        tx_pass->setFocus();
-        return;
-    }
-    if (const auto refusal = entryRefusal(QStringLiteral("t_user"), QStringLiteral("passwd"), password,
-                                          QStringLiteral("Password Operator"))) {
-        warn(*refusal, this);
-        tx_pass->setFocus();
-        tx_pass->selectAll();
-        return;
-    }
-    if (password != tx_confirm->text().trimmed()) {
-        warn(QStringLiteral("Konfirmasi Password Tidak Sama Dengan Password"), this);
-        tx_confirm->setFocus();
-        tx_confirm->selectAll();
-        return;
-    }
-    // 6. and 7.
-    std::array<bool, 4> ticked{};
+    OperatorEntry entry;
+    entry.adding = m_mode == Mode::Add;
+    entry.id = id;
+    entry.listedIds = listedIds();
+    entry.name = tx_name->text();
+    entry.password = password;
+    entry.confirm = tx_confirm->text();
     for (size_t i = 0; i < 4; ++i)
-        ticked[i] = ck_std[i]->isChecked();
-    const int sum = theaterSum(ticked);
-    if (sum == 0) {
-        warn(QStringLiteral("Theater Harus Ada Yang Dipilih"), this);
-        ck_std[0]->setFocus();
+        entry.theaters[i] = ck_std[i]->isChecked();
+    const OperatorVerdict verdict = checkOperator(entry);
+    if (!verdict.accepted) {
+        warn(verdict.message, this);
+        switch (verdict.focus) {
+        case OperatorVerdict::Box::Id:
+            cbx_uid->setFocus();
+            if (verdict.select)
+                cbx_uid->lineEdit()->selectAll();
+            break;
+        case OperatorVerdict::Box::Name:
+        case OperatorVerdict::Box::Password:
+        case OperatorVerdict::Box::Confirm: {
+            QLineEdit* box = verdict.focus == OperatorVerdict::Box::Name       ? tx_name
+                             : verdict.focus == OperatorVerdict::Box::Password ? tx_pass
+                                                                               : tx_confirm;
+            box->setFocus();
+            if (verdict.select)
+                box->selectAll();
+            break;
+        }
+        case OperatorVerdict::Box::FirstTheater:
+            ck_std[0]->setFocus();
+            break;
+        case OperatorVerdict::Box::None:
+            break;
+        }
         return;
     }
-    // 8. Operator passwords stay plain text: the sales program compares them as typed. Saving an
+    // Operator passwords stay plain text: the sales program compares them as typed. Saving an
     // operator always ends the login the database knows of.
-    const Fields fields = {{QStringLiteral("name"), tx_name->text().trimmed()},
-                           {QStringLiteral("passwd"), password},
-                           {QStringLiteral("prive"), QString::number(qMax(0, cbx_gol->currentIndex()))},
-                           {QStringLiteral("chg_dt"), changeStamp()},
-                           {QStringLiteral("status"), QString::number(qMax(0, cbx_stat->currentIndex()))},
-                           {QStringLiteral("logon"), QStringLiteral("0")},
-                           {QStringLiteral("std"), sum}};
+    userstore::OperatorValues values;
+    values.name = tx_name->text().trimmed();
+    values.passwd = password;
+    values.prive = cbx_gol->currentIndex();
+    values.status = cbx_stat->currentIndex();
+    values.theaters = theaterSum(entry.theaters);
+    values.stamp = changeStamp();
     try {
         if (m_mode == Mode::Add) {
-            Fields row = {{QStringLiteral("uid"), id}};
-            row.append(fields);
-            Db::insert(QStringLiteral("t_user"), row);
-        } else {
-            const int changed =
-                Db::update(QStringLiteral("t_user"), fields, QStringLiteral("uid = ? and uid <> ?"),
-                           {m_loadedId, schema::SuperUid});
-            if (changed == 0)
-                throw AppError(AppError::GeneralFailure, QStringLiteral("Data Operator '") + m_loadedId +
-                                                             QStringLiteral("' Tidak Ada"));
+            userstore::addOperator(id, values);
+        } else if (!userstore::changeOperator(m_loadedId, values)) {
+            throw AppError(AppError::GeneralFailure,
+                           QStringLiteral("Data Operator '") + m_loadedId + QStringLiteral("' Tidak Ada"));
         }
     } catch (const AppError& e) {
         // Nothing stored: the entries stay for another try.
         showError(e, this);
         return;
     }
-    // 9.
+    // A new operator joins the list and is shown as stored.
     if (m_mode == Mode::Add) {
         cbx_uid->addItem(id);
         cbx_uid->setCurrentIndex(cbx_uid->count() - 1);
         loadOperator(id);
     }
-    // 10.
+    // Back to browsing.
     m_mode = Mode::None;
     browseState();
 }
@@ -447,28 +399,20 @@ void FUser::browseState()
 void FUser::cb_del_click()
 {
     try {
-        // 1. A logged-in operator stays.
-        QString logon;
-        QSqlQuery q = Db::query(QStringLiteral("Select logon From t_user ") + QStringLiteral("where uid = ?"),
-                                {m_loadedId});
-        while (q.next())
-            logon = q.value(0).toString().trimmed();
-        q.finish();
-        if (logon == QLatin1String("1")) {
+        // A logged-in operator stays: its sales program still uses the row.
+        if (userstore::isLoggedIn(m_loadedId)) {
             warn(QStringLiteral("Operator '") + tx_name->text() + QStringLiteral("' Sedang Login ") +
                      QStringLiteral("\r\n") + QStringLiteral("Data tidak dapat dihapus !"),
                  this);
             return;
         }
-        // 2.
+        // The user confirms; No is the default.
         const MsgButton answer = messageBox(
             QStringLiteral("     Hapus Operator '") + tx_name->text().trimmed() + QStringLiteral("' ?     "),
             MsgIcon::Question, QStringLiteral("Perhatian"), MsgYes | MsgNo, MsgNo, this);
         if (answer != MsgYes)
             return;
-        // 3.
-        Db::statement(QStringLiteral("Delete from t_user where uid = ? and uid <> ?"),
-                      {m_loadedId, schema::SuperUid});
+        userstore::deleteOperator(m_loadedId);
     } catch (const AppError& e) {
         showError(e, this);
         return;
@@ -476,7 +420,7 @@ void FUser::cb_del_click()
     const int index = cbx_uid->findText(m_loadedId, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         cbx_uid->removeItem(index);
-    // 4.
+    // The first operator left is shown, or empty boxes when none is.
     selectFirstOrClear();
 }
 

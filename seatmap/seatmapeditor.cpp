@@ -1,6 +1,5 @@
 #include "seatmap/seatmapeditor.h"
 
-#include "app/f_stdadmin.h"
 #include "core/columns.h"
 #include "core/globals.h"
 #include "core/schema.h"
@@ -10,12 +9,14 @@
 #include "platform/messagebox.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/seatcolours.h"
+#include "seatmap/seatmapmodes.h"
 #include "seatmap/seatpicturearea.h"
 #include "seatmap/seatstore.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -36,6 +37,9 @@ const QString DesignCaption = QStringLiteral("&Design");
 const QString TestCaption = QStringLiteral("&Test");
 // What the user is told about a picture file that cannot be read.
 const QString InvalidPicture = QStringLiteral("Invalid picture");
+// The strip's height, and where the two lines under it and the picture area begin.
+constexpr int StripHeight = 44;
+constexpr int PictureAreaTop = 50;
 
 // Twips to whole pixels of the window.
 int px(double twips)
@@ -62,123 +66,277 @@ QCursor makeTestPointer()
     return QCursor(picture, 0, 0);
 }
 
-// A tool click: ActiveTool goes back to "" when it ends, whatever its outcome.
+// A tool click: the active tool goes back to none when it ends, whatever its outcome.
 class ToolClick
 {
 public:
-    explicit ToolClick(FStdAdmin& window) : m_window(window) {}
-    ~ToolClick() { m_window.ActiveTool.clear(); }
+    explicit ToolClick(SeatMapEditor& editor) : m_editor(editor) {}
+    ~ToolClick() { m_editor.setActiveTool(SeatMapEditor::Tool::None); }
     ToolClick(const ToolClick&) = delete;
     ToolClick& operator=(const ToolClick&) = delete;
 
 private:
-    FStdAdmin& m_window;
+    SeatMapEditor& m_editor;
 };
+
+QAction* menuItem(QObject* parent, const QString& caption, const char* name)
+{
+    auto* action = new QAction(caption, parent);
+    action->setObjectName(QString::fromLatin1(name));
+    // Nothing to save, design or show before a theater is.
+    action->setEnabled(false);
+    return action;
+}
 
 } // namespace
 
-SeatMapEditor::SeatMapEditor(FStdAdmin* window)
-    : QObject(window), w(*window), m_testPointer(makeTestPointer())
+SeatMapEditor::SeatMapEditor(QWidget* parent)
+    : QWidget(parent), m_testPointer(makeTestPointer()), m_testMode(std::make_unique<TestMode>(*this)),
+      m_designMode(std::make_unique<DesignMode>(*this))
 {
     setObjectName(QStringLiteral("seatMapEditor"));
+    // Moves over the editor's own background (beside the picture area, between the lines) reset the
+    // theater buttons' highlight.
+    setMouseTracking(true);
+    m_mode = m_testMode.get();
+    buildToolStrip();
+    pc_main = new SeatPictureArea(this);
+    pc_main->setModel(&m_model);
+    buildMenuItems();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(360);
+
     // The box keeps its width; it is placed by the theater switch and the mode switch.
-    w.tx_nomor->setFixedWidth(px(3000));
-    w.tx_nomor->setVisible(false);
-    w.tx_nomor->setMouseTracking(true);
+    tx_nomor->setFixedWidth(px(3000));
+    tx_nomor->setVisible(false);
+    tx_nomor->setMouseTracking(true);
     // Mouse moves over the box and the strip, and the Delete key wherever the focus is.
     qApp->installEventFilter(this);
 
     for (int i = 0; i < 4; ++i) {
-        PaletteButton* button = w.im_studio[static_cast<size_t>(i)];
+        PaletteButton* button = im_studio[static_cast<size_t>(i)];
         connect(button, &PaletteButton::clicked, this, [this, i]() { im_studio_click(i); });
         connect(button, &PaletteButton::hovered, this, [this, i, button]() {
-            if (i + 1 != w.CurrentTheater)
+            if (i + 1 != m_currentTheater)
                 button->setLook(PaletteButton::Look::Highlighted);
         });
     }
-    connect(w.im_add, &PaletteButton::clicked, this, &SeatMapEditor::im_add_click);
-    connect(w.im_cut, &PaletteButton::clicked, this, &SeatMapEditor::im_cut_click);
-    connect(w.im_dup, &PaletteButton::clicked, this, &SeatMapEditor::im_dup_click);
-    for (PaletteButton* tool : {w.im_add, w.im_cut, w.im_dup})
+    connect(im_add, &PaletteButton::clicked, this, &SeatMapEditor::im_add_click);
+    connect(im_cut, &PaletteButton::clicked, this, &SeatMapEditor::im_cut_click);
+    connect(im_dup, &PaletteButton::clicked, this, &SeatMapEditor::im_dup_click);
+    for (PaletteButton* tool : {im_add, im_cut, im_dup})
         connect(tool, &PaletteButton::hovered, this, [this, tool]() { toolHovered(tool); });
-    connect(w.tx_nomor, &QLineEdit::textChanged, this, &SeatMapEditor::tx_nomor_change);
-    connect(w.pc_main, &SeatPictureArea::mousePressed, this, &SeatMapEditor::pc_main_mouseDown);
-    connect(w.pc_main, &SeatPictureArea::mouseMoved, this, &SeatMapEditor::pc_main_mouseMove);
-    connect(w.pc_main, &SeatPictureArea::mouseReleased, this, &SeatMapEditor::pc_main_mouseUp);
-    connect(w.Timer1, &QTimer::timeout, this, &SeatMapEditor::Timer1_timer);
+    connect(tx_nomor, &QLineEdit::textChanged, this, &SeatMapEditor::tx_nomor_change);
+    // The palette pictures follow every move over the area; the rest is the mode's.
+    connect(pc_main, &SeatPictureArea::mousePressed, this,
+            [this](const QPoint& pos, Qt::MouseButton) { m_mode->mousePressed(pos); });
+    connect(pc_main, &SeatPictureArea::mouseMoved, this, [this](const QPoint& pos, Qt::MouseButtons buttons) {
+        theatersNormalUnlessShown();
+        toolsNormalUnlessActive();
+        m_mode->mouseMoved(pos, buttons);
+    });
+    connect(pc_main, &SeatPictureArea::mouseReleased, this,
+            [this](const QPoint& pos, Qt::MouseButton) { m_mode->mouseReleased(pos); });
+    connect(Timer1, &QTimer::timeout, this, &SeatMapEditor::Timer1_timer);
+    // Save is offered exactly while the map has unsaved changes.
+    connect(&m_model, &SlotModel::dirtyChanged, m_save, &QAction::setEnabled);
+    connect(&m_model, &SlotModel::dirtyChanged, this, &SeatMapEditor::dirtyChanged);
+    layOut();
+}
+
+SeatMapEditor::~SeatMapEditor() = default;
+
+QPoint SeatMapEditor::theaterButtonHome(int i)
+{
+    return {4 + i * px(660), 4};
+}
+
+void SeatMapEditor::buildToolStrip()
+{
+    pc_tool = new QWidget(this);
+    pc_tool->setObjectName(QStringLiteral("pc_tool"));
+    pc_tool->setMouseTracking(true);
+    pc_tool->setFixedHeight(StripHeight);
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new PaletteButton(i + 1, QStringLiteral("Theater %1").arg(i + 1), pc_tool);
+        button->setObjectName(QStringLiteral("im_studio(%1)").arg(i));
+        button->move(theaterButtonHome(i));
+        im_studio[static_cast<size_t>(i)] = button;
+    }
+    const int toolsLeft = theaterButtonHome(4).x() + 12;
+    im_add = new PaletteButton(5, QStringLiteral("Add"), pc_tool);
+    im_add->setObjectName(QStringLiteral("im_add"));
+    im_add->move(toolsLeft, 4);
+    im_cut = new PaletteButton(6, QStringLiteral("Cut"), pc_tool);
+    im_cut->setObjectName(QStringLiteral("im_cut"));
+    im_cut->move(toolsLeft + px(660), 4);
+    im_dup = new PaletteButton(7, QStringLiteral("Duplicate"), pc_tool);
+    im_dup->setObjectName(QStringLiteral("im_dup"));
+    im_dup->move(toolsLeft + 2 * px(660), 4);
+    // The tools appear with design mode and wake with a band or a selection.
+    for (PaletteButton* tool : {im_add, im_cut, im_dup}) {
+        tool->setVisible(false);
+        tool->setEnabled(false);
+    }
+    tx_nomor = new QLineEdit(pc_tool);
+    tx_nomor->setObjectName(QStringLiteral("tx_nomor"));
+    tx_nomor->setAccessibleName(QStringLiteral("Nomor Kursi"));
+    tx_nomor->setReadOnly(true);
+    tx_nomor->move(toolsLeft + 3 * px(660) + 8, 8);
+    tx_nomor->setFixedHeight(28);
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+    Line2 = new QFrame(this);
+    Line2->setObjectName(QStringLiteral("Line2"));
+    Line2->setFrameShape(QFrame::HLine);
+    Line2->setFrameShadow(QFrame::Plain);
+}
+
+void SeatMapEditor::buildMenuItems()
+{
+    m_save = menuItem(this, QStringLiteral("&Save"), "m_save");
+    m_design = menuItem(this, DesignCaption, "m_design");
+    m_show = menuItem(this, ShowAllCaption, "m_show");
+    connect(m_save, &QAction::triggered, this, [this]() { saveSeatMap(); });
+    connect(m_design, &QAction::triggered, this, &SeatMapEditor::m_design_click);
+    connect(m_show, &QAction::triggered, this, &SeatMapEditor::m_show_click);
+}
+
+void SeatMapEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void SeatMapEditor::layOut()
+{
+    // The strip and the lines span the width; the picture area leaves 180 twips on its right and
+    // fills the height below the lines.
+    const int w = width();
+    pc_tool->setGeometry(0, 0, w, StripHeight);
+    Line1->setGeometry(0, 45, w, 2);
+    Line2->setGeometry(0, 47, w, 1);
+    pc_main->setGeometry(0, PictureAreaTop, qMax(0, w - px(180)), qMax(0, height() - PictureAreaTop));
+}
+
+void SeatMapEditor::setLayoutFiles(const QStringList& files)
+{
+    m_layoutFiles = files;
+    while (m_layoutFiles.size() < 4)
+        m_layoutFiles.append(QString());
+    // Only theaters with a floor plan have a button; the buttons after a missing one pack left.
+    int shift = 0;
+    for (int i = 0; i < 4; ++i) {
+        PaletteButton* button = im_studio[static_cast<size_t>(i)];
+        button->move(theaterButtonHome(i) - QPoint(shift, 0));
+        if (m_layoutFiles[i].isEmpty()) {
+            button->hide();
+            shift += px(660);
+        } else {
+            button->show();
+        }
+    }
+}
+
+void SeatMapEditor::applyNomorFontSize()
+{
+    // The more seats may be chosen, the smaller the list of their numbers is written.
+    QFont font = tx_nomor->font();
+    font.setPointSize(g_max_chose <= 4 ? 10 : (g_max_chose == 5 ? 9 : 8));
+    tx_nomor->setFont(font);
+}
+
+void SeatMapEditor::startBlinking()
+{
+    Timer1->start();
+}
+
+void SeatMapEditor::stopBlinking()
+{
+    Timer1->stop();
+}
+
+void SeatMapEditor::mouseMoveEvent(QMouseEvent* event)
+{
+    mouseMovedElsewhere();
+    QWidget::mouseMoveEvent(event);
+}
+
+void SeatMapEditor::mouseMovedElsewhere()
+{
+    theatersNormalUnlessShown();
 }
 
 // ---- Theater switching and test mode ----
 
 void SeatMapEditor::im_studio_click(int index)
 {
-    // 1.
-    if (index + 1 == w.CurrentTheater)
+    // The theater shown already stays as it is, chosen seats and all.
+    if (index + 1 == m_currentTheater)
         return;
-    // 2.
-    if (w.SeatMapDirty) {
-        const bool save = askYesNo(QStringLiteral("Data Theater ") + QString::number(w.CurrentTheater) +
+    // Unsaved changes are offered a save before the theater's seats are replaced.
+    if (m_model.isDirty()) {
+        const bool save = askYesNo(QStringLiteral("Data Theater ") + QString::number(m_currentTheater) +
                                        QStringLiteral(" Telah Berubah, Simpan Data ?"),
-                                   MsgIcon::Question, MsgNo, &w);
+                                   MsgIcon::Question, MsgNo, this);
         // A save that failed has said so; the unsaved map stays shown for another try.
         if (save && !saveSeatMap())
             return;
     }
-    // 3.
-    w.SeatMapDirty = false;
-    w.m_save->setEnabled(false);
-    // 4.
+    // Saved or let go, the changes are no longer pending (Save follows the flag).
+    m_model.setDirty(false);
     BusyPointer busy;
-    w.m_design->setEnabled(true);
-    w.m_show->setEnabled(true);
-    // 5.
+    m_design->setEnabled(true);
+    m_show->setEnabled(true);
+    // The seat number box appears at the strip's right end, empty: no seat is chosen yet.
     placeNomor(0);
-    w.tx_nomor->setVisible(true);
-    w.tx_nomor->clear();
-    // 6.
-    for (PaletteButton* button : w.im_studio)
+    tx_nomor->setVisible(true);
+    tx_nomor->clear();
+    // Only the button of the theater shown looks pressed.
+    for (PaletteButton* button : im_studio)
         button->setLook(PaletteButton::Look::Normal);
-    // 7.
-    w.CurrentTheater = index + 1;
-    // 8.
+    m_currentTheater = index + 1;
     setTitle(QStringLiteral("Test Mode"));
-    // 9.
-    w.im_studio[static_cast<size_t>(index)]->setLook(PaletteButton::Look::Pressed);
+    im_studio[static_cast<size_t>(index)]->setLook(PaletteButton::Look::Pressed);
     ChosenCount = 0;
-    // 10. The theater's seats are read while its floor plan is decoded; they are shown only with
+    // The theater's seats are read while its floor plan is decoded; they are shown only with
     // their floor plan.
-    const QString path = w.LayoutFiles.value(index);
+    const QString path = m_layoutFiles.value(index);
     std::vector<SeatRow> rows;
-    const auto readRows = [this, &rows]() { rows = quietlyReadRows(w.CurrentTheater); };
+    const auto readRows = [this, &rows]() { rows = quietlyReadRows(m_currentTheater); };
     if (path.isEmpty()) {
-        w.pc_main->setFloorPlan(QPixmap());
+        pc_main->setFloorPlan(QPixmap());
         readRows();
     } else {
         const bool missing = !QFile::exists(path);
         // The plan shown goes before the new one is read (a large plan is tens of megabytes).
-        if (missing || !w.pc_main->loadFloorPlan(path, readRows)) {
+        if (missing || !pc_main->loadFloorPlan(path, readRows)) {
             busy.done();
-            w.m_design->setEnabled(false);
-            w.m_show->setEnabled(false);
+            m_design->setEnabled(false);
+            m_show->setEnabled(false);
             forgetSeats();
             if (missing) {
-                w.pc_main->setFloorPlan(QPixmap());
-                w.pc_main->setBannerShown(true);
+                pc_main->setFloorPlan(QPixmap());
+                pc_main->setBannerShown(true);
                 messageBox(QStringLiteral("Gagal Menampilkan Denah Theater ") +
-                               QString::number(w.CurrentTheater),
-                           MsgIcon::Critical, QStringLiteral("Perhatian"), MsgOk, MsgOk, &w);
+                               QString::number(m_currentTheater),
+                           MsgIcon::Critical, QStringLiteral("Perhatian"), MsgOk, MsgOk, this);
             } else {
-                messageBox(InvalidPicture, MsgIcon::Critical, QStringLiteral("Perhatian"), MsgOk, MsgOk, &w);
+                messageBox(InvalidPicture, MsgIcon::Critical, QStringLiteral("Perhatian"), MsgOk, MsgOk,
+                           this);
             }
             return;
         }
     }
-    // 11.
-    showSeats(w.CurrentTheater, rows);
-    // 12.
+    showSeats(m_currentTheater, rows);
+    // A new theater starts with nothing shown as chosen.
     busy.done();
-    w.m_show->setText(ShowAllCaption);
-    w.ShowAllActive = 0;
+    m_show->setText(ShowAllCaption);
+    m_showAllActive = 0;
 }
 
 void SeatMapEditor::Get_xy(int theater)
@@ -199,9 +357,10 @@ std::vector<SeatRow> SeatMapEditor::quietlyReadRows(int theater)
 
 void SeatMapEditor::showSeats(int theater, const std::vector<SeatRow>& rows)
 {
+    // The picture area rebuilds its seats from the model's signal.
     m_model.load(rows);
     m_seatsOf = theater;
-    rebuildSeats();
+    pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
 void SeatMapEditor::forgetSeats()
@@ -210,57 +369,31 @@ void SeatMapEditor::forgetSeats()
     // failed to show.
     m_model.load({});
     m_seatsOf = 0;
-    rebuildSeats();
-}
-
-void SeatMapEditor::rebuildSeats()
-{
-    SeatPictureArea* area = w.pc_main;
-    area->removeAllSeats();
-    const Seat& tmpl = m_model.templateSeat();
-    if (tmpl.visible)
-        area->placeSeat(0, QRectF(tmpl.Left, tmpl.Top, tmpl.Width, tmpl.Height), true);
-    for (int i = 1; i <= m_model.LastHotspotIndex; ++i) {
-        if (m_model.hasSeat(i))
-            showSeat(i);
-    }
-    area->setSeatBorders(m_design);
-    area->setSeatPointer(m_testPointer, !m_design);
-}
-
-void SeatMapEditor::showSeat(int slot)
-{
-    const Seat& s = m_model.seat(slot);
-    w.pc_main->placeSeat(slot, QRectF(s.Left, s.Top, s.Width, s.Height), s.visible);
-}
-
-void SeatMapEditor::removeSeat(int slot)
-{
-    m_model.remove(slot);
-    w.pc_main->removeSeat(slot);
+    pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
 void SeatMapEditor::chooseSeat(int slot)
 {
-    if (m_design || w.ShowAllActive == 1 || !m_model.hasSeat(slot))
+    // While Show All colours every seat, single seats are not chosen.
+    if (m_showAllActive == 1 || !m_model.hasSeat(slot))
         return;
     const QString t = m_model.seat(slot).nomor;
-    const QString list = w.tx_nomor->text();
+    const QString list = tx_nomor->text();
     QStringList entries = list.isEmpty() ? QStringList() : list.split(QLatin1Char(','));
     const qsizetype at = entries.indexOf(t);
     if (at >= 0) {
-        // 1.
+        // A chosen seat clicked again is let go: its number leaves the list, its colour goes.
         entries.removeAt(at);
-        w.tx_nomor->setText(entries.join(QLatin1Char(',')));
-        w.pc_main->setSeatColour(slot, QColor());
+        tx_nomor->setText(entries.join(QLatin1Char(',')));
+        pc_main->setSeatColour(slot, QColor());
         --ChosenCount;
     } else if (ChosenCount >= g_max_chose) {
-        // 2.
+        // The preferences' limit of seats chosen at once is reached: the click does nothing.
         return;
     } else {
-        // 3.
-        w.tx_nomor->setText(list.isEmpty() ? t : list + QLatin1Char(',') + t);
-        w.pc_main->setSeatColour(slot, seatColour(g_chosed_c));
+        // A seat chosen: its number joins the list and it takes the colour of chosen seats.
+        tx_nomor->setText(list.isEmpty() ? t : list + QLatin1Char(',') + t);
+        pc_main->setSeatColour(slot, seatColour(g_chosed_c));
         QApplication::beep();
         ++ChosenCount;
     }
@@ -268,28 +401,28 @@ void SeatMapEditor::chooseSeat(int slot)
 
 void SeatMapEditor::m_show_click()
 {
-    if (w.m_show->text() == ShowAllCaption) {
+    if (m_show->text() == ShowAllCaption) {
         ChosenCount = 0;
         for (int i = 1; i <= m_model.LastHotspotIndex; ++i) {
             if (m_model.hasSeat(i))
                 ++ChosenCount;
         }
-        w.pc_main->setAllSeatColours(seatColour(g_chosed_c));
+        pc_main->setAllSeatColours(seatColour(g_chosed_c));
         if (ChosenCount != 0) {
-            w.m_show->setText(ClearAllCaption);
-            w.tx_nomor->setText(QStringLiteral("Jumlah kursi : ") + QString::number(ChosenCount));
-            w.ShowAllActive = 1;
+            m_show->setText(ClearAllCaption);
+            tx_nomor->setText(QStringLiteral("Jumlah kursi : ") + QString::number(ChosenCount));
+            m_showAllActive = 1;
         } else {
             messageBox(QStringLiteral("Data Tidak Ada !"), MsgIcon::Information, QStringLiteral("Perhatian"),
-                       MsgOk, MsgOk, &w);
-            w.ShowAllActive = 0;
+                       MsgOk, MsgOk, this);
+            m_showAllActive = 0;
         }
     } else {
-        w.m_show->setText(ShowAllCaption);
-        w.pc_main->setAllSeatColours(QColor());
+        m_show->setText(ShowAllCaption);
+        pc_main->setAllSeatColours(QColor());
         ChosenCount = 0;
-        w.tx_nomor->clear();
-        w.ShowAllActive = 0;
+        tx_nomor->clear();
+        m_showAllActive = 0;
     }
 }
 
@@ -297,20 +430,21 @@ void SeatMapEditor::m_show_click()
 
 namespace
 {
-QString toolName(const FStdAdmin& w, const PaletteButton* tool)
+SeatMapEditor::Tool toolOf(const SeatMapEditor& editor, const PaletteButton* button)
 {
-    if (tool == w.im_add)
-        return QStringLiteral("ADD");
-    if (tool == w.im_cut)
-        return QStringLiteral("CUT");
-    return QStringLiteral("DUP");
+    if (button == editor.im_add)
+        return SeatMapEditor::Tool::Add;
+    if (button == editor.im_cut)
+        return SeatMapEditor::Tool::Cut;
+    return SeatMapEditor::Tool::Duplicate;
 }
 } // namespace
 
 void SeatMapEditor::toolHovered(PaletteButton* over)
 {
-    for (PaletteButton* tool : {w.im_add, w.im_cut, w.im_dup}) {
-        if (w.ActiveTool == toolName(w, tool))
+    for (PaletteButton* tool : {im_add, im_cut, im_dup}) {
+        // The tool at work keeps its pressed picture.
+        if (m_activeTool == toolOf(*this, tool))
             continue;
         tool->setLook(tool == over ? PaletteButton::Look::Highlighted : PaletteButton::Look::Normal);
     }
@@ -324,267 +458,160 @@ void SeatMapEditor::toolsNormalUnlessActive()
 void SeatMapEditor::theatersNormalUnlessShown()
 {
     for (int i = 0; i < 4; ++i) {
-        if (i + 1 != w.CurrentTheater)
-            w.im_studio[static_cast<size_t>(i)]->setLook(PaletteButton::Look::Normal);
+        if (i + 1 != m_currentTheater)
+            im_studio[static_cast<size_t>(i)]->setLook(PaletteButton::Look::Normal);
     }
 }
 
 bool SeatMapEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove && (watched == w.tx_nomor || watched == w.pc_tool)) {
+    if (event->type() == QEvent::MouseMove && watched == pc_tool) {
+        // Off the buttons but on the strip: no button keeps a highlight.
+        theatersNormalUnlessShown();
+        toolsNormalUnlessActive();
+    } else if (event->type() == QEvent::MouseMove && watched == tx_nomor) {
         toolsNormalUnlessActive();
     } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         // The window sees the key before the control that has the focus; a key passed on to the
         // parents of that control is not seen again.
         auto* target = qobject_cast<QWidget*>(watched);
         QWidget* focus = QApplication::focusWidget();
-        if (target && target->window() == &w && (target == focus || (!focus && target == &w)))
+        QWidget* home = window();
+        if (target && target->window() == home && (target == focus || (!focus && target == home)))
             deleteKey();
     }
-    return QObject::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Design mode ----
 
 void SeatMapEditor::setTitle(const QString& mode)
 {
-    w.setWindowTitle(QStringLiteral("KRAdmin  -  ") + mode + QStringLiteral(" [Theater ") +
-                     QString::number(w.CurrentTheater) + QLatin1Char(']'));
+    // The holding window takes the title from windowTitleChanged.
+    setWindowTitle(QStringLiteral("KRAdmin  -  ") + mode + QStringLiteral(" [Theater ") +
+                   QString::number(m_currentTheater) + QLatin1Char(']'));
 }
 
 void SeatMapEditor::placeNomor(int extraTwips)
 {
-    const double width = w.width() * TwipsPerPixel;
-    w.tx_nomor->move(px(width - w.tx_nomor->width() * TwipsPerPixel - 500 - extraTwips), w.tx_nomor->y());
+    const double right = width() * TwipsPerPixel;
+    tx_nomor->move(px(right - tx_nomor->width() * TwipsPerPixel - 500 - extraTwips), tx_nomor->y());
 }
 
 void SeatMapEditor::lockNomor(bool locked)
 {
-    w.tx_nomor->setReadOnly(locked);
+    tx_nomor->setReadOnly(locked);
+}
+
+bool SeatMapEditor::designMode() const
+{
+    return m_mode == m_designMode.get();
+}
+
+void SeatMapEditor::switchMode(bool design)
+{
+    m_mode->deactivate();
+    m_mode = design ? static_cast<SeatMapMode*>(m_designMode.get()) : m_testMode.get();
 }
 
 void SeatMapEditor::m_design_click()
 {
-    const std::array<PaletteButton*, 3> tools{w.im_add, w.im_cut, w.im_dup};
-    if (w.m_design->text() == DesignCaption) {
-        // 1.
-        w.m_design->setText(TestCaption);
-        w.m_show->setEnabled(false);
-        // 2.
+    const std::array<PaletteButton*, 3> tools{im_add, im_cut, im_dup};
+    if (m_design->text() == DesignCaption) {
+        // Into design mode: the item offers the way back, and Show All waits for test mode.
+        m_design->setText(TestCaption);
+        m_show->setEnabled(false);
+        // The box moves left to make room for the three tools at the strip's right end.
         placeNomor(1845);
-        const double width = w.width() * TwipsPerPixel;
-        const double add = w.im_add->width() * TwipsPerPixel;
-        const double cut = w.im_cut->width() * TwipsPerPixel;
-        const double dup = w.im_dup->width() * TwipsPerPixel;
-        w.im_add->move(px(width - (add + cut + dup) - 150 - 300), w.im_add->y());
-        w.im_cut->move(px(width - (cut + dup) - 75 - 300), w.im_cut->y());
-        w.im_dup->move(px(width - dup - 300), w.im_dup->y());
+        const double right = width() * TwipsPerPixel;
+        const double add = im_add->width() * TwipsPerPixel;
+        const double cut = im_cut->width() * TwipsPerPixel;
+        const double dup = im_dup->width() * TwipsPerPixel;
+        im_add->move(px(right - (add + cut + dup) - 150 - 300), im_add->y());
+        im_cut->move(px(right - (cut + dup) - 75 - 300), im_cut->y());
+        im_dup->move(px(right - dup - 300), im_dup->y());
         for (PaletteButton* tool : tools)
             tool->setVisible(true);
-        // 3.
-        for (PaletteButton* button : w.im_studio)
+        // The theater stays the same while it is designed; chosen seats are forgotten.
+        for (PaletteButton* button : im_studio)
             button->setEnabled(false);
-        w.tx_nomor->clear();
-        // 4.
+        tx_nomor->clear();
         setTitle(QStringLiteral("Design Mode"));
-        // 5.
-        m_design = true;
-        w.pc_main->setSeatBorders(true);
-        w.pc_main->setAllSeatColours(QColor());
-        w.pc_main->setSeatPointer(m_testPointer, false);
+        // Every seat shows its border and none its colour; the seat pointer goes.
+        switchMode(true);
+        pc_main->setSeatBorders(true);
+        pc_main->setAllSeatColours(QColor());
+        pc_main->setSeatPointer(m_testPointer, false);
     } else {
-        // 1.
-        w.m_design->setText(DesignCaption);
-        w.m_show->setEnabled(true);
-        // 2.
+        // Back to test mode: Show All is offered again.
+        m_design->setText(DesignCaption);
+        m_show->setEnabled(true);
+        // The tools go and the box returns to the strip's right end.
         placeNomor(0);
         for (PaletteButton* tool : tools) {
             tool->setLook(PaletteButton::Look::Normal);
             tool->setVisible(false);
         }
-        // 3.
-        for (PaletteButton* button : w.im_studio)
+        // Another theater may be chosen again.
+        for (PaletteButton* button : im_studio)
             button->setEnabled(true);
-        w.tx_nomor->clear();
-        // 4.
+        tx_nomor->clear();
         setTitle(QStringLiteral("Test Mode"));
-        w.ActiveTool.clear();
-        // 5.
-        m_design = false;
-        w.pc_main->setSeatBorders(false);
-        w.pc_main->setSeatPointer(m_testPointer, true);
-        // 6.
+        m_activeTool = Tool::None;
+        // Borders go and seats show the test pointer.
+        switchMode(false);
+        pc_main->setSeatBorders(false);
+        pc_main->setSeatPointer(m_testPointer, true);
+        // The band goes with design mode, and no seat is chosen.
         ClearOldImage();
         ChosenCount = 0;
     }
-    w.m_show->setText(ShowAllCaption);
+    m_show->setText(ShowAllCaption);
     disableTools();
-    w.ShowAllActive = 0;
+    m_showAllActive = 0;
 }
 
 void SeatMapEditor::DrawRubberBand(float x1, float y1, float x2, float y2)
 {
-    w.pc_main->drawRubberBand(x1, y1, x2, y2, false);
+    pc_main->drawRubberBand(x1, y1, x2, y2, false);
 }
 
 void SeatMapEditor::ClearOldImage()
 {
-    w.pc_main->eraseRubberBand(m_model.bandEraseRect());
-    w.Timer1->stop();
+    pc_main->eraseRubberBand(m_model.bandEraseRect());
+    Timer1->stop();
 }
 
 void SeatMapEditor::Timer1_timer()
 {
-    w.pc_main->drawRubberBand(m_model.BandX1, m_model.BandY1, m_model.BandX2, m_model.BandY2, true);
+    pc_main->drawRubberBand(m_model.BandX1, m_model.BandY1, m_model.BandX2, m_model.BandY2, true);
 }
 
 void SeatMapEditor::markDirty()
 {
-    w.SeatMapDirty = true;
-    w.m_save->setEnabled(true);
-}
-
-void SeatMapEditor::pc_main_mouseDown(const QPoint& pos, Qt::MouseButton)
-{
-    // A release that never came (the window lost the mouse) ends with this press.
-    if (m_dragging)
-        w.pc_main->setDragOutline(QRectF());
-    m_dragging = false;
-    m_pressed = true;
-    m_pressedSeat = w.pc_main->seatAt(pos);
-    const QPointF at = SeatPictureArea::toTwips(pos);
-    if (m_pressedSeat >= 0) {
-        if (!m_design)
-            return; // test mode: the click chooses the seat on release
-        const Seat& s = m_model.seat(m_pressedSeat);
-        DragX = static_cast<float>(at.x()) - s.Left;
-        DragY = static_cast<float>(at.y()) - s.Top;
-        m_dragging = true;
-        w.pc_main->setDragOutline(QRectF(s.Left, s.Top, s.Width, s.Height));
-        markDirty();
-        return;
-    }
-    if (!m_design)
-        return;
-    // 1. and 2.
-    w.Timer1->stop();
-    ClearOldImage();
-    // 3.
-    m_model.BandX1 = m_model.BandX2 = static_cast<float>(at.x());
-    m_model.BandY1 = m_model.BandY2 = static_cast<float>(at.y());
-    // 4.
-    w.tx_nomor->clear();
-    lockNomor(true);
-}
-
-void SeatMapEditor::pc_main_mouseMove(const QPoint& pos, Qt::MouseButtons buttons)
-{
-    theatersNormalUnlessShown();
-    toolsNormalUnlessActive();
-    const QPointF at = SeatPictureArea::toTwips(pos);
-    if (m_dragging && !m_model.hasSeat(m_pressedSeat)) {
-        // The seat went (the Delete key) while it was held.
-        m_dragging = false;
-        w.pc_main->setDragOutline(QRectF());
-    }
-    if (m_dragging) {
-        const Seat& s = m_model.seat(m_pressedSeat);
-        w.pc_main->setDragOutline(QRectF(static_cast<float>(at.x()) - DragX,
-                                         static_cast<float>(at.y()) - DragY, s.Width, s.Height));
-        return;
-    }
-    if (!m_design || !m_pressed || m_pressedSeat >= 0 || buttons != Qt::LeftButton)
-        return;
-    SlotModel& m = m_model;
-    DrawRubberBand(m.BandX1, m.BandY1, m.BandX2, m.BandY2);
-    DrawRubberBand(m.BandX1, m.BandY1, static_cast<float>(at.x()), static_cast<float>(at.y()));
-    m.BandX2 = static_cast<float>(at.x());
-    m.BandY2 = static_cast<float>(at.y());
-}
-
-void SeatMapEditor::pc_main_mouseUp(const QPoint& pos, Qt::MouseButton)
-{
-    if (!m_pressed)
-        return;
-    m_pressed = false;
-    if (m_dragging) {
-        m_dragging = false;
-        w.pc_main->setDragOutline(QRectF());
-        dropSeat(pos);
-        return;
-    }
-    if (m_pressedSeat >= 0) {
-        if (w.pc_main->seatAt(pos) == m_pressedSeat)
-            chooseSeat(m_pressedSeat);
-        return;
-    }
-    if (!m_design)
-        return;
-    SlotModel& m = m_model;
-    // 1.
-    const int s = m.HotspotInside();
-    if (s == -1) {
-        // 2.
-        m.SelectedHotspot = 0;
-        if (m.bandMakesSeat()) {
-            disableTools();
-            lockNomor(false);
-            w.tx_nomor->setFocus();
-            w.Timer1->start();
-        } else {
-            lockNomor(true);
-        }
-        return;
-    }
-    // 3.
-    ClearOldImage();
-    m.setBandAround(s);
-    DrawRubberBand(m.BandX1, m.BandY1, m.BandX2, m.BandY2);
-    w.im_add->setEnabled(false);
-    w.im_cut->setEnabled(true);
-    w.im_dup->setEnabled(false);
-    lockNomor(false);
-    w.tx_nomor->setFocus();
-    w.Timer1->start();
-}
-
-void SeatMapEditor::dropSeat(const QPoint& pos)
-{
-    // Only a drop on the floor of the picture area moves the seat.
-    if (!w.pc_main->viewport()->rect().contains(pos) || w.pc_main->seatAt(pos) >= 0)
-        return;
-    if (!m_model.hasSeat(m_pressedSeat))
-        return;
-    const QPointF at = SeatPictureArea::toTwips(pos);
-    Seat moved = m_model.seat(m_pressedSeat);
-    moved.Left = static_cast<float>(at.x()) - DragX;
-    moved.Top = static_cast<float>(at.y()) - DragY;
-    if (!placeAccepted(moved, moved.nomor))
-        return;
-    m_model.seat(m_pressedSeat) = moved;
-    showSeat(m_pressedSeat);
-    w.SeatMapDirty = true;
+    // Save follows the flag.
+    m_model.setDirty(true);
 }
 
 void SeatMapEditor::tx_nomor_change()
 {
-    if (w.tx_nomor->isReadOnly())
+    if (tx_nomor->isReadOnly())
         return;
-    if (w.tx_nomor->text().isEmpty()) {
-        w.im_add->setEnabled(false);
-        w.im_dup->setEnabled(false);
-    } else if (w.im_cut->isEnabled()) {
-        w.im_dup->setEnabled(true);
+    if (tx_nomor->text().isEmpty()) {
+        im_add->setEnabled(false);
+        im_dup->setEnabled(false);
+    } else if (im_cut->isEnabled()) {
+        im_dup->setEnabled(true);
     } else {
-        w.im_add->setEnabled(true);
+        im_add->setEnabled(true);
     }
 }
 
 // ---- Tools ----
 
-void SeatMapEditor::animateTool(PaletteButton* tool, const QString& name)
+void SeatMapEditor::animateTool(PaletteButton* tool, Tool name)
 {
-    w.ActiveTool = name;
+    m_activeTool = name;
     tool->setLook(PaletteButton::Look::Pressed);
     tool->repaint();
     // A counted pause, not a timed one: whatever is waiting runs, then the picture goes back.
@@ -600,31 +627,31 @@ bool SeatMapEditor::placeAccepted(const Seat& placed, const QString& number)
         return true;
     warn(QStringLiteral("Posisi Kursi '") + number + QStringLiteral("' Harus Di Antara 0 Dan ") +
              QString::number(MaxStoredTwips) + QStringLiteral(" Twips"),
-         &w);
+         this);
     return false;
 }
 
 void SeatMapEditor::holdBand()
 {
-    w.Timer1->stop();
+    Timer1->stop();
     // The blink may have stopped with the band hidden.
-    if (!w.pc_main->rubberBandShown())
+    if (!pc_main->rubberBandShown())
         DrawRubberBand(m_model.BandX1, m_model.BandY1, m_model.BandX2, m_model.BandY2);
 }
 
 bool SeatMapEditor::numberAccepted(const QString& typed)
 {
     if (typed.contains(QLatin1Char(','))) {
-        warn(QStringLiteral("Nomor Kursi Tidak Boleh Ada Koma [,]"), &w);
+        warn(QStringLiteral("Nomor Kursi Tidak Boleh Ada Koma [,]"), this);
         return false;
     }
     if (m_model.slotWithNumber(typed) != 0) {
-        warn(QStringLiteral("Nomor Kursi '") + typed + QStringLiteral("' Sudah Ada"), &w);
+        warn(QStringLiteral("Nomor Kursi '") + typed + QStringLiteral("' Sudah Ada"), this);
         return false;
     }
     // The number is stored as typed: it must fit t_seat.nomor and travel in a backup.
     if (const auto refused = columns::check(QStringLiteral("t_seat"), QStringLiteral("nomor"), typed)) {
-        warn(*refused, &w);
+        warn(*refused, this);
         return false;
     }
     return true;
@@ -632,80 +659,74 @@ bool SeatMapEditor::numberAccepted(const QString& typed)
 
 void SeatMapEditor::disableTools()
 {
-    w.im_add->setEnabled(false);
-    w.im_cut->setEnabled(false);
-    w.im_dup->setEnabled(false);
+    im_add->setEnabled(false);
+    im_cut->setEnabled(false);
+    im_dup->setEnabled(false);
 }
 
-void SeatMapEditor::afterNewSeat(int slot, const QString& typed)
+void SeatMapEditor::addSeat(Seat placed, const QString& typed)
 {
-    Seat& s = m_model.seat(slot);
-    s.visible = true;
-    s.nomor = typed;
-    showSeat(slot);
+    placed.visible = true;
+    placed.nomor = typed;
+    try {
+        // The picture area shows the seat from the model's signal; the map is then unsaved.
+        m_model.addSeat(placed);
+    } catch (const AppError& e) {
+        // Every slot is taken: nothing was added.
+        showError(e, this);
+        return;
+    }
+    // The band stays on the screen, still, around the new seat's place; the tools wait for the next band.
     holdBand();
     disableTools();
     lockNomor(true);
-    markDirty();
 }
 
-bool SeatMapEditor::numberTyped(PaletteButton* tool, const QString& name, const QString& blankMessage,
-                                QString* typed)
+bool SeatMapEditor::numberTyped(PaletteButton* tool, Tool name, const QString& blankMessage, QString* typed)
 {
     animateTool(tool, name);
-    *typed = w.tx_nomor->text();
+    *typed = tx_nomor->text();
     if (!typed->trimmed().isEmpty())
         return true;
-    warn(blankMessage, &w);
+    warn(blankMessage, this);
     return false;
 }
 
 void SeatMapEditor::im_add_click()
 {
-    const ToolClick click(w);
-    // 1. and 2.
+    const ToolClick click(*this);
+    // The pressed picture first, then the number, which must be there.
     QString typed;
-    if (!numberTyped(w.im_add, QStringLiteral("ADD"), QStringLiteral("Nomor Kursi Harus Diisi"), &typed))
+    if (!numberTyped(im_add, Tool::Add, QStringLiteral("Nomor Kursi Harus Diisi"), &typed))
         return;
-    // 3. to 5.
-    if (!m_design || !numberAccepted(typed))
+    // Only a band of design mode makes a seat, and only with a number that fits and is not taken.
+    if (!designMode() || !numberAccepted(typed))
         return;
     // The place from the band, refused before any slot is taken when it cannot be stored.
     const QRectF r = m_model.seatRectFromBand();
-    Seat placed;
+    Seat placed = m_model.templateSeat();
     placed.Left = static_cast<float>(r.left());
     placed.Top = static_cast<float>(r.top());
     placed.Width = static_cast<float>(r.width());
     placed.Height = static_cast<float>(r.height());
     if (!placeAccepted(placed, typed))
         return;
-    try {
-        // 6. and 7.
-        const int slot = m_model.FindNextHotspotIndex();
-        Seat& s = m_model.create(slot);
-        s.Left = placed.Left;
-        s.Top = placed.Top;
-        s.Width = placed.Width;
-        s.Height = placed.Height;
-        // 8. to 10.
-        afterNewSeat(slot, typed);
-    } catch (const AppError& e) {
-        showError(e, &w);
-    }
+    addSeat(placed, typed);
 }
 
 bool SeatMapEditor::removalConfirmed(const QString& number)
 {
     if (askYesNo(QStringLiteral("Hapus Nomor Kursi '") + number + QStringLiteral("' ?"), MsgIcon::Question,
-                 MsgNo, &w))
+                 MsgNo, this))
         return true;
-    w.im_add->setEnabled(false);
+    im_add->setEnabled(false);
     return false;
 }
 
 void SeatMapEditor::removeSelected()
 {
-    removeSeat(m_model.SelectedHotspot);
+    // The picture area drops the seat from the model's signal; the map is then unsaved.
+    m_model.remove(m_model.SelectedHotspot);
     ClearOldImage();
     m_model.SelectedHotspot = 0;
 }
@@ -713,28 +734,27 @@ void SeatMapEditor::removeSelected()
 void SeatMapEditor::afterRemoval()
 {
     disableTools();
-    w.tx_nomor->clear();
+    tx_nomor->clear();
     lockNomor(true);
     markDirty();
 }
 
 void SeatMapEditor::im_cut_click()
 {
-    // 1.
-    animateTool(w.im_cut, QStringLiteral("CUT"));
-    w.ActiveTool.clear();
-    // 2.
+    // The pressed picture, and the tool is at rest again before the question.
+    animateTool(im_cut, Tool::Cut);
+    m_activeTool = Tool::None;
+    // The question names the selected seat's number (none for the template).
     const int selected = m_model.SelectedHotspot;
     if (!removalConfirmed(m_model.hasSeat(selected) ? m_model.seat(selected).nomor : QString()))
         return;
     if (selected != 0) {
-        // 3.
         removeSelected();
     } else {
-        // 4. The template is never removed.
-        warn(QStringLiteral("Anda Tidak Bisa Menghapus Nomor Kursi Ini"), &w);
+        // The template is never removed.
+        warn(QStringLiteral("Anda Tidak Bisa Menghapus Nomor Kursi Ini"), this);
     }
-    // 5.
+    // Either way the selection is over: the tools wait for the next band.
     afterRemoval();
 }
 
@@ -742,71 +762,59 @@ void SeatMapEditor::deleteKey()
 {
     // Only a seat selected with the band, which design mode alone draws.
     const int selected = m_model.SelectedHotspot;
-    if (!m_design || selected < 1 || !m_model.hasSeat(selected))
+    if (!designMode() || selected < 1 || !m_model.hasSeat(selected))
         return;
-    // 1. and 2.
-    w.ActiveTool.clear();
+    // The same question and removal as Cut, without its picture.
+    m_activeTool = Tool::None;
     if (!removalConfirmed(m_model.seat(selected).nomor))
         return;
-    // 3. and 4.
     removeSelected();
     afterRemoval();
 }
 
 void SeatMapEditor::im_dup_click()
 {
-    const ToolClick click(w);
-    // 1. and 2.
+    const ToolClick click(*this);
+    // The pressed picture first, then the number, which must be there.
     QString typed;
-    if (!numberTyped(w.im_dup, QStringLiteral("DUP"), QStringLiteral("Nomor kursi Harus Diisi"), &typed))
+    if (!numberTyped(im_dup, Tool::Duplicate, QStringLiteral("Nomor kursi Harus Diisi"), &typed))
         return;
-    // 3.
+    // The number must fit and not be taken.
     if (!numberAccepted(typed))
         return;
-    // 5. and 6. The source and the copy's place, refused before any slot is taken when it cannot
-    // be stored.
+    // The source (the selected seat, else the template) and the copy's place beside it, refused
+    // before any slot is taken when it cannot be stored.
     const int selected = m_model.SelectedHotspot;
     const Seat source = m_model.hasSeat(selected) ? m_model.seat(selected) : m_model.templateSeat();
-    Seat placed = source;
-    placed.Left = SlotModel::duplicateLeft(source, w.pc_main->scaleWidth());
+    Seat placed = m_model.templateSeat();
+    placed.Top = source.Top;
+    placed.Width = source.Width;
+    placed.Height = source.Height;
+    placed.Left = SlotModel::duplicateLeft(source, pc_main->scaleWidth());
     if (!placeAccepted(placed, typed))
         return;
-    try {
-        // 4.
-        const int slot = m_model.FindNextHotspotIndex();
-        Seat& s = m_model.create(slot);
-        s.Top = placed.Top;
-        s.Width = placed.Width;
-        s.Height = placed.Height;
-        s.Left = placed.Left;
-        // 7.
-        afterNewSeat(slot, typed);
-    } catch (const AppError& e) {
-        showError(e, &w);
-    }
+    addSeat(placed, typed);
 }
 
 // ---- Saving ----
 
 bool SeatMapEditor::saveSeatMap()
 {
-    if (w.CurrentTheater == 0 || m_seatsOf != w.CurrentTheater) {
+    if (m_currentTheater == 0 || m_seatsOf != m_currentTheater) {
         // The seats held are not the shown theater's (its switch failed): none of its map is here
         // to write, and writing would replace its stored seats with another theater's or none.
-        w.SeatMapDirty = false;
-        w.m_save->setEnabled(false);
+        m_model.setDirty(false);
         return true;
     }
     BusyPointer busy;
     try {
-        writeSeatRows(w.CurrentTheater, m_model, changeStamp());
+        writeSeatRows(m_currentTheater, m_model, changeStamp());
     } catch (const AppError& e) {
         busy.done();
-        showError(e, &w);
+        showError(e, this);
         return false;
     }
-    w.SeatMapDirty = false;
-    w.m_save->setEnabled(false);
+    m_model.setDirty(false);
     return true;
 }
 

@@ -3,38 +3,97 @@
 #include "seatmap/slotmodel.h"
 
 #include <QCursor>
-#include <QObject>
-#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <memory>
 
-class QMouseEvent;
+class QAction;
+class QFrame;
+class QLineEdit;
+class QTimer;
 
 namespace kr
 {
 
-class FStdAdmin;
+class DesignMode;
 class PaletteButton;
+class SeatMapMode;
+class SeatPictureArea;
+class TestMode;
 
-// The seat map editor of the main window: theater switching, test mode, design mode with the rubber
-// band and seat dragging, the Add, Cut and Duplicate tools, and saving to t_seat. It works on the
-// main window's controls and shared state (CurrentTheater, SeatMapDirty, LayoutFiles, ActiveTool,
-// ShowAllActive) and keeps the picture area's seats in step with its slot model.
-class SeatMapEditor : public QObject
+// The seat map editor: the tool strip (the theater buttons, the Add, Cut and Duplicate tools, the
+// seat number box), the two lines under it and the picture area. It switches theaters, chooses seats
+// in test mode, draws the rubber band and drags seats in design mode, and saves to t_seat.
+//
+// It owns its state (the theater shown, the layout files, the tool at work, Show All) and its menu
+// items (Save, Design/Test, Show All/Clear All), which the window that holds it puts in its menus.
+// The window learns the rest from signals: the title follows windowTitleChanged, the unsaved state
+// dirtyChanged. The mouse over the picture area goes to the handler of the mode in force.
+class SeatMapEditor : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SeatMapEditor(FStdAdmin* window);
+    // The tool whose click is running: its picture is left alone while the mouse moves.
+    enum class Tool { None, Add, Cut, Duplicate };
+
+    explicit SeatMapEditor(QWidget* parent = nullptr);
+    ~SeatMapEditor() override;
+
+    // Tool strip.
+    QWidget* pc_tool = nullptr;
+    std::array<PaletteButton*, 4> im_studio{};
+    PaletteButton* im_add = nullptr;
+    PaletteButton* im_cut = nullptr;
+    PaletteButton* im_dup = nullptr;
+    QLineEdit* tx_nomor = nullptr;
+    QFrame* Line1 = nullptr;
+    QFrame* Line2 = nullptr;
+    SeatPictureArea* pc_main = nullptr;
+    // The blink of the rubber band.
+    QTimer* Timer1 = nullptr;
+
+    // Menu items, for the holding window's menus: "&Save" (File), "&Design" and "Sho&w All" (Edit).
+    QAction* m_save = nullptr;
+    QAction* m_design = nullptr;
+    QAction* m_show = nullptr;
 
     SlotModel& model() { return m_model; }
     const SlotModel& model() const { return m_model; }
-    // Design mode: the template seat carries a border.
-    bool designMode() const { return m_design; }
+
+    // The layout picture file of each theater (an empty name: the theater has no floor plan). The
+    // buttons of theaters without one hide and those after them move left into their place.
+    void setLayoutFiles(const QStringList& files);
+    const QStringList& layoutFiles() const { return m_layoutFiles; }
+    // Where theater button i (0 to 3) sits on the tool strip when every button is shown.
+    static QPoint theaterButtonHome(int i);
+
+    // The theater shown: 0 before the first switch.
+    int currentTheater() const { return m_currentTheater; }
+    // Names a theater as the one shown without reading it: the seats held stay those last read, so a
+    // save writes nothing until a switch has read that theater. For tests of the holder's questions.
+    void setCurrentTheater(int theater) { m_currentTheater = theater; }
+    // Whether the shown map has changes not yet saved.
+    bool isDirty() const { return m_model.isDirty(); }
+    void setDirty(bool dirty) { m_model.setDirty(dirty); }
+    Tool activeTool() const { return m_activeTool; }
+    void setActiveTool(Tool tool) { m_activeTool = tool; }
+    // 1 while Show All colours every seat, 0 otherwise.
+    int showAllActive() const { return m_showAllActive; }
+    // Design mode: the seats carry a border and the mouse draws the band and drags seats.
+    bool designMode() const;
+    const DesignMode& designHandler() const { return *m_designMode; }
     int ChosenCount = 0;
-    float DragX = 0;
-    float DragY = 0;
     // The pointer seats show in test mode.
     const QCursor& testPointer() const { return m_testPointer; }
 
-    // Handlers of the main window's controls.
+    // The seat number box's font follows the selection limit.
+    void applyNomorFontSize();
+    // The band's blink runs from the holder's load to its close.
+    void startBlinking();
+    void stopBlinking();
+
+    // Handlers of the controls and the menu items.
     void im_studio_click(int index);
     void m_design_click();
     void m_show_click();
@@ -42,8 +101,11 @@ public:
     void im_cut_click();
     void im_dup_click();
     void Timer1_timer();
-    // The Delete key pressed anywhere on the main window.
+    // The Delete key pressed anywhere in the editor's window.
     void deleteKey();
+    // The mouse moved over the holder outside the strip and the picture area: the theater buttons
+    // lose their highlight.
+    void mouseMovedElsewhere();
 
     // Saves the shown theater's seats in one transaction; false (and the map stays unsaved) on failure.
     bool saveSeatMap();
@@ -55,43 +117,50 @@ public:
     // How many times the tool buttons let the event loop run to show their pressed picture.
     static constexpr int PressedPause = 2001;
 
+Q_SIGNALS:
+    void dirtyChanged(bool dirty);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    FStdAdmin& w;
+    // The mode handlers work on the editor's model, picture area and strip.
+    friend class TestMode;
+    friend class DesignMode;
+
     SlotModel m_model;
-    bool m_design = false;
+    QStringList m_layoutFiles{QString(), QString(), QString(), QString()};
+    int m_currentTheater = 0;
+    Tool m_activeTool = Tool::None;
+    int m_showAllActive = 0;
     QCursor m_testPointer;
-    // The press that the current release ends: on a seat (its slot) or on the floor (-1).
-    int m_pressedSeat = -1;
-    bool m_pressed = false;
-    bool m_dragging = false;
+    std::unique_ptr<TestMode> m_testMode;
+    std::unique_ptr<DesignMode> m_designMode;
+    // The handler that takes the picture area's mouse: the test mode's or the design mode's.
+    SeatMapMode* m_mode = nullptr;
     // The theater whose seats the model holds: 0 while it holds none of any theater's.
     int m_seatsOf = 0;
 
-    void pc_main_mouseDown(const QPoint& pos, Qt::MouseButton button);
-    void pc_main_mouseMove(const QPoint& pos, Qt::MouseButtons buttons);
-    void pc_main_mouseUp(const QPoint& pos, Qt::MouseButton button);
+    void buildToolStrip();
+    void buildMenuItems();
+    void layOut();
+    void switchMode(bool design);
     void tx_nomor_change();
     void chooseSeat(int slot);
-    void dropSeat(const QPoint& pos);
 
     // Palette pictures as the mouse moves.
     void toolsNormalUnlessActive();
     void theatersNormalUnlessShown();
     void toolHovered(PaletteButton* over);
     // The pressed picture of a tool for the counted pause.
-    void animateTool(PaletteButton* tool, const QString& name);
+    void animateTool(PaletteButton* tool, Tool name);
 
     void DrawRubberBand(float x1, float y1, float x2, float y2);
     void ClearOldImage();
 
-    // Slot model and picture area together.
-    void showSeat(int slot);
-    void removeSeat(int slot);
-    void rebuildSeats();
-    // The rows read for a theater become the model and the picture area's seats.
+    // The rows read for a theater become the model's seats, which the picture area follows.
     void showSeats(int theater, const std::vector<SeatRow>& rows);
     // A switch that failed: the seats shown so far are another theater's and go.
     void forgetSeats();
@@ -101,10 +170,11 @@ private:
     void holdBand();
     // The first steps of Add and Duplicate: the pressed picture, then the typed number, which must
     // not be blank (false after the message).
-    bool numberTyped(PaletteButton* tool, const QString& name, const QString& blankMessage, QString* typed);
+    bool numberTyped(PaletteButton* tool, Tool name, const QString& blankMessage, QString* typed);
     // The checks of Add and Duplicate on the typed number: false after a message.
     bool numberAccepted(const QString& typed);
-    void afterNewSeat(int slot, const QString& typed);
+    // A seat made by Add or Duplicate: shown with the typed number, the band held, the tools off.
+    void addSeat(Seat placed, const QString& typed);
     // The question of Cut and the Delete key; No leaves Add disabled.
     bool removalConfirmed(const QString& number);
     void removeSelected();

@@ -135,6 +135,39 @@ bool SeatPictureArea::loadFloorPlan(const QString& path, const std::function<voi
     return true;
 }
 
+void SeatPictureArea::setModel(const SlotModel* model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (!model)
+        return;
+    connect(model, &SlotModel::seatAdded, this, &SeatPictureArea::followSeat);
+    connect(model, &SlotModel::seatMoved, this, &SeatPictureArea::followSeat);
+    connect(model, &SlotModel::seatRemoved, this, &SeatPictureArea::removeSeat);
+    connect(model, &SlotModel::seatsReset, this, &SeatPictureArea::followAllSeats);
+    connect(model, &QObject::destroyed, this, [this]() { m_model = nullptr; });
+    followAllSeats();
+}
+
+void SeatPictureArea::followSeat(int slot)
+{
+    const Seat& s = m_model->seat(slot);
+    placeSeat(slot, QRectF(s.Left, s.Top, s.Width, s.Height), s.visible);
+}
+
+void SeatPictureArea::followAllSeats()
+{
+    removeAllSeats();
+    // The template is shown only once a theater's rows have placed it.
+    if (m_model->templateSeat().visible)
+        followSeat(0);
+    for (int i = 1; i <= m_model->LastHotspotIndex; ++i) {
+        if (m_model->hasSeat(i))
+            followSeat(i);
+    }
+}
+
 const SeatPictureArea::Placed* SeatPictureArea::placed(int slot) const
 {
     if (slot < 0 || slot >= static_cast<int>(m_seats.size()))

@@ -13,11 +13,12 @@ namespace kr
 {
 
 class SeatLayer;
+class SlotModel;
 
 // The picture area: the theater's floor plan at its natural size with the seats over it.
 // While no floor plan is shown it shows the banner, centred in whatever size it has.
-// Positions handed in and out are twips of the area (15 per pixel). The seats, which the seat map
-// editor keeps in step with its slot model, are a small record per slot painted by one scene item,
+// Positions handed in and out are twips of the area (15 per pixel). The seats, which follow the
+// signals of the slot model the area shows, are a small record per slot painted by one scene item,
 // with a grid of cells that lists the seats over each cell for finding the seat under the mouse:
 // a theater of 32767 seats costs about a megabyte, where a scene item per seat cost sixty.
 class SeatPictureArea : public QGraphicsView
@@ -43,6 +44,10 @@ public:
     // let go).
     bool loadFloorPlan(const QString& path, const std::function<void()>& meanwhile = {});
     const QPixmap& floorPlan() const { return m_floorPlan; }
+
+    // The model whose seats the area shows: from now on its seats are placed, moved and removed as
+    // the model tells. A colour given to a seat stays with its slot until the seats are read anew.
+    void setModel(const SlotModel* model);
 
     // Seats by slot (slot 0 is the template).
     void removeAllSeats();
@@ -111,6 +116,7 @@ private:
         bool coloured = false;
     };
 
+    const SlotModel* m_model = nullptr;
     QStringList m_banner;
     bool m_bannerShown = true;
     QPixmap m_floorPlan;
@@ -132,6 +138,10 @@ private:
     QRectF m_dragOutline;
 
     const Placed* placed(int slot) const;
+    // The model's seat of a slot placed where the model has it.
+    void followSeat(int slot);
+    // Every seat of the model placed anew, the template among them while it is shown.
+    void followAllSeats();
     static QRectF pixelsOf(const Placed& seat);
     // The grid cells a rectangle of pixels touches: first and last column and row.
     static QRect cellsOf(const QRectF& pixels);

@@ -15,7 +15,7 @@ namespace
 constexpr int OverflowError = 6;
 } // namespace
 
-SlotModel::SlotModel() : m_slots(1)
+SlotModel::SlotModel(QObject* parent) : QObject(parent), m_slots(1)
 {
     // The template waits out of the way at (1, 1), hidden, with a size of its own.
     m_template.Left = 1;
@@ -51,15 +51,30 @@ void SlotModel::ensureSlot(int slot)
         m_slots.resize(static_cast<size_t>(slot) + 1);
 }
 
-void SlotModel::removeAll()
+void SlotModel::clearSlots()
 {
     m_slots.assign(1, std::nullopt);
     m_count = 0;
 }
 
+void SlotModel::removeAll()
+{
+    clearSlots();
+    Q_EMIT seatsReset();
+}
+
+void SlotModel::setDirty(bool dirty)
+{
+    if (dirty == m_dirty)
+        return;
+    m_dirty = dirty;
+    Q_EMIT dirtyChanged(dirty);
+}
+
 void SlotModel::load(const std::vector<SeatRow>& rows)
 {
-    removeAll();
+    // The seats are built quietly and told once at the end: a view rebuilds them in one pass.
+    clearSlots();
     SelectedHotspot = 0;
     int last = 0;
     bool any = false;
@@ -92,6 +107,7 @@ void SlotModel::load(const std::vector<SeatRow>& rows)
     }
     // Slots are counted from 1: a last row below that leaves no slot to walk.
     LastHotspotIndex = any ? std::clamp(last, 0, MaxSlot) : 0;
+    Q_EMIT seatsReset();
 }
 
 int SlotModel::FindNextHotspotIndex()
@@ -124,6 +140,28 @@ void SlotModel::remove(int slot)
     --m_count;
     if (slot == LastHotspotIndex)
         --LastHotspotIndex;
+    Q_EMIT seatRemoved(slot);
+    setDirty(true);
+}
+
+int SlotModel::addSeat(const Seat& added)
+{
+    const int slot = FindNextHotspotIndex();
+    create(slot) = added;
+    Q_EMIT seatAdded(slot);
+    setDirty(true);
+    return slot;
+}
+
+void SlotModel::moveSeat(int slot, float left, float top)
+{
+    if (!hasSeat(slot))
+        return;
+    Seat& moved = seat(slot);
+    moved.Left = left;
+    moved.Top = top;
+    Q_EMIT seatMoved(slot);
+    setDirty(true);
 }
 
 int SlotModel::HotspotInside()

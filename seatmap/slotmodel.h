@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QRectF>
 #include <QString>
 #include <optional>
@@ -49,10 +50,13 @@ struct SeatRow {
 
 // The seats of the shown theater by slot, the template seat 0, the selection and the rubber band.
 // Slots 1 to LastHotspotIndex may hold a seat; an empty slot is a hole left by a removed seat.
-class SlotModel
+// The edits that views follow (a seat added, removed or moved, every seat read anew, the map changed
+// since it was read or saved) are told by signals; a view keeps its seats from them alone.
+class SlotModel : public QObject
 {
+    Q_OBJECT
 public:
-    SlotModel();
+    explicit SlotModel(QObject* parent = nullptr);
 
     int LastHotspotIndex = 0;
     int SelectedHotspot = 0;
@@ -75,6 +79,9 @@ public:
 
     // Removes every seat of slots 1 to LastHotspotIndex; the template stays.
     void removeAll();
+    // Whether the seats differ from those last read or saved.
+    bool isDirty() const { return m_dirty; }
+    void setDirty(bool dirty);
     // Builds the seats from the theater's rows, read in idx order. A row with a zero or missing
     // coordinate makes no seat; a row with idx 0 moves the template; a second row of one idx
     // changes the seat the first made (the later row wins). LastHotspotIndex becomes the idx of
@@ -87,8 +94,15 @@ public:
     int FindNextHotspotIndex();
     // Puts a copy of the template into an empty slot (not yet visible) and answers it.
     Seat& create(int slot);
-    // Empties a slot; LastHotspotIndex drops by one when it was the last slot.
+    // Empties a slot; LastHotspotIndex drops by one when it was the last slot. A seat removed marks
+    // the map changed.
     void remove(int slot);
+    // Puts a new seat into the lowest empty slot (FindNextHotspotIndex) and answers the slot; the map
+    // is then changed. Throws AppError (overflow) when all 32767 slots are taken, before anything
+    // changes.
+    int addSeat(const Seat& seat);
+    // Moves the seat of a slot that holds one; the map is then changed.
+    void moveSeat(int slot, float left, float top);
 
     // The first seat in slot order that the band encloses (inclusive edges, band drawn from its
     // top-left to its bottom-right corner): sets SelectedHotspot and answers the slot, or answers
@@ -111,12 +125,22 @@ public:
     // Whether a seat can be stored where it is: its four edges, as whole twips, lie from 0 to 32767.
     static bool fitsStoredRange(const Seat& seat);
 
+Q_SIGNALS:
+    void seatAdded(int slot);
+    void seatRemoved(int slot);
+    void seatMoved(int slot);
+    // Every seat, the template's place included, may have changed (read anew or all removed).
+    void seatsReset();
+    void dirtyChanged(bool dirty);
+
 private:
     Seat m_template;
     std::vector<std::optional<Seat>> m_slots;
     int m_count = 0;
+    bool m_dirty = false;
 
     void ensureSlot(int slot);
+    void clearSlots();
 };
 
 } // namespace kr

@@ -14,12 +14,6 @@ declare -A allowed=(
     [salesim]="salesim core platform"
     [app]="app seatmap masterdata backup about core platform"
 )
-# TEMPORARY back edge: includes of the frame that the seat map editor and the preferences window
-# still have; remove these with the one in CMakeLists.txt.
-exceptions=(
-    "seatmap/seatmapeditor.cpp:app/f_stdadmin.h"
-    "masterdata/f_refer.cpp:app/f_stdadmin.h"
-)
 status=0
 cd "$top"
 for folder in "${!allowed[@]}"; do
@@ -28,7 +22,6 @@ for folder in "${!allowed[@]}"; do
         while read -r header; do
             layer="${header%%/*}"
             case " ${allowed[$folder]} " in *" $layer "*) continue ;; esac
-            case " ${exceptions[*]} " in *" $file:$header "*) continue ;; esac
             echo "layer-includes: $file includes $header, a layer it may not use" >&2
             status=1
         done < <(sed -n 's/^#include "\([a-z]*\/[^"]*\)".*/\1/p' "$file")

@@ -11,6 +11,7 @@
 #include "platform/odbcsetup.h"
 #include "platform/singleinstance.h"
 #include "seatmap/palettebutton.h"
+#include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"
 
 #include <QFile>
@@ -126,16 +127,16 @@ private Q_SLOTS:
 
     void bannerCentredAfterResize()
     {
-        QCOMPARE(m_main->pc_main->banner(), FStdAdmin::bannerLines());
+        QCOMPARE(m_main->seatMap->pc_main->banner(), FStdAdmin::bannerLines());
         for (const QString& line : FStdAdmin::bannerLines())
             QCOMPARE(line.size(), 12);
         for (const QSize size : {QSize(900, 640), QSize(1200, 760), QSize(640, 480)}) {
             m_main->resize(size);
             QCoreApplication::processEvents();
             // The picture area follows the window: 180 twips narrower and 1320 twips lower.
-            QCOMPARE(m_main->pc_main->width(), size.width() - 12);
-            QCOMPARE(m_main->pc_main->height(), size.height() - 88);
-            QWidget* area = m_main->pc_main->viewport();
+            QCOMPARE(m_main->seatMap->pc_main->width(), size.width() - 12);
+            QCOMPARE(m_main->seatMap->pc_main->height(), size.height() - 88);
+            QWidget* area = m_main->seatMap->pc_main->viewport();
             const QRect blue = blueBounds(area->grab().toImage());
             QVERIFY2(!blue.isEmpty(), "the banner is printed");
             QVERIFY2(qAbs(blue.center().x() - area->width() / 2) <= 3,
@@ -212,7 +213,7 @@ private Q_SLOTS:
                                                       QStringLiteral("uid = ?"), {schema::SuperUid}));
         QVERIFY_THROWS_EXCEPTION(AppError, Transaction());
         // The Administrator closes the window: no question, nothing written, the window goes.
-        m_main->SeatMapDirty = true;
+        m_main->seatMap->setDirty(true);
         QPointer<FStdAdmin> main = m_main;
         QVERIFY(m_main->close());
         m_main = nullptr;
@@ -227,18 +228,18 @@ private Q_SLOTS:
 
     void frameMouseResetsTheaterButtons()
     {
-        for (PaletteButton* b : m_main->im_studio)
+        for (PaletteButton* b : m_main->seatMap->im_studio)
             b->setLook(PaletteButton::Look::Highlighted);
-        m_main->CurrentTheater = 2;
+        m_main->seatMap->setCurrentTheater(2);
         QTest::mouseMove(m_main->centralWidget(), QPoint(m_main->width() - 3, m_main->height() - 30));
         QMouseEvent move(QEvent::MouseMove, QPointF(m_main->width() - 3, 60), QPointF(), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(m_main->centralWidget(), &move);
-        QCOMPARE(m_main->im_studio[0]->look(), PaletteButton::Look::Normal);
-        QCOMPARE(m_main->im_studio[1]->look(), PaletteButton::Look::Highlighted);
-        QCOMPARE(m_main->im_studio[2]->look(), PaletteButton::Look::Normal);
-        QCOMPARE(m_main->im_studio[3]->look(), PaletteButton::Look::Normal);
-        m_main->CurrentTheater = 0;
+        QCOMPARE(m_main->seatMap->im_studio[0]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(m_main->seatMap->im_studio[1]->look(), PaletteButton::Look::Highlighted);
+        QCOMPARE(m_main->seatMap->im_studio[2]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(m_main->seatMap->im_studio[3]->look(), PaletteButton::Look::Normal);
+        m_main->seatMap->setCurrentTheater(0);
     }
 
     void helpRaisedInsteadOfOpenedTwice()

@@ -10,12 +10,14 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "seatmap/seatcolours.h"
+#include "seatmap/seatmapeditor.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabBar>
@@ -489,6 +491,25 @@ private Q_SLOTS:
         QVERIFY(!again.ck_print->isChecked());
     }
 
+    void aSaveIsSignalledARefusalIsNot()
+    {
+        ScriptedMessageBox boxes;
+        FRefer w;
+        w.show();
+        QSignalSpy saved(&w, &FRefer::preferencesSaved);
+        fill(w, {QStringLiteral("tx_mch=6")});
+        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        QCOMPARE(saved.count(), 1);
+        // The copies hold the new values by the time the signal is heard.
+        QCOMPARE(int(g_max_chose), 6);
+        w.tx_lama->setText(QStringLiteral("0"));
+        boxes.expect(QStringLiteral("Lama Dipilih Harus Diisi Angka > 0"), QStringLiteral("Perhatian"),
+                     MsgIcon::Exclamation);
+        QTest::mouseClick(w.cb_save, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        QCOMPARE(saved.count(), 1);
+    }
+
     void copiesAndFontFollowTheSave()
     {
         TestEnvironment& env = TestEnvironment::instance();
@@ -496,7 +517,7 @@ private Q_SLOTS:
         FStdAdmin* main = krtest::loginAsAdministrator();
         QVERIFY(main);
         QCOMPARE(FStdAdmin::instance(), main);
-        QCOMPARE(main->tx_nomor->font().pointSize(), 10);
+        QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), 10);
         struct Case {
             int maximum;
             int points;
@@ -504,13 +525,23 @@ private Q_SLOTS:
         int colour = 0;
         for (const Case c : {Case{5, 9}, Case{6, 8}, Case{4, 10}, Case{99, 8}, Case{1, 10}}) {
             ScriptedMessageBox boxes;
-            FRefer w;
-            w.show();
-            fill(w, {QStringLiteral("tx_mch=%1").arg(c.maximum), QStringLiteral("op_ch=%1").arg(colour + 2),
-                     QStringLiteral("op_sd=%1").arg(colour + 3), QStringLiteral("op_el=%1").arg(colour + 4),
-                     QStringLiteral("tx_buka=%1").arg(c.maximum + 10),
-                     QStringLiteral("tx_tutup=%1").arg(c.maximum + 20)});
-            QTest::mouseClick(w.cb_save, Qt::LeftButton);
+            // Opened from the main window's menu, as the user opens it: the main window hears of the save.
+            bool opened = false;
+            krtest::whenModal([&](QWidget* modal) {
+                auto* w = qobject_cast<FRefer*>(modal);
+                if (!w)
+                    return;
+                opened = true;
+                fill(*w,
+                     {QStringLiteral("tx_mch=%1").arg(c.maximum), QStringLiteral("op_ch=%1").arg(colour + 2),
+                      QStringLiteral("op_sd=%1").arg(colour + 3), QStringLiteral("op_el=%1").arg(colour + 4),
+                      QStringLiteral("tx_buka=%1").arg(c.maximum + 10),
+                      QStringLiteral("tx_tutup=%1").arg(c.maximum + 20)});
+                QTest::mouseClick(w->cb_save, Qt::LeftButton);
+                w->reject();
+            });
+            main->m_references->trigger();
+            QVERIFY(opened);
             QVERIFY(boxes.shown().isEmpty());
             QCOMPARE(int(g_max_chose), c.maximum);
             QCOMPARE(int(g_chosed_c), colour + 2);
@@ -518,7 +549,7 @@ private Q_SLOTS:
             QCOMPARE(int(g_else_c), colour + 4);
             QCOMPARE(int(g_buka), c.maximum + 10);
             QCOMPARE(int(g_tutup), c.maximum + 20);
-            QCOMPARE(main->tx_nomor->font().pointSize(), c.points);
+            QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), c.points);
             ++colour;
         }
         // A refused save changes neither.
@@ -532,7 +563,7 @@ private Q_SLOTS:
                          MsgIcon::Exclamation);
             QTest::mouseClick(w.cb_save, Qt::LeftButton);
             QCOMPARE(int(g_max_chose), 1);
-            QCOMPARE(main->tx_nomor->font().pointSize(), 10);
+            QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), 10);
         }
         main->close();
         QTest::qWait(0);

@@ -1,6 +1,7 @@
-// The seat map editor in the main window: theater switching, test mode, design mode with the rubber
-// band and dragging, the tools, and saving to t_seat. Driven with the mouse and keyboard on the
-// offscreen platform against a real database through the ODBC driver.
+// The seat map editor: theater switching, test mode, design mode with the rubber band and dragging,
+// the tools, and saving to t_seat. The editor is built alone on a database, as its own window; two
+// tests open it inside the main window, for the main window's size and its close. Driven with the
+// mouse and keyboard on the offscreen platform against a real database through the ODBC driver.
 #include "testenv.h"
 
 #include "app/f_stdadmin.h"
@@ -14,10 +15,12 @@
 #include "seatmap/palettebutton.h"
 #include "seatmap/seatcolours.h"
 #include "seatmap/seatmapeditor.h"
+#include "seatmap/seatmapmodes.h"
 #include "seatmap/seatpicturearea.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QImage>
@@ -146,16 +149,39 @@ class TestSeatMap : public QObject
 {
     Q_OBJECT
 
-    FStdAdmin* m = nullptr;
+    SeatMapEditor* m = nullptr;
+    // The main window holding the editor, for the tests of the main window's size and close.
+    FStdAdmin* m_frame = nullptr;
+    int m_layoutFolders = 0;
 
     QWidget* area() const { return m->pc_main->viewport(); }
-    SlotModel& model() const { return m->seatMap->model(); }
+    SlotModel& model() const { return m->model(); }
     QImage picture() const { return area()->grab().toImage(); }
     QColor pixel(const QPoint& p) const { return picture().pixelColor(p); }
 
-    // Opens the main window on a database with theaters 1, 2 and 4 (3 also has a picture whose
-    // file the test may remove) and the seats of theater 1 in a row.
-    void openMain(int maxChose = 4, int chosenColour = 0)
+    // The floor plans as the main window's load leaves them: a file for each theater, in a folder
+    // of this test's own.
+    QStringList writeLayoutFiles()
+    {
+        const QString folder =
+            TestEnvironment::instance().root() + QStringLiteral("/layout-%1").arg(++m_layoutFolders);
+        if (!QDir().mkpath(folder))
+            return {};
+        QStringList files;
+        for (int std = 1; std <= 4; ++std) {
+            const QString path = folder + QStringLiteral("/krstudio%1.BMP").arg(std);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(planBytes()) <= 0)
+                return {};
+            files << path;
+        }
+        return files;
+    }
+
+    // Opens the seat map editor on a database with theaters 1, 2 and 4 (3 also has a picture whose
+    // file the test may remove) and the seats of theater 1 in a row: alone, with the preferences
+    // and floor plans the main window's load would give it, or inside the main window (inFrame).
+    void openMain(int maxChose = 4, int chosenColour = 0, bool inFrame = false)
     {
         TestEnvironment::instance().openFreshDatabase();
         for (int std : {1, 2, 3, 4})
@@ -172,8 +198,26 @@ class TestSeatMap : public QObject
         addSeat(1, 8, 0, 600, 300, 900, QStringLiteral("X0"));
         addSeat(2, 1, 150, 150, 450, 450, QStringLiteral("Z1"));
         addSeat(2, 2, 600, 150, 900, 450, QStringLiteral("Z2"));
-        m = krtest::loginAsAdministrator();
-        QVERIFY(m);
+        if (inFrame) {
+            m_frame = krtest::loginAsAdministrator();
+            QVERIFY(m_frame);
+            m = m_frame->seatMap;
+            QApplication::setActiveWindow(m_frame);
+            QVERIFY(QTest::qWaitForWindowActive(m_frame));
+            return;
+        }
+        resetPreferenceCopies();
+        g_chosed_c = static_cast<qint16>(chosenColour);
+        g_max_chose = static_cast<qint16>(maxChose);
+        const QStringList files = writeLayoutFiles();
+        QCOMPARE(files.size(), 4);
+        m = new SeatMapEditor;
+        m->setLayoutFiles(files);
+        m->applyNomorFontSize();
+        m->startBlinking();
+        // The main window's size gives the editor 900 x 642 pixels (its picture area 888 x 592).
+        m->resize(900, 642);
+        m->show();
         QApplication::setActiveWindow(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
     }
@@ -222,7 +266,7 @@ class TestSeatMap : public QObject
     // Makes a theater's floor plan file unreadable (gone, or not a picture) and switches to it.
     void switchToBrokenPlan(int theater, bool missing)
     {
-        const QString path = m->LayoutFiles[theater - 1];
+        const QString path = m->layoutFiles()[theater - 1];
         if (missing) {
             QVERIFY(QFile::remove(path));
         } else {
@@ -273,12 +317,15 @@ class TestSeatMap : public QObject
 private Q_SLOTS:
     void cleanup()
     {
-        if (m) {
-            m->SeatMapDirty = false;
-            m->close();
+        if (m_frame) {
+            m->setDirty(false);
+            m_frame->close();
             QTest::qWait(1);
+        } else if (m) {
+            delete m;
         }
         m = nullptr;
+        m_frame = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // This copy's single-instance channel would answer the next login's question itself.
         delete qApp->findChild<SingleInstance*>();
@@ -288,7 +335,7 @@ private Q_SLOTS:
     void beforeATheaterNothingIsShown()
     {
         openMain();
-        QCOMPARE(m->CurrentTheater, 0);
+        QCOMPARE(m->currentTheater(), 0);
         QVERIFY(m->pc_main->bannerShown());
         QVERIFY(!m->tx_nomor->isVisible());
         QVERIFY(!m->m_design->isEnabled());
@@ -300,7 +347,7 @@ private Q_SLOTS:
     {
         openMain();
         clickTheater(1);
-        QCOMPARE(m->CurrentTheater, 1);
+        QCOMPARE(m->currentTheater(), 1);
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 1]"));
         QVERIFY(m->m_design->isEnabled());
         QVERIFY(m->m_show->isEnabled());
@@ -341,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(model().seatCount(), 2);
         QCOMPARE(model().LastHotspotIndex, 2);
         QVERIFY(m->tx_nomor->text().isEmpty());
-        QCOMPARE(m->seatMap->ChosenCount, 0);
+        QCOMPARE(m->ChosenCount, 0);
         QVERIFY(!m->pc_main->hasSeatItem(3));
     }
 
@@ -375,7 +422,7 @@ private Q_SLOTS:
             QTest::qWait(QApplication::doubleClickInterval() / 10);
         }
         QCOMPARE(m->tx_nomor->text(), list);
-        QCOMPARE(m->seatMap->ChosenCount, coloured.size());
+        QCOMPARE(m->ChosenCount, coloured.size());
         const QImage shown = picture();
         for (int slot = 1; slot <= 6; ++slot) {
             const QColor expected = coloured.contains(slot) ? seatColour(13) : PlanColour;
@@ -407,8 +454,8 @@ private Q_SLOTS:
         m->m_show->trigger();
         QCOMPARE(m->m_show->text(), QStringLiteral("&Clear All"));
         QCOMPARE(m->tx_nomor->text(), QStringLiteral("Jumlah kursi : 6"));
-        QCOMPARE(m->ShowAllActive, 1);
-        QCOMPARE(m->seatMap->ChosenCount, 6);
+        QCOMPARE(m->showAllActive(), 1);
+        QCOMPARE(m->ChosenCount, 6);
         QImage shown = picture();
         for (int slot = 1; slot <= 6; ++slot)
             QCOMPARE(shown.pixelColor(seatCentre(slot)), QColor(0xFF, 0, 0));
@@ -419,8 +466,8 @@ private Q_SLOTS:
         m->m_show->trigger();
         QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
         QVERIFY(m->tx_nomor->text().isEmpty());
-        QCOMPARE(m->ShowAllActive, 0);
-        QCOMPARE(m->seatMap->ChosenCount, 0);
+        QCOMPARE(m->showAllActive(), 0);
+        QCOMPARE(m->ChosenCount, 0);
         shown = picture();
         for (int slot = 1; slot <= 6; ++slot)
             QCOMPARE(shown.pixelColor(seatCentre(slot)), PlanColour);
@@ -437,7 +484,7 @@ private Q_SLOTS:
         m->m_show->trigger();
         QVERIFY(boxes.allShown());
         QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
-        QCOMPARE(m->ShowAllActive, 0);
+        QCOMPARE(m->showAllActive(), 0);
     }
 
     void paletteFollowsTheMouse()
@@ -460,10 +507,10 @@ private Q_SLOTS:
         hover(m->im_dup, QPoint(10, 10));
         QCOMPARE(m->im_cut->look(), PaletteButton::Look::Normal);
         QCOMPARE(m->im_dup->look(), PaletteButton::Look::Highlighted);
-        m->ActiveTool = QStringLiteral("DUP");
+        m->setActiveTool(SeatMapEditor::Tool::Duplicate);
         hover(m->tx_nomor, QPoint(5, 5));
         QCOMPARE(m->im_dup->look(), PaletteButton::Look::Highlighted);
-        m->ActiveTool.clear();
+        m->setActiveTool(SeatMapEditor::Tool::None);
         hover(m->tx_nomor, QPoint(8, 5));
         QCOMPARE(m->im_dup->look(), PaletteButton::Look::Normal);
     }
@@ -475,7 +522,7 @@ private Q_SLOTS:
         openMain();
         clickTheater(1);
         switchToBrokenPlan(3, missing);
-        QCOMPARE(m->CurrentTheater, 3);
+        QCOMPARE(m->currentTheater(), 3);
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 3]"));
         QCOMPARE(m->im_studio[2]->look(), PaletteButton::Look::Pressed);
         QCOMPARE(m->pc_main->bannerShown(), missing);
@@ -511,7 +558,7 @@ private Q_SLOTS:
         m->m_design->trigger();
         clickTheater(2);
         switchToBrokenPlan(3, missing);
-        QCOMPARE(m->CurrentTheater, 3);
+        QCOMPARE(m->currentTheater(), 3);
         QCOMPARE(model().SelectedHotspot, 0);
         QCOMPARE(model().seatCount(), 0);
         QVERIFY(!m->pc_main->hasSeatItem(2));
@@ -521,12 +568,12 @@ private Q_SLOTS:
             pressDelete();
             QCOMPARE(boxes.shown().size(), 0);
         }
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         QVERIFY(!m->m_save->isEnabled());
         // Even a save forced through writes nothing: theater 3 holds its own seats, theater 2 too.
-        m->SeatMapDirty = true;
+        m->setDirty(true);
         QVERIFY(m->saveSeatMap());
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         QCOMPARE(storedSeats(3), theater3);
         QCOMPARE(storedSeats(2), theater2);
         // Theater 2 shows again as it is stored.
@@ -549,7 +596,7 @@ private Q_SLOTS:
             QCOMPARE(boxes.shown().size(), 0);
         }
         QVERIFY(model().hasSeat(2));
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         // Theater 2 holds a seat in slot 2 too; the selection made in theater 1 does not carry over.
         clickTheater(2);
         QCOMPARE(model().SelectedHotspot, 0);
@@ -560,7 +607,7 @@ private Q_SLOTS:
             QCOMPARE(boxes.shown().size(), 0);
         }
         QCOMPARE(model().seatCount(), 2);
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         // A seat selected here, in design mode, is asked about.
         band(QPoint(35, 5), QPoint(65, 35));
         ScriptedMessageBox boxes;
@@ -608,7 +655,7 @@ private Q_SLOTS:
         band(from, to);
         QVERIFY(m->Timer1->isActive());
         // The tool is clicked while the blink has the band hidden.
-        m->seatMap->Timer1_timer();
+        m->Timer1_timer();
         QVERIFY(!m->pc_main->rubberBandShown());
         QTest::keyClicks(m->tx_nomor, QStringLiteral("N9"));
         QTest::mouseClick(duplicate ? m->im_dup : m->im_add, Qt::LeftButton);
@@ -734,7 +781,7 @@ private Q_SLOTS:
         openMain();
         clickTheater(1);
         {
-            QFile file(m->LayoutFiles[2]);
+            QFile file(m->layoutFiles()[2]);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x'));
         }
@@ -742,7 +789,7 @@ private Q_SLOTS:
         boxes.expect(QStringLiteral("Invalid picture"), Perhatian, MsgIcon::Critical);
         clickTheater(3);
         QVERIFY(boxes.allShown());
-        QCOMPARE(m->CurrentTheater, 3);
+        QCOMPARE(m->currentTheater(), 3);
         QVERIFY(!m->pc_main->bannerShown());
         QVERIFY(!m->pc_main->floorPlan().isNull());
         QCOMPARE(pixel(QPoint(0, 0)), PlanColour);
@@ -766,15 +813,16 @@ private Q_SLOTS:
                     {QStringLiteral("layout"), QStringLiteral("C:\\KARCISA\\STUDIO1.BMP")},
                     {QStringLiteral("gambar"), bytes},
                     {QStringLiteral("jam1"), QStringLiteral("13:00")}});
-        m = krtest::loginAsAdministrator();
-        QVERIFY(m);
-        QVERIFY(QTest::qWaitForWindowExposed(m));
+        m_frame = krtest::loginAsAdministrator();
+        QVERIFY(m_frame);
+        m = m_frame->seatMap;
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
         clickTheater(1);
         // The whole plan fits in the picture area, and the area's part that holds it in the window.
         QVERIFY2(area()->width() >= plan.width() && area()->height() >= plan.height(),
                  qPrintable(QStringLiteral("%1 x %2").arg(area()->width()).arg(area()->height())));
-        const QPoint corner = area()->mapTo(m, QPoint(plan.width() - 1, plan.height() - 1));
-        QVERIFY2(m->rect().contains(corner),
+        const QPoint corner = area()->mapTo(m_frame, QPoint(plan.width() - 1, plan.height() - 1));
+        QVERIFY2(m_frame->rect().contains(corner),
                  qPrintable(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y())));
         const QImage shown = picture();
         for (const QPoint& p : {QPoint(plan.width() - 1, plan.height() - 1), QPoint(0, plan.height() - 1),
@@ -809,7 +857,7 @@ private Q_SLOTS:
         QCOMPARE(shown.pixelColor(seatCentre(1)), PlanColour);
         QCOMPARE(shown.pixelColor(QPoint(10, 20)), QColor(Qt::black));
         QCOMPARE(shown.pixelColor(QPoint(70, 20)), QColor(Qt::black));
-        QCOMPARE(m->seatMap->ChosenCount, 1);
+        QCOMPARE(m->ChosenCount, 1);
         band(QPoint(200, 100), QPoint(240, 140));
         QVERIFY(m->Timer1->isActive());
 
@@ -825,7 +873,7 @@ private Q_SLOTS:
             QVERIFY(!tool->isVisible());
         for (PaletteButton* theater : m->im_studio)
             QVERIFY(theater->isEnabled());
-        QCOMPARE(m->seatMap->ChosenCount, 0);
+        QCOMPARE(m->ChosenCount, 0);
         QCOMPARE(pixel(QPoint(10, 20)), PlanColour);
     }
 
@@ -870,14 +918,14 @@ private Q_SLOTS:
         QCOMPARE(seatTwips(7), QRectF(3000, 1500, 610, 610));
         QCOMPARE(m->pc_main->seatRect(7), QRectF(3000, 1500, 610, 610));
         QVERIFY(m->pc_main->seatVisible(7));
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         QVERIFY(m->m_save->isEnabled());
         QVERIFY(!m->Timer1->isActive());
         QVERIFY(m->tx_nomor->isReadOnly());
         QCOMPARE(m->tx_nomor->text(), QStringLiteral("D1"));
         QVERIFY(!m->im_add->isEnabled());
         QCOMPARE(m->im_add->look(), PaletteButton::Look::Normal);
-        QVERIFY(m->ActiveTool.isEmpty());
+        QVERIFY(m->activeTool() == SeatMapEditor::Tool::None);
         QCOMPARE(model().SelectedHotspot, 0);
         // The band stays on the screen, not blinking.
         QVERIFY(m->pc_main->rubberBandShown());
@@ -969,7 +1017,7 @@ private Q_SLOTS:
         QVERIFY(model().hasSeat(6));
         QCOMPARE(model().SelectedHotspot, 6);
         QVERIFY(m->im_cut->isEnabled());
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         {
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Hapus Nomor Kursi 'C3' ?"), Perhatian, MsgIcon::Question, MsgYes);
@@ -985,7 +1033,7 @@ private Q_SLOTS:
         QVERIFY(!m->Timer1->isActive());
         QVERIFY(!m->im_cut->isEnabled());
         QVERIFY(m->tx_nomor->isReadOnly());
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         QVERIFY(m->m_save->isEnabled());
         QCOMPARE(pixel(QPoint(160, 20)), PlanColour);
 
@@ -1013,7 +1061,7 @@ private Q_SLOTS:
         QTest::mouseClick(m->im_cut, Qt::LeftButton);
         QVERIFY(boxes.allShown());
         QCOMPARE(model().seatCount(), 6);
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         QVERIFY(m->m_save->isEnabled());
         QVERIFY(!m->im_cut->isEnabled());
     }
@@ -1047,7 +1095,7 @@ private Q_SLOTS:
         }
         QVERIFY(!model().hasSeat(1));
         QCOMPARE(model().SelectedHotspot, 0);
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         QVERIFY(m->tx_nomor->isReadOnly());
         QVERIFY(!m->pc_main->rubberBandShown());
         {
@@ -1111,7 +1159,7 @@ private Q_SLOTS:
             boxes.expect(message, Perhatian, MsgIcon::Exclamation);
         QTest::mouseClick(m->im_add, Qt::LeftButton);
         QVERIFY(boxes.allShown());
-        QVERIFY(m->ActiveTool.isEmpty());
+        QVERIFY(m->activeTool() == SeatMapEditor::Tool::None);
         if (message.isEmpty()) {
             QCOMPARE(model().seatCount(), 7);
             QCOMPARE(model().seat(7).nomor, typed);
@@ -1119,7 +1167,7 @@ private Q_SLOTS:
         }
         // Nothing changed: the band still blinks, the box and Add stay as they were.
         QCOMPARE(model().seatCount(), 6);
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         QVERIFY(m->Timer1->isActive());
         QVERIFY(m->im_add->isEnabled());
         QVERIFY(!m->tx_nomor->isReadOnly());
@@ -1159,7 +1207,7 @@ private Q_SLOTS:
         QVERIFY(!m->im_dup->isEnabled());
         QVERIFY(!m->im_cut->isEnabled());
         QVERIFY(m->tx_nomor->isReadOnly());
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
     }
 
     void duplicateNeedsANumber()
@@ -1185,7 +1233,7 @@ private Q_SLOTS:
         QTest::mouseClick(m->im_dup, Qt::LeftButton);
         QVERIFY(boxes.allShown());
         QCOMPARE(model().seatCount(), 6);
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
     }
 
     void draggingSeats_data()
@@ -1223,10 +1271,10 @@ private Q_SLOTS:
         band(QPoint(200, 100), QPoint(240, 140));
         const QRectF bandBefore = m->pc_main->rubberBand();
         QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(15, 14));
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         QVERIFY(m->m_save->isEnabled());
-        QCOMPARE(m->seatMap->DragX, 75.0f);
-        QCOMPARE(m->seatMap->DragY, 60.0f);
+        QCOMPARE(m->designHandler().DragX, 75.0f);
+        QCOMPARE(m->designHandler().DragY, 60.0f);
         QTest::mouseMove(area(), (QPoint(15, 14) + drop) / 2);
         QTest::mouseMove(area(), drop);
         ScriptedMessageBox boxes;
@@ -1238,7 +1286,7 @@ private Q_SLOTS:
         QCOMPARE(seatTwips(1).topLeft(), topLeft);
         QCOMPARE(seatTwips(1).size(), QSizeF(300, 300));
         QCOMPARE(m->pc_main->seatRect(1).topLeft(), topLeft);
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         QCOMPARE(model().SelectedHotspot, 0);
         QCOMPARE(m->pc_main->rubberBand(), bandBefore);
     }
@@ -1255,7 +1303,7 @@ private Q_SLOTS:
         QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(800, 60));
         // Grabbed 285 twips right of its left edge and 150 below its top, dropped at (12000, 900).
         QCOMPARE(seatTwips(6).topLeft(), QPointF(11715, 750));
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         // Left of seat 1 it would lie left of 0, where the database keeps no seat: it stays.
         QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(800, 60));
         QTest::mouseMove(area(), QPoint(100, 60));
@@ -1309,7 +1357,7 @@ private Q_SLOTS:
         // Refused like a wrong number: nothing changed, the band still blinks, Add stays on.
         QCOMPARE(model().seatCount(), 6);
         QCOMPARE(model().LastHotspotIndex, 8);
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         QVERIFY(m->Timer1->isActive());
         QVERIFY(m->im_add->isEnabled());
         QVERIFY(!m->tx_nomor->isReadOnly());
@@ -1348,7 +1396,7 @@ private Q_SLOTS:
         QVERIFY(boxes.allShown());
         QCOMPARE(model().seatCount(), 2);
         QCOMPARE(model().LastHotspotIndex, 2);
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         QVERIFY(m->im_dup->isEnabled());
         QVERIFY(m->Timer1->isActive());
     }
@@ -1372,7 +1420,7 @@ private Q_SLOTS:
         QTest::mouseClick(m->im_add, Qt::LeftButton);
         QCOMPARE(model().seat(2).nomor, QStringLiteral("N1  "));
         m->m_save->trigger();
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         QVERIFY(!m->m_save->isEnabled());
         const QList<Stored> expected{{1, 150, 150, 450, 450, QStringLiteral("A1")},
                                      {2, 3000, 1500, 3310, 1660, QStringLiteral("N1  ")},
@@ -1394,7 +1442,7 @@ private Q_SLOTS:
         QCOMPARE(model().seatCount(), 5);
         QCOMPARE(model().seat(2).nomor, QStringLiteral("N1"));
         // Saving again writes the same rows.
-        m->SeatMapDirty = true;
+        m->setDirty(true);
         Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(11, 0, 0)));
         QVERIFY(m->saveSeatMap());
         QList<Stored> trimmed = expected;
@@ -1455,7 +1503,7 @@ private Q_SLOTS:
             QVERIFY(boxes.allShown());
         }
         QCOMPARE(storedSeats(1), before);
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         QVERIFY(m->m_save->isEnabled());
         // Nor does a theater switch that was to save first go on and lose the seats.
         m->m_design->trigger();
@@ -1467,14 +1515,14 @@ private Q_SLOTS:
             clickTheater(2);
             QVERIFY(boxes.allShown());
         }
-        QCOMPARE(m->CurrentTheater, 1);
+        QCOMPARE(m->currentTheater(), 1);
         QCOMPARE(model().seat(7).nomor, QStringLiteral("BAD"));
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         QCOMPARE(storedSeats(1), before);
         // Another try once the database takes the row.
         TestEnvironment::exec(QStringLiteral("DROP TRIGGER refuse_bad"));
         m->m_save->trigger();
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         QCOMPARE(storedSeats(1).size(), 7);
         QCOMPARE(storedSeats(1).last().nomor, QStringLiteral("BAD"));
     }
@@ -1511,7 +1559,7 @@ private Q_SLOTS:
         QTest::mouseMove(area(), QPoint(200, 250));
         QTest::mouseMove(area(), QPoint(300, 300));
         QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(300, 300));
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         {
             ScriptedMessageBox boxes;
             boxes.expect(message, defaultMessageTitle(), MsgIcon::None);
@@ -1520,7 +1568,7 @@ private Q_SLOTS:
         }
         // Nothing was written, and the map stays unsaved for the administrator to mend.
         QCOMPARE(storedSeats(2), before);
-        QVERIFY(m->SeatMapDirty);
+        QVERIFY(m->isDirty());
         QVERIFY(m->m_save->isEnabled());
         if (x2 > 32767)
             return; // a seat wider than the area cannot be enclosed by a band
@@ -1535,9 +1583,51 @@ private Q_SLOTS:
             QVERIFY(boxes.allShown());
         }
         m->m_save->trigger();
-        QVERIFY(!m->SeatMapDirty);
+        QVERIFY(!m->isDirty());
         QCOMPARE(storedSeats(2).size(), 2);
         QCOMPARE(storedSeats(2).first().x1, 4350);
+    }
+
+    // The picture area shows what the model says, whoever edits it.
+    void pictureAreaFollowsTheModel()
+    {
+        openMain();
+        enterDesign();
+        model().moveSeat(2, 900, 600);
+        QCOMPARE(m->pc_main->seatRect(2), QRectF(900, 600, 300, 300));
+        QCOMPARE(m->pc_main->seatAt(QPoint(70, 50)), 2);
+        QCOMPARE(m->pc_main->seatAt(seatCentre(2)), -1);
+        QVERIFY(m->isDirty());
+        QVERIFY(m->m_save->isEnabled());
+        model().remove(3);
+        QVERIFY(!m->pc_main->hasSeatItem(3));
+        QCOMPARE(m->pc_main->seatAt(seatCentre(3)), -1);
+        Seat added = model().templateSeat();
+        added.Left = 1500;
+        added.Top = 1500;
+        added.nomor = QStringLiteral("Q1");
+        added.visible = true;
+        QCOMPARE(model().addSeat(added), 3);
+        QCOMPARE(m->pc_main->seatAt(QPoint(105, 105)), 3);
+        model().load({});
+        QVERIFY(!m->pc_main->hasSeatItem(1));
+        QCOMPARE(m->pc_main->seatAt(seatCentre(1)), -1);
+    }
+
+    // A seat held in design mode is let go when the mode changes: released in test mode, it stays.
+    void modeSwitchEndsADrag()
+    {
+        openMain();
+        enterDesign();
+        QTest::mousePress(area(), Qt::LeftButton, {}, seatCentre(1));
+        QTest::mouseMove(area(), QPoint(300, 200));
+        m->m_design->trigger();
+        QCOMPARE(m->m_design->text(), QStringLiteral("&Design"));
+        QTest::mouseMove(area(), QPoint(310, 210));
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(310, 210));
+        QCOMPARE(seatTwips(1), QRectF(150, 150, 300, 300));
+        QCOMPARE(m->pc_main->seatRect(1), QRectF(150, 150, 300, 300));
+        QVERIFY(m->tx_nomor->text().isEmpty());
     }
 
     void switchingAsksAboutUnsavedSeats_data()
@@ -1561,8 +1651,8 @@ private Q_SLOTS:
         clickTheater(2);
         QVERIFY(boxes.allShown());
         QCOMPARE(boxes.shown().first().defaultButton, MsgNo);
-        QCOMPARE(m->CurrentTheater, 2);
-        QVERIFY(!m->SeatMapDirty);
+        QCOMPARE(m->currentTheater(), 2);
+        QVERIFY(!m->isDirty());
         QVERIFY(!m->m_save->isEnabled());
         const Stored first = storedSeats(1).first();
         QCOMPARE(first.x1, save ? 4350 : 150);
@@ -1572,7 +1662,7 @@ private Q_SLOTS:
 
     void closingAsksAndSaves()
     {
-        openMain();
+        openMain(4, 0, true);
         enterDesign();
         QTest::mousePress(area(), Qt::LeftButton, {}, seatCentre(2));
         QTest::mouseMove(area(), QPoint(300, 200));
@@ -1580,8 +1670,9 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("Data Theater 1 Telah Berubah. Simpan Kemudian Exit ?"), Perhatian,
                      MsgIcon::Exclamation, MsgYes);
-        QVERIFY(m->close());
+        QVERIFY(m_frame->close());
         m = nullptr;
+        m_frame = nullptr;
         QVERIFY(boxes.allShown());
         QVERIFY(!Db::isOpen());
         Db::open(QStringLiteral("KarcisaTest"));
@@ -1600,7 +1691,8 @@ private Q_SLOTS:
         int seen = 0;
         QTimer probe;
         connect(&probe, &QTimer::timeout, this, [&]() {
-            if (m->ActiveTool == QStringLiteral("ADD") && m->im_add->look() == PaletteButton::Look::Pressed)
+            if (m->activeTool() == SeatMapEditor::Tool::Add &&
+                m->im_add->look() == PaletteButton::Look::Pressed)
                 ++seen;
         });
         probe.start(0);
@@ -1608,7 +1700,7 @@ private Q_SLOTS:
         probe.stop();
         QVERIFY(seen > 0);
         QCOMPARE(SeatMapEditor::PressedPause, 2001);
-        QVERIFY(m->ActiveTool.isEmpty());
+        QVERIFY(m->activeTool() == SeatMapEditor::Tool::None);
         QCOMPARE(m->im_add->look(), PaletteButton::Look::Normal);
     }
 };

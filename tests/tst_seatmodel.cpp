@@ -412,6 +412,87 @@ private Q_SLOTS:
         s.Height = static_cast<float>(seat.height());
         QCOMPARE(SlotModel::fitsStoredRange(s), fits);
     }
+
+    // Each edit a view follows is told once, in order, with the dirty flag after it; reading rows
+    // is told as one reset, not seat by seat.
+    void editsAreSignalled_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("load") << QStringLiteral("load") << QStringList{QStringLiteral("reset")};
+        QTest::newRow("remove all") << QStringLiteral("removeAll") << QStringList{QStringLiteral("reset")};
+        QTest::newRow("add into the hole")
+            << QStringLiteral("add") << QStringList{QStringLiteral("added 2"), QStringLiteral("dirty 1")};
+        QTest::newRow("remove") << QStringLiteral("remove")
+                                << QStringList{QStringLiteral("removed 3"), QStringLiteral("dirty 1")};
+        QTest::newRow("remove an empty slot") << QStringLiteral("removeEmpty") << QStringList{};
+        QTest::newRow("move") << QStringLiteral("move")
+                              << QStringList{QStringLiteral("moved 1"), QStringLiteral("dirty 1")};
+        QTest::newRow("move an empty slot") << QStringLiteral("moveEmpty") << QStringList{};
+        QTest::newRow("saved") << QStringLiteral("clean") << QStringList{};
+    }
+    void editsAreSignalled()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, told);
+        SlotModel model;
+        model.load({row(1, 100, 200, 190, 290), row(3, 300, 200, 390, 290)});
+        QStringList heard;
+        connect(&model, &SlotModel::seatsReset, this, [&]() { heard << QStringLiteral("reset"); });
+        connect(&model, &SlotModel::seatAdded, this,
+                [&](int s) { heard << QStringLiteral("added %1").arg(s); });
+        connect(&model, &SlotModel::seatRemoved, this,
+                [&](int s) { heard << QStringLiteral("removed %1").arg(s); });
+        connect(&model, &SlotModel::seatMoved, this,
+                [&](int s) { heard << QStringLiteral("moved %1").arg(s); });
+        connect(&model, &SlotModel::dirtyChanged, this,
+                [&](bool d) { heard << QStringLiteral("dirty %1").arg(int(d)); });
+        Seat added;
+        added.Left = 500;
+        added.Top = 200;
+        added.Width = 90;
+        added.Height = 90;
+        added.visible = true;
+        if (edit == QLatin1String("load"))
+            model.load({row(2, 100, 200, 190, 290)});
+        else if (edit == QLatin1String("removeAll"))
+            model.removeAll();
+        else if (edit == QLatin1String("add"))
+            QCOMPARE(model.addSeat(added), 2);
+        else if (edit == QLatin1String("remove"))
+            model.remove(3);
+        else if (edit == QLatin1String("removeEmpty"))
+            model.remove(2);
+        else if (edit == QLatin1String("move"))
+            model.moveSeat(1, 700, 800);
+        else if (edit == QLatin1String("moveEmpty"))
+            model.moveSeat(2, 700, 800);
+        else
+            model.setDirty(false);
+        QCOMPARE(heard, told);
+        QCOMPARE(model.isDirty(), told.contains(QStringLiteral("dirty 1")));
+        if (edit == QLatin1String("move")) {
+            QCOMPARE(model.seat(1).Left, 700.0f);
+            QCOMPARE(model.seat(1).Top, 800.0f);
+            QCOMPARE(model.seat(1).Width, 90.0f);
+        }
+        if (edit == QLatin1String("add"))
+            QCOMPARE(model.seat(2).Left, 500.0f);
+    }
+
+    void addingIntoAFullModelChangesNothing()
+    {
+        SlotModel model;
+        model.load({row(MaxSlot, 100, 200, 190, 290)});
+        for (int i = 1; i < MaxSlot; ++i)
+            model.create(i);
+        int told = 0;
+        connect(&model, &SlotModel::seatAdded, this, [&]() { ++told; });
+        QVERIFY_THROWS_EXCEPTION(AppError, model.addSeat(Seat()));
+        QCOMPARE(told, 0);
+        QVERIFY(!model.isDirty());
+        QCOMPARE(model.LastHotspotIndex, MaxSlot);
+    }
 };
 
 KR_TEST_MAIN(TestSeatModel)

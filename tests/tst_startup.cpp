@@ -15,6 +15,7 @@
 #include "platform/odbcsetup.h"
 #include "platform/singleinstance.h"
 #include "seatmap/palettebutton.h"
+#include "seatmap/seatmapeditor.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +113,7 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime());
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* main = qobject_cast<FStdAdmin*>(w)) {
-                main->SeatMapDirty = false;
+                main->seatMap->setDirty(false);
                 main->close();
             }
         }
@@ -489,30 +490,30 @@ private Q_SLOTS:
         QVERIFY(main);
         QVERIFY(!QDir(LayoutFolder::baseFolder()).exists(QStringLiteral("layout-999999")));
         QCOMPARE(main->windowTitle(), QStringLiteral("KRAdmin"));
-        QCOMPARE(main->CurrentTheater, 0);
-        QVERIFY(!main->SeatMapDirty);
+        QCOMPARE(main->seatMap->currentTheater(), 0);
+        QVERIFY(!main->seatMap->isDirty());
 
         const QString folder = main->layoutFolder();
         QVERIFY(!folder.isEmpty());
         QVERIFY(!folder.startsWith(QCoreApplication::applicationDirPath()));
-        QCOMPARE(main->LayoutFiles.value(0), QString());
-        QCOMPARE(main->LayoutFiles.value(1), folder + QStringLiteral("/krstudio2.JPG"));
-        QCOMPARE(main->LayoutFiles.value(2), QString());
-        QCOMPARE(main->LayoutFiles.value(3), folder + QStringLiteral("/krstudio4.gif"));
-        QFile two(main->LayoutFiles.value(1));
+        QCOMPARE(main->seatMap->layoutFiles().value(0), QString());
+        QCOMPARE(main->seatMap->layoutFiles().value(1), folder + QStringLiteral("/krstudio2.JPG"));
+        QCOMPARE(main->seatMap->layoutFiles().value(2), QString());
+        QCOMPARE(main->seatMap->layoutFiles().value(3), folder + QStringLiteral("/krstudio4.gif"));
+        QFile two(main->seatMap->layoutFiles().value(1));
         QVERIFY(two.open(QIODevice::ReadOnly));
         QCOMPARE(two.readAll(), first);
-        QFile four(main->LayoutFiles.value(3));
+        QFile four(main->seatMap->layoutFiles().value(3));
         QVERIFY(four.open(QIODevice::ReadOnly));
         QCOMPARE(four.readAll(), third);
 
         // Theaters 1 and 3 have no picture: their buttons hide and the others pack to the left.
-        QVERIFY(main->im_studio[0]->isHidden());
-        QVERIFY(!main->im_studio[1]->isHidden());
-        QVERIFY(main->im_studio[2]->isHidden());
-        QVERIFY(!main->im_studio[3]->isHidden());
-        QCOMPARE(main->im_studio[1]->x(), FStdAdmin::theaterButtonHome(1).x() - 660 / 15);
-        QCOMPARE(main->im_studio[3]->x(), FStdAdmin::theaterButtonHome(3).x() - 1320 / 15);
+        QVERIFY(main->seatMap->im_studio[0]->isHidden());
+        QVERIFY(!main->seatMap->im_studio[1]->isHidden());
+        QVERIFY(main->seatMap->im_studio[2]->isHidden());
+        QVERIFY(!main->seatMap->im_studio[3]->isHidden());
+        QCOMPARE(main->seatMap->im_studio[1]->x(), SeatMapEditor::theaterButtonHome(1).x() - 660 / 15);
+        QCOMPARE(main->seatMap->im_studio[3]->x(), SeatMapEditor::theaterButtonHome(3).x() - 1320 / 15);
 
         AdminRow row = adminRow();
         QCOMPARE(row.logon, QStringLiteral("1"));
@@ -524,20 +525,20 @@ private Q_SLOTS:
         QCOMPARE(g_login, QStringLiteral("1"));
 
         // Close with an unsaved seat map, answered Cancel: nothing changes.
-        main->SeatMapDirty = true;
-        main->CurrentTheater = 2;
+        main->seatMap->setDirty(true);
+        main->seatMap->setCurrentTheater(2);
         boxes.expect(QStringLiteral("Data Theater 2 Telah Berubah. Simpan Kemudian Exit ?"),
                      QStringLiteral("Perhatian"), MsgIcon::Exclamation, MsgCancel);
         QVERIFY(!main->close());
         QCOMPARE(adminRow().logon, QStringLiteral("1"));
-        QVERIFY(QFile::exists(main->LayoutFiles.value(1)));
+        QVERIFY(QFile::exists(main->seatMap->layoutFiles().value(1)));
         QVERIFY(Db::isOpen());
 
         // Answered No: logged out, connection closed, pictures gone.
         Clock::advance(65);
         boxes.expect(QStringLiteral("Data Theater 2 Telah Berubah. Simpan Kemudian Exit ?"),
                      QStringLiteral("Perhatian"), MsgIcon::Exclamation, MsgNo);
-        const QStringList files = main->LayoutFiles;
+        const QStringList files = main->seatMap->layoutFiles();
         QVERIFY(main->close());
         QVERIFY(!Db::isOpen());
         for (const QString& file : files) {
@@ -579,7 +580,7 @@ private Q_SLOTS:
         FStdAdmin* main = krtest::loginAsAdministrator();
         QVERIFY(main);
         QCOMPARE((QList<int>{g_sold_c, g_chosed_c, g_else_c, g_max_chose, g_buka, g_tutup}), expected);
-        QCOMPARE(main->tx_nomor->font().pointSize(), fontSize);
+        QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), fontSize);
         QVERIFY(!main->m_save->isEnabled());
         QVERIFY(!main->m_design->isEnabled());
         QVERIFY(!main->m_show->isEnabled());
