@@ -137,6 +137,9 @@ void formatStamp(const DateTime& value, bool withTime, char* out)
         put(value.minute, 2);
         *out++ = ':';
         put(value.second, 2);
+        // The milliseconds, as the ODBC drivers store a date and time value.
+        for (const char c : {'.', '0', '0', '0'})
+            *out++ = c;
     }
     *out = 0;
 }

@@ -107,8 +107,10 @@ std::unique_ptr<Session> openSession();
 // The session on the shared ODBC connection whatever the data source.
 std::unique_ptr<Session> odbcSession();
 
-// Text of a date and time value as the engines store and print it ("yyyy-mm-dd hh:mm:ss").
-void formatStamp(const DateTime& value, bool withTime, char* out); // out holds 20 bytes
+// Text of a date and time value as the ODBC drivers hand it to the engines ("yyyy-mm-dd" or
+// "yyyy-mm-dd hh:mm:ss.000").
+constexpr int StampTextSize = 24;
+void formatStamp(const DateTime& value, bool withTime, char* out); // out holds StampTextSize bytes
 // Reads "yyyy-mm-dd", "yyyy-mm-dd hh:mm[:ss[.fff]]" (also with "T"); false for any other text.
 bool parseStamp(const char* text, int length, DateTime* value);
 

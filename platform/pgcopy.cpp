@@ -88,7 +88,7 @@ void run(PGconn* conn, const char* sql)
 class TextRows : public Rows
 {
 public:
-    explicit TextRows(size_t columns) : m_scratch(columns) {}
+    explicit TextRows(const std::vector<Type>& types) : m_scratch(types.size()), m_types(types) {}
     bool isNull(int column, int row) const override { return field(column, row) == nullptr; }
     int32_t intValue(int column, int row) const override
     {
@@ -121,6 +121,8 @@ public:
                            QStringLiteral("Type mismatch: nilai tanggal %1 tidak dapat dibaca")
                                .arg(QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size()))),
                            QStringLiteral("PostgreSQL"));
+        if (m_types[static_cast<size_t>(column)] == Type::Date)
+            t.hour = t.minute = t.second = 0;
         return t;
     }
 
@@ -139,14 +141,15 @@ protected:
         return d;
     }
     mutable std::vector<std::string> m_scratch;
+    std::vector<Type> m_types;
 };
 
 // The rows of "COPY (select ...) TO STDOUT", one line at a time.
 class CopyRows : public TextRows
 {
 public:
-    CopyRows(PGconn* conn, const QString& sql, size_t columns)
-        : TextRows(columns), m_conn(conn), m_fields(columns), m_null(columns)
+    CopyRows(PGconn* conn, const QString& sql, const std::vector<Type>& types)
+        : TextRows(types), m_conn(conn), m_fields(types.size()), m_null(types.size())
     {
         const QByteArray copy = "COPY (" + sql.toUtf8() + ") TO STDOUT";
         Result r(PQexec(conn, copy.constData()));
@@ -289,7 +292,7 @@ private:
 class ResultRows : public TextRows
 {
 public:
-    ResultRows(PGresult* result, size_t columns) : TextRows(columns), m_result(result) {}
+    ResultRows(PGresult* result, const std::vector<Type>& types) : TextRows(types), m_result(result) {}
     int fetch() override
     {
         if (m_done)
@@ -394,7 +397,7 @@ public:
     }
     void setDateTime(int column, const DateTime& value) override
     {
-        char text[20];
+        char text[StampTextSize];
         formatStamp(value, m_types[static_cast<size_t>(column)] == Type::Timestamp, text);
         m_fields[static_cast<size_t>(column)] = text;
     }
@@ -591,7 +594,7 @@ public:
                                const QStringList& textBinds) override
     {
         if (textBinds.isEmpty())
-            return std::make_unique<CopyRows>(m_conn, sql, types.size());
+            return std::make_unique<CopyRows>(m_conn, sql, types);
         QVariantList binds;
         for (const QString& b : textBinds)
             binds << b;
@@ -607,7 +610,7 @@ public:
                            QStringLiteral("PostgreSQL"));
         }
         // The rows own the result from here.
-        return std::make_unique<ResultRows>(result, types.size());
+        return std::make_unique<ResultRows>(result, types);
     }
     std::unique_ptr<RowInserter> inserter(const QString& table, const QStringList& columns,
                                           const std::vector<Type>& types) override

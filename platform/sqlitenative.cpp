@@ -117,6 +117,9 @@ public:
                            QStringLiteral("Type mismatch: nilai tanggal %1 tidak dapat dibaca")
                                .arg(QString::fromUtf8(text, length)),
                            QStringLiteral("SQLite"));
+        // A date alone, as the ODBC driver hands a date column over, whatever the text holds.
+        if (m_types[static_cast<size_t>(column)] == Type::Date)
+            value.hour = value.minute = value.second = 0;
         return value;
     }
 
@@ -150,7 +153,7 @@ public:
     }
     void setDateTime(int column, const DateTime& value) override
     {
-        char text[20];
+        char text[StampTextSize];
         formatStamp(value, m_types[static_cast<size_t>(column)] == Type::Timestamp, text);
         check(sqlite3_bind_text(m_statement.get(), column + 1, text, -1, SQLITE_TRANSIENT));
     }
@@ -337,7 +340,7 @@ private:
                 case QMetaType::QDate: {
                     const bool date = v.metaType().id() == QMetaType::QDate;
                     const QDateTime t = v.toDateTime();
-                    char text[20];
+                    char text[StampTextSize];
                     formatStamp(DateTime{static_cast<int16_t>(t.date().year()),
                                          static_cast<uint16_t>(t.date().month()),
                                          static_cast<uint16_t>(t.date().day()),

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
+#include "platform/bulksession.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/network.h"
@@ -200,6 +201,73 @@ QStringList configurationTables()
     return {"t_studio", "t_film", "t_ref", "t_seat", "t_user"};
 }
 
+// For its lifetime the backup and the restore run on the shared ODBC connection whatever the data
+// source, as every data source but SQLite and PostgreSQL does.
+class OdbcPath
+{
+public:
+    OdbcPath() { qputenv("KR_BULK_PATH", "odbc"); }
+    ~OdbcPath() { qunsetenv("KR_BULK_PATH"); }
+    OdbcPath(const OdbcPath&) = delete;
+    OdbcPath& operator=(const OdbcPath&) = delete;
+};
+
+// Every stored value of every table as the engine itself renders it, with its storage class on
+// SQLite: two ways of storing the same rows must leave the same values in the same forms.
+QStringList storedValues()
+{
+    QStringList rows;
+    for (const QString& table : schema::Tables) {
+        QString sql;
+        if (TestEnvironment::onServer()) {
+            sql = QStringLiteral("Select cast(t.* as text) From %1 t").arg(table);
+        } else {
+            QStringList parts;
+            QSqlQuery columns = Db::query(QStringLiteral("Select name From pragma_table_info(?)"), {table});
+            while (columns.next())
+                parts << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(columns.value(0).toString());
+            sql = QStringLiteral("Select %1 From %2").arg(parts.join(QStringLiteral(" || '|' || ")), table);
+        }
+        QStringList lines;
+        QSqlQuery q = Db::query(sql);
+        while (q.next())
+            lines << table + QStringLiteral(": ") + q.value(0).toString();
+        lines.sort();
+        rows << lines;
+    }
+    return rows;
+}
+
+// What a backup run left: its files' bytes by name, or the error it stopped with.
+struct BackupOutcome {
+    QString error;
+    QMap<QString, QByteArray> files;
+};
+
+BackupOutcome backupInto(const QString& folder)
+{
+    BackupOutcome outcome;
+    QDir().mkpath(folder);
+    try {
+        writeBackup(QDir(folder).filePath(QStringLiteral("harian.dat")), true, true);
+    } catch (const AppError& e) {
+        outcome.error = e.text();
+    }
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        outcome.files[name] = fileBytes(QDir(folder).filePath(name));
+    return outcome;
+}
+
+// The safety sets of the last restore, by name; the folder is emptied for the next one.
+QMap<QString, QByteArray> takeSafetySets()
+{
+    QMap<QString, QByteArray> files;
+    QDir folder(safetyBackupFolder());
+    for (const QString& name : folder.entryList(QDir::Files))
+        files[name] = fileBytes(folder.filePath(name));
+    folder.removeRecursively();
+    return files;
+}
 } // namespace
 
 class TestBackup : public QObject
@@ -320,6 +388,123 @@ private Q_SLOTS:
         for (int theater = 1; theater <= 2; ++theater)
             QCOMPARE(fileBytes(picturePath(second, theater)), fileBytes(picturePath(first, theater)));
         QVERIFY(fileBytes(first).contains("Caf\xe9 \x80 \x93\x8e\x94|17500.25|"));
+    }
+
+    // The engine's own library and the ODBC connection write the same sets byte for byte, stop at
+    // the same values with the same words, and store the same values on a restore.
+    void nativeAndOdbcPathsAgree_data()
+    {
+        QTest::addColumn<QStringList>("fixture");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the sample set") << QStringList() << false;
+        QTest::newRow("empty tables")
+            << QStringList{"Delete from t_studio", "Delete from t_film", "Delete from t_ref",
+                           "Delete from t_seat",   "Delete from t_user", "Delete from t_transaksi",
+                           "Delete from t_jurtrn"}
+            << false;
+        QTest::newRow("texts of the code page, blanks, backslash, tab, quote")
+            << QStringList{"Insert into t_film (std,judul,tiket,dari_tgl,nofilm) values "
+                           "(2,'  Café € “Ž” \\\\ a\tb ''x''  ',17500.25,'2026-02-03',7)",
+                           "Insert into t_jurtrn "
+                           "(std,showtime,tgl,nofilm,tiket,jumlah,chg_dt,uid,totseat,opr) "
+                           "values (2,'19:00','2026-02-03 10:11:12',7,3,52500.5,'2026-02-03 10:11:12','ani',"
+                           "100,'  op ')",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "chg_dt,nofilm) values ('X\\\\1',2,'A\t1',32767,'19:00','ani','pc \\N',1,'1',"
+                           "'1999-12-31 23:59:59',2)"}
+            << false;
+        QTest::newRow("null values and dates without a time")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "nofilm) values ('SOLO',1,'B2',3,'13:00','ani','pc',1,'1',4)",
+                           "Insert into t_jurtrn (std,showtime,tgl,nofilm,tiket,jumlah,uid,totseat,opr) "
+                           "values "
+                           "(4,'13:00','2026-05-06',4,1,0,'ani',10,'ani')",
+                           "Insert into t_seat (std,idx,x1,y1,x2,y2) values (2,77,1,2,3,4)",
+                           "Insert into t_film (std,judul,tiket,nofilm) values (3,'Tanpa Tanggal',0.5,11)"}
+            << false;
+        QTest::newRow("many rows")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "chg_dt,nofilm) Select notiket || 'b', std, kursi, urutan, showtime, operator, "
+                           "pc, noprt,"
+                           " status, chg_dt, nofilm From t_transaksi",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "chg_dt,nofilm) Select notiket || 'c', std, kursi, urutan, showtime, operator, "
+                           "pc, noprt,"
+                           " status, chg_dt, nofilm From t_transaksi"}
+            << false;
+        QTest::newRow("bar in a title")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'a|b',1,8)"} << true;
+        QTest::newRow("seat number beyond 16 bits")
+            << QStringList{"Insert into t_transaksi (notiket,std,kursi,urutan,nofilm) values "
+                           "('B',1,'A1',70000,1)"}
+            << true;
+        QTest::newRow("day before 1601")
+            << QStringList{"Insert into t_transaksi (notiket,std,kursi,chg_dt,nofilm) values "
+                           "('B',1,'A1','1500-01-01 10:00:00',1)"}
+            << true;
+        QTest::newRow("required value missing")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'Tanpa Nomor',1,null)"}
+            << true;
+    }
+    void nativeAndOdbcPathsAgree()
+    {
+        QFETCH(QStringList, fixture);
+        QFETCH(bool, fails);
+        if (QTest::currentDataTag() == QLatin1String("seat number beyond 16 bits") &&
+            TestEnvironment::onServer())
+            QSKIP("the server refuses such a value when it is stored");
+        QTemporaryDir work;
+        {
+            OdbcPath odbc;
+            runRestore(
+                inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                true, true, g_local_ip);
+        }
+        for (const QString& sql : fixture)
+            TestEnvironment::exec(sql);
+        takeSafetySets();
+        // The data source's engine has its own way here.
+        QCOMPARE(bulk::openSession()->kind(), TestEnvironment::engine());
+
+        BackupOutcome viaOdbc;
+        {
+            OdbcPath odbc;
+            viaOdbc = backupInto(QDir(work.path()).filePath(QStringLiteral("odbc")));
+        }
+        const BackupOutcome native = backupInto(QDir(work.path()).filePath(QStringLiteral("native")));
+        QCOMPARE(native.error, viaOdbc.error);
+        QCOMPARE(native.files.keys(), viaOdbc.files.keys());
+        for (const QString& name : native.files.keys())
+            QCOMPARE(native.files[name].split('\n'), viaOdbc.files[name].split('\n'));
+        QVERIFY2(!native.error.isEmpty() == fails, qPrintable(native.error));
+        if (fails) {
+            QVERIFY(native.files.isEmpty());
+            return;
+        }
+        QVERIFY(native.files.contains(QStringLiteral("harian.dat")));
+
+        // Both ways restore the set into the same database: the same values stored, the same safety
+        // sets written before.
+        const QString set = QDir(work.path()).filePath(QStringLiteral("native/harian.dat"));
+        {
+            OdbcPath odbc;
+            runRestore(inspectRestoreSet(set, true, true), true, true, g_local_ip);
+        }
+        const QStringList afterOdbc = storedValues();
+        const QMap<QString, QByteArray> safetyOdbc = takeSafetySets();
+        runRestore(inspectRestoreSet(set, true, true), true, true, g_local_ip);
+        const QStringList afterNative = storedValues();
+        QCOMPARE(afterNative, afterOdbc);
+        QCOMPARE(takeSafetySets(), safetyOdbc);
+        QVERIFY(safetyOdbc.contains(QStringLiteral("sebelum-restore-20260301-080000-000.dat")));
+        // The restore gives back what was backed up.
+        const BackupOutcome again = backupInto(QDir(work.path()).filePath(QStringLiteral("again")));
+        QCOMPARE(again.error, QString());
+        QCOMPARE(again.files, native.files);
     }
 
     // A text the format cannot carry, or an empty field the restore must have, stops the backup;
