@@ -238,6 +238,35 @@ QStringList storedValues()
     return rows;
 }
 
+// The lines of a set with the rows of each section in sorted order.
+QList<QByteArray> linesBySection(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    auto start = lines.begin();
+    for (auto i = lines.begin(); i != lines.end(); ++i) {
+        if (i->startsWith('^') || i->startsWith("%%%") || i->startsWith("$$$")) {
+            std::sort(start, i);
+            start = i + 1;
+        }
+    }
+    std::sort(start, lines.end());
+    return lines;
+}
+
+// The same files with the same bytes. The server's order of rows whose sort columns are equal
+// depends on its plan (the driver reads through a cursor, which favours an index; COPY sorts), so
+// there the rows of each section are compared in sorted order.
+void compareSets(const QMap<QString, QByteArray>& actual, const QMap<QString, QByteArray>& expected)
+{
+    QCOMPARE(actual.keys(), expected.keys());
+    for (const QString& name : actual.keys()) {
+        if (TestEnvironment::onServer())
+            QCOMPARE(linesBySection(actual[name]), linesBySection(expected[name]));
+        else
+            QCOMPARE(actual[name].split('\n'), expected[name].split('\n'));
+    }
+}
+
 // What a backup run left: its files' bytes by name, or the error it stopped with.
 struct BackupOutcome {
     QString error;
@@ -477,9 +506,9 @@ private Q_SLOTS:
         }
         const BackupOutcome native = backupInto(QDir(work.path()).filePath(QStringLiteral("native")));
         QCOMPARE(native.error, viaOdbc.error);
-        QCOMPARE(native.files.keys(), viaOdbc.files.keys());
-        for (const QString& name : native.files.keys())
-            QCOMPARE(native.files[name].split('\n'), viaOdbc.files[name].split('\n'));
+        compareSets(native.files, viaOdbc.files);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(!native.error.isEmpty() == fails, qPrintable(native.error));
         if (fails) {
             QVERIFY(native.files.isEmpty());
@@ -499,12 +528,14 @@ private Q_SLOTS:
         runRestore(inspectRestoreSet(set, true, true), true, true, g_local_ip);
         const QStringList afterNative = storedValues();
         QCOMPARE(afterNative, afterOdbc);
-        QCOMPARE(takeSafetySets(), safetyOdbc);
+        compareSets(takeSafetySets(), safetyOdbc);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(safetyOdbc.contains(QStringLiteral("sebelum-restore-20260301-080000-000.dat")));
         // The restore gives back what was backed up.
         const BackupOutcome again = backupInto(QDir(work.path()).filePath(QStringLiteral("again")));
         QCOMPARE(again.error, QString());
-        QCOMPARE(again.files, native.files);
+        compareSets(again.files, native.files);
     }
 
     // A text the format cannot carry, or an empty field the restore must have, stops the backup;
