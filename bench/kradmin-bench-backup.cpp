@@ -340,15 +340,17 @@ int main(int argc, char** argv)
         struct Figures {
             double seconds = 0;
             double peak = 0;
+            double before = 0; // in use when the step began
         };
         auto measure = [](const std::function<void()>& f) {
             // The peak starts from the memory in use, without what earlier steps freed.
             malloc_trim(0);
             krtest::resetPeakMemory();
+            const double before = krtest::peakMemoryMiB();
             QElapsedTimer t;
             t.start();
             f();
-            return Figures{t.nsecsElapsed() / 1e9, krtest::peakMemoryMiB()};
+            return Figures{t.nsecsElapsed() / 1e9, krtest::peakMemoryMiB(), before};
         };
         // Backup of both groups by either way.
         const Figures backupOdbc =
@@ -434,7 +436,7 @@ int main(int argc, char** argv)
         out() << "\nRows: " << rows << " (backup file " << figure(fileBytes / 1048576.0, 1) << " MiB)\n";
         auto line = [&](const QString& name, const Figures& f) {
             out() << name << figure(f.seconds) << " s  " << figure(rows / f.seconds, 0) << " rows/s  peak "
-                  << figure(f.peak, 1) << " MiB\n";
+                  << figure(f.peak, 1) << " MiB (" << figure(f.before, 1) << " in use before)\n";
         };
         line(QStringLiteral("backup  native            "), backupNative);
         line(QStringLiteral("backup  ODBC              "), backupOdbc);
