@@ -546,6 +546,9 @@ public:
                 // Demonstration data names this computer as sales computer 1.
                 if (m_isRef && m_demonstration && section.columns[c].name == QLatin1String("pc1")) {
                     m_inserter->setText(column, m_localIp.data(), static_cast<int>(m_localIp.size()));
+                } else if (isAscii(v.text.data(), static_cast<int>(v.text.size()))) {
+                    // The code page's lower half is ASCII: handed over as it is.
+                    m_inserter->setAscii(column, v.text.data(), static_cast<int>(v.text.size()));
                 } else {
                     m_scratch.resize(static_cast<size_t>(v.text.size()));
                     windows1252ToUtf16(v.text, m_scratch.data());

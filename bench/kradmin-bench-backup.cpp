@@ -24,8 +24,8 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <malloc.h>
 #include <functional>
+#include <malloc.h>
 
 using namespace kr;
 
@@ -353,10 +353,14 @@ int main(int argc, char** argv)
             return Figures{t.nsecsElapsed() / 1e9, krtest::peakMemoryMiB(), before};
         };
         // Backup of both groups by either way.
-        const Figures backupOdbc =
-            measure([&] { onPath(true, [&] { backup::writeBackup(odbcSet, true, true); }); });
+        // KR_BENCH_NATIVE_ONLY=1 leaves the ODBC way out (for a profile of the native way).
+        const bool odbcToo = qEnvironmentVariable("KR_BENCH_NATIVE_ONLY") != QLatin1String("1");
+        const Figures backupOdbc = measure([&] {
+            if (odbcToo)
+                onPath(true, [&] { backup::writeBackup(odbcSet, true, true); });
+        });
         const Figures backupNative = measure([&] { backup::writeBackup(nativeSet, true, true); });
-        const QString sameSets = compareSets(nativeSet, odbcSet);
+        const QString sameSets = odbcToo ? compareSets(nativeSet, odbcSet) : QStringLiteral("not compared");
 
         // Check of that set.
         backup::SetSummary summary;
@@ -366,10 +370,11 @@ int main(int argc, char** argv)
 
         // Restore into the same database (its safety backup included) by either way.
         const Figures restoreOdbc = measure([&] {
-            onPath(true, [&] {
-                backup::runRestore(backup::inspectRestoreSet(nativeSet, true, true), true, true,
-                                   QStringLiteral("127.0.0.1"));
-            });
+            if (odbcToo)
+                onPath(true, [&] {
+                    backup::runRestore(backup::inspectRestoreSet(nativeSet, true, true), true, true,
+                                       QStringLiteral("127.0.0.1"));
+                });
         });
         const Figures restoreNative = measure([&] {
             backup::runRestore(backup::inspectRestoreSet(nativeSet, true, true), true, true,

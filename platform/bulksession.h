@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kr
@@ -60,11 +61,22 @@ public:
     virtual void setInt(int column, int32_t value) = 0;
     virtual void setDouble(int column, double value) = 0;
     virtual void setText(int column, const char16_t* text, int length) = 0;
+    // A text of ASCII characters alone, valid until addRow() returns.
+    virtual void setAscii(int column, const char* text, int length)
+    {
+        m_ascii.resize(static_cast<size_t>(length));
+        for (int i = 0; i < length; ++i)
+            m_ascii[static_cast<size_t>(i)] = static_cast<char16_t>(text[i]);
+        setText(column, m_ascii.data(), length);
+    }
     virtual void setDateTime(int column, const DateTime& value) = 0;
     // Ends the row; the row may wait in a buffer until a batch is full.
     virtual void addRow() = 0;
     // Sends the rows still waiting. Must be called before the inserter goes away to keep them.
     virtual void finish() = 0;
+
+private:
+    std::u16string m_ascii;
 };
 
 // The connection a backup or a restore runs on, with its one transaction: the shared ODBC connection,

@@ -395,6 +395,30 @@ public:
             }
         }
     }
+    void setAscii(int column, const char* text, int length) override
+    {
+        std::string& out = m_fields[static_cast<size_t>(column)];
+        out.clear();
+        for (int i = 0; i < length; ++i) {
+            switch (text[i]) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += text[i];
+                break;
+            }
+        }
+    }
     void setDateTime(int column, const DateTime& value) override
     {
         char text[StampTextSize];

@@ -151,6 +151,11 @@ public:
         check(sqlite3_bind_text16(m_statement.get(), column + 1, length ? text : u"", length * 2,
                                   SQLITE_TRANSIENT));
     }
+    void setAscii(int column, const char* text, int length) override
+    {
+        // ASCII is UTF-8 already; the text stays valid until the row is stored.
+        check(sqlite3_bind_text(m_statement.get(), column + 1, length ? text : "", length, SQLITE_STATIC));
+    }
     void setDateTime(int column, const DateTime& value) override
     {
         char text[StampTextSize];
