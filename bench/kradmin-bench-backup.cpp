@@ -376,9 +376,19 @@ int main(int argc, char** argv)
                                        QStringLiteral("127.0.0.1"));
                 });
         });
+        // The restore's own loading (emptying and filling the tables, the commit) begins with its first
+        // caption, after the check of the set and the safety backup.
+        QElapsedTimer loading;
+        backup::Progress loadProgress;
+        loadProgress.caption = [&loading](const QString&) {
+            if (!loading.isValid())
+                loading.start();
+        };
+        double loadSeconds = 0;
         const Figures restoreNative = measure([&] {
             backup::runRestore(backup::inspectRestoreSet(nativeSet, true, true), true, true,
-                               QStringLiteral("127.0.0.1"));
+                               QStringLiteral("127.0.0.1"), loadProgress);
+            loadSeconds = loading.nsecsElapsed() / 1e9;
         });
         Db::close();
 
@@ -456,6 +466,9 @@ int main(int argc, char** argv)
               << figure(backupOdbc.seconds / exportSeconds) << ")  target <= 1.5\n";
         out() << "restore native/tool = " << figure(restoreNative.seconds / importSeconds) << "  (ODBC/tool "
               << figure(restoreOdbc.seconds / importSeconds) << ")  target <= 1.5\n";
+        out() << "restore loading alone = " << figure(loadSeconds)
+              << " s, /tool = " << figure(loadSeconds / importSeconds)
+              << "  (after the check of the set and the safety backup)\n";
         out() << "peak memory (native) = " << figure(peak, 1) << " MiB  target <= 32" << Qt::endl;
     } catch (const AppError& e) {
         out() << "kradmin-bench-backup: " << e.text() << Qt::endl;

@@ -111,6 +111,7 @@ std::unique_ptr<Session> openSession()
         options.port = dataSourceValue(source, QStringLiteral("Port"));
         options.user = dataSourceValue(source, QStringLiteral("Username"));
         options.database = dataSourceValue(source, QStringLiteral("Database"));
+        options.sslMode = dataSourceValue(source, QStringLiteral("SSLmode"));
         return openPgSession(options);
     }
     return odbcSession();

@@ -317,6 +317,28 @@ private:
     mutable std::string_view m_current;
 };
 
+// One ASCII character in COPY's text format: backslash, tab and line ends escaped.
+void appendAscii(std::string& out, char c)
+{
+    switch (c) {
+    case '\\':
+        out += "\\\\";
+        break;
+    case '\t':
+        out += "\\t";
+        break;
+    case '\n':
+        out += "\\n";
+        break;
+    case '\r':
+        out += "\\r";
+        break;
+    default:
+        out += c;
+        break;
+    }
+}
+
 // Rows into "COPY table (columns) FROM STDIN" in its text format.
 class CopyInserter : public RowInserter
 {
@@ -363,23 +385,7 @@ public:
             if (u >= 0xD800 && u < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
                 u = 0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00);
             if (u < 0x80) {
-                switch (u) {
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                default:
-                    out += static_cast<char>(u);
-                    break;
-                }
+                appendAscii(out, static_cast<char>(u));
             } else if (u < 0x800) {
                 out += static_cast<char>(0xC0 | (u >> 6));
                 out += static_cast<char>(0x80 | (u & 0x3F));
@@ -399,25 +405,8 @@ public:
     {
         std::string& out = m_fields[static_cast<size_t>(column)];
         out.clear();
-        for (int i = 0; i < length; ++i) {
-            switch (text[i]) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += text[i];
-                break;
-            }
-        }
+        for (int i = 0; i < length; ++i)
+            appendAscii(out, text[i]);
     }
     void setDateTime(int column, const DateTime& value) override
     {
@@ -568,6 +557,7 @@ public:
         add("port", options.port);
         add("user", options.user);
         add("dbname", options.database);
+        add("sslmode", options.sslMode);
         add("client_encoding", QStringLiteral("UTF8"));
         add("application_name", QStringLiteral("kradmin"));
         std::vector<const char*> k, v;

@@ -12,6 +12,7 @@ struct PgOptions {
     QString port;
     QString user;
     QString database;
+    QString sslMode; // the data source's SSLmode, empty: libpq's default
 };
 
 // A session on libpq: large tables leave through "COPY (select ...) TO STDOUT" and come in through
