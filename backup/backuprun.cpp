@@ -651,7 +651,14 @@ QString writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transak
     for (int n = 2; QFile::exists(path); ++n)
         path = folder.filePath(stem + QStringLiteral("_%1.dat").arg(n));
     try {
-        writeSet(session, path, konfigurasi, transaksi, Progress(), true, false);
+        try {
+            writeSet(session, path, konfigurasi, transaksi, Progress(), true, false);
+        } catch (const bulk::NotNative&) {
+            // A stored value the engine's library cannot hand over as the driver does: the set is
+            // read again through the shared connection. The restore holds the write lock and has
+            // written nothing yet, so that connection reads the same rows.
+            writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, Progress(), true, false);
+        }
     } catch (...) {
         removeSet(path);
         throw;
@@ -707,8 +714,15 @@ void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Pr
                  bool inTransaction)
 {
     // A caller's own transaction is one on the shared connection: the backup reads inside it.
-    const std::unique_ptr<bulk::Session> session = inTransaction ? bulk::odbcSession() : bulk::openSession();
-    writeSet(*session, path, konfigurasi, transaksi, progress, inTransaction, true);
+    std::unique_ptr<bulk::Session> session = inTransaction ? bulk::odbcSession() : bulk::openSession();
+    try {
+        writeSet(*session, path, konfigurasi, transaksi, progress, inTransaction, true);
+    } catch (const bulk::NotNative&) {
+        // A stored value the engine's library cannot hand over as the driver does (a date in a form
+        // of its own ...): nothing was put in place; the whole set is written again the ODBC way.
+        session.reset();
+        writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, progress, inTransaction, true);
+    }
 }
 
 namespace

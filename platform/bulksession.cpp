@@ -153,6 +153,8 @@ bool parseStamp(const char* text, int length, DateTime* value)
     const int year = digits(text, 4), month = digits(text + 5, 2), day = digits(text + 8, 2);
     if (year < 0 || month < 0 || day < 0)
         return false;
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return false;
     value->year = static_cast<int16_t>(year);
     value->month = static_cast<uint16_t>(month);
     value->day = static_cast<uint16_t>(day);
@@ -161,7 +163,7 @@ bool parseStamp(const char* text, int length, DateTime* value)
     if (length < 16 || (text[10] != ' ' && text[10] != 'T') || text[13] != ':')
         return false;
     const int hour = digits(text + 11, 2), minute = digits(text + 14, 2);
-    if (hour < 0 || minute < 0)
+    if (hour < 0 || minute < 0 || hour > 23 || minute > 59)
         return false;
     value->hour = static_cast<uint16_t>(hour);
     value->minute = static_cast<uint16_t>(minute);
@@ -170,7 +172,7 @@ bool parseStamp(const char* text, int length, DateTime* value)
     if (length < 19 || text[16] != ':')
         return false;
     const int second = digits(text + 17, 2);
-    if (second < 0)
+    if (second < 0 || second > 59)
         return false;
     value->second = static_cast<uint16_t>(second);
     if (length == 19)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,15 @@ public:
     virtual void insert(const QString& table, const Fields& fields) = 0;
 };
 
+// Thrown by an engine library's session for a stored value that it cannot hand over exactly as the
+// ODBC driver does (a date and time value in a form of its own, a number stored as text ...): the
+// caller runs the step again on the ODBC connection, which reads it as it always did.
+class NotNative : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "value for the ODBC way"; }
+};
+
 // The session for the shared connection's data source: the engine's own library for a SQLite or a
 // PostgreSQL data source, else the ODBC connection itself. The environment switch
 // KR_BULK_PATH=odbc keeps every data source on the ODBC connection (tests and benchmarks compare
@@ -123,7 +133,8 @@ std::unique_ptr<Session> odbcSession();
 // "yyyy-mm-dd hh:mm:ss.000").
 constexpr int StampTextSize = 24;
 void formatStamp(const DateTime& value, bool withTime, char* out); // out holds StampTextSize bytes
-// Reads "yyyy-mm-dd", "yyyy-mm-dd hh:mm[:ss[.fff]]" (also with "T"); false for any other text.
+// Reads "yyyy-mm-dd", "yyyy-mm-dd hh:mm[:ss[.fff]]" (also with "T") of a valid month, day and time of
+// day; false for any other text.
 bool parseStamp(const char* text, int length, DateTime* value);
 
 } // namespace bulk

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <climits>
+
 #include <sqlite3.h>
 
 namespace kr::bulk
@@ -85,12 +87,52 @@ public:
                            QStringLiteral("Jumlah kolom hasil tidak sesuai: ") + sql,
                            QStringLiteral("SQLite"));
     }
-    int fetch() override { return m_statement.step() ? 1 : 0; }
+    int fetch() override
+    {
+        if (!m_statement.step())
+            return 0;
+        // Values of the storage class the driver's conversion would treat otherwise go the ODBC way.
+        sqlite3_stmt* s = m_statement.get();
+        for (size_t c = 0; c < m_types.size(); ++c) {
+            const int stored = sqlite3_column_type(s, static_cast<int>(c));
+            if (stored == SQLITE_NULL)
+                continue;
+            bool plain = false;
+            switch (m_types[c]) {
+            case Type::Int:
+                plain = stored == SQLITE_INTEGER;
+                break;
+            case Type::Double:
+                plain = stored == SQLITE_INTEGER || stored == SQLITE_FLOAT;
+                break;
+            case Type::Text:
+                plain = stored == SQLITE_TEXT || stored == SQLITE_INTEGER;
+                break;
+            case Type::Timestamp:
+            case Type::Date: {
+                DateTime t;
+                plain = stored == SQLITE_TEXT &&
+                        parseStamp(reinterpret_cast<const char*>(sqlite3_column_text(s, static_cast<int>(c))),
+                                   sqlite3_column_bytes(s, static_cast<int>(c)), &t);
+                break;
+            }
+            }
+            if (!plain)
+                throw NotNative();
+        }
+        return 1;
+    }
     bool isNull(int column, int) const override
     {
         return sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL;
     }
-    int32_t intValue(int column, int) const override { return sqlite3_column_int(m_statement.get(), column); }
+    int32_t intValue(int column, int) const override
+    {
+        const sqlite3_int64 value = sqlite3_column_int64(m_statement.get(), column);
+        if (value < INT32_MIN || value > INT32_MAX)
+            throw NotNative();
+        return static_cast<int32_t>(value);
+    }
     double doubleValue(int column, int) const override
     {
         return sqlite3_column_double(m_statement.get(), column);
@@ -113,10 +155,7 @@ public:
         const char* text = utf8Text(column, 0, &length);
         DateTime value;
         if (!parseStamp(text, length, &value))
-            throw AppError(13,
-                           QStringLiteral("Type mismatch: nilai tanggal %1 tidak dapat dibaca")
-                               .arg(QString::fromUtf8(text, length)),
-                           QStringLiteral("SQLite"));
+            throw NotNative();
         // A date alone, as the ODBC driver hands a date column over, whatever the text holds.
         if (m_types[static_cast<size_t>(column)] == Type::Date)
             value.hour = value.minute = value.second = 0;
@@ -303,12 +342,16 @@ private:
         case SQLITE_NULL:
             return QVariant();
         case SQLITE_INTEGER: {
+            if (isDateType(sqlite3_column_decltype(s, c)))
+                throw NotNative();
             const qint64 n = sqlite3_column_int64(s, c);
             if (n >= INT_MIN && n <= INT_MAX)
                 return QVariant(static_cast<int>(n));
             return QVariant(n);
         }
         case SQLITE_FLOAT:
+            if (isDateType(sqlite3_column_decltype(s, c)))
+                throw NotNative();
             return QVariant(sqlite3_column_double(s, c));
         case SQLITE_BLOB: {
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, c));
@@ -317,10 +360,12 @@ private:
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
             const int length = sqlite3_column_bytes(s, c);
+            if (!isDateType(sqlite3_column_decltype(s, c)))
+                return QVariant(QString::fromUtf8(text, length));
             DateTime t;
-            if (isDateType(sqlite3_column_decltype(s, c)) && parseStamp(text, length, &t))
-                return QVariant(QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)));
-            return QVariant(QString::fromUtf8(text, length));
+            if (!parseStamp(text, length, &t))
+                throw NotNative();
+            return QVariant(QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)));
         }
         }
     }

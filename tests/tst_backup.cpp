@@ -465,6 +465,82 @@ private Q_SLOTS:
                            "pc, noprt,"
                            " status, chg_dt, nofilm From t_transaksi"}
             << false;
+        QTest::newRow("stamp that is no date")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "chg_dt,nofilm) values ('K',1,'B2',3,'13:00','ani','pc',1,'1','kemarin',4)"}
+            << false;
+        // Stamps stored in forms of their own (by other programs): the driver reads some, takes others
+        // for null; the backup gives the same set either way.
+        QTest::newRow("stamps stored in other forms")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K1',1,'B2',3,'13:00','ani','pc',1,'1',2461000.25,4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K2',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02T10:11:12',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K3',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K4',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11:12.75',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K5',1,'B2',3,'13:00','ani','pc',1,'1','2026-1-2 3:04:05',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K6',1,'B2',3,'13:00','ani','pc',1,'1',' 2026-01-02 10:11:12 ',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K7',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K8',1,'B2',3,'13:00','ani','pc',1,'1',20260102,4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K9',1,'B2',3,'13:00','ani','pc',1,'1','2026/01/02 10:11:12',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K10',1,'B2',3,'13:00','ani','pc',1,'1','02-01-2026 10:11:12',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K11',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11:12+07:00',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K12',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 25:61:00',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K13',1,'B2',3,'13:00','ani','pc',1,'1','2026-13-45',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K14',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02  10:11:12',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K15',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K16',1,'B2',3,'13:00','ani','pc',1,'1','20260102101112',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K17',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11:12Z',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K18',1,'B2',3,'13:00','ani','pc',1,'1','',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K19',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02x',4)"}
+            << false;
+        QTest::newRow("numbers and texts stored in other classes")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "chg_dt,nofilm) values (12345,1,'B2',3.5,'13:00','ani','pc',1,'1',null,4)",
+                           "Insert into t_film (std,judul,tiket,nofilm) values (2,2.5,'25000',8)",
+                           "Update t_studio set showdate = 20260101 where std = 2"}
+            << false;
+        QTest::newRow("price stored as a word")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'Murah','murah',8)"}
+            << true;
         QTest::newRow("bar in a title")
             << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'a|b',1,8)"} << true;
         QTest::newRow("seat number beyond 16 bits")
@@ -483,8 +559,11 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, fixture);
         QFETCH(bool, fails);
-        if (QTest::currentDataTag() == QLatin1String("seat number beyond 16 bits") &&
-            TestEnvironment::onServer())
+        // Values of a type or range the server refuses when they are stored.
+        const QStringList fileOnly{"seat number beyond 16 bits", "stamp that is no date",
+                                   "stamps stored in other forms",
+                                   "numbers and texts stored in other classes", "price stored as a word"};
+        if (fileOnly.contains(QString::fromLatin1(QTest::currentDataTag())) && TestEnvironment::onServer())
             QSKIP("the server refuses such a value when it is stored");
         QTemporaryDir work;
         {
