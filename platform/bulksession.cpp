@@ -94,6 +94,13 @@ std::unique_ptr<Session> openSession()
         return odbcSession();
     const QString engine = Db::engine();
     if (engine == QLatin1String("sqlite") && !Db::databaseFile().isEmpty()) {
+        // The path must still name the file the shared connection has open; otherwise the run stays
+        // on that connection, which reads the file it opened and refuses to write (as before).
+        try {
+            Db::checkDatabaseFile();
+        } catch (const AppError&) {
+            return odbcSession();
+        }
         SqliteOptions options;
         options.path = Db::databaseFile();
         options.journalMode = dataSourceValue(source, QStringLiteral("JournalMode"));

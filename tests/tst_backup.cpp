@@ -617,6 +617,35 @@ private Q_SLOTS:
         compareSets(again.files, native.files);
     }
 
+    // A database file deleted or replaced under the running program: the backup reads the file the
+    // shared connection opened, the restore refuses to write, and the file now at the path is not
+    // touched (no second connection opens it).
+    void replacedDatabaseFile()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("a server database has no file");
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        const QString path = Db::databaseFile();
+        const QString other = TestEnvironment::instance().newDatabase(QStringLiteral("lain"));
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".lama")));
+        QVERIFY(QFile::copy(other, path));
+        const QByteArray replacement = fileBytes(path);
+        const QString set = QDir(work.path()).filePath(QStringLiteral("ganti/harian.dat"));
+        QDir(work.path()).mkpath(QStringLiteral("ganti"));
+        writeBackup(set, true, true);
+        QVERIFY(fileBytes(set).contains("|Ayat-Ayat Cinta|"));
+        try {
+            runRestore(inspectRestoreSet(set, true, true), true, true, g_local_ip);
+            QFAIL("a restore wrote into a replaced database file");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), AppError::DatabaseFileChanged);
+        }
+        QCOMPARE(fileBytes(path), replacement);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    }
+
     // A text the format cannot carry, or an empty field the restore must have, stops the backup;
     // the set it would replace stays whole.
     void failingBackupKeepsTheOldSet_data()
