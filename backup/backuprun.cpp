@@ -2,9 +2,9 @@
 
 #include "backup/backupsets.h"
 #include "core/schema.h"
+#include "platform/bulksession.h"
 #include "platform/clock.h"
 #include "platform/db.h"
-#include "platform/odbcbulk.h"
 
 #include <QDir>
 #include <QFile>
@@ -404,11 +404,11 @@ void appendStudioField(Out& out, const Column& column, const QVariant& value, bo
     }
 }
 
-void writeStudios(SetWriter& writer, const QString& path, const Section& section, bool strict)
+void writeStudios(bulk::Session& session, SetWriter& writer, const QString& path, const Section& section,
+                  bool strict)
 {
-    QSqlQuery q = Db::query(section.backupSql);
     const Column& pictureColumn = section.columns.back();
-    while (q.next()) {
+    for (const QVariantList& q : session.queryAll(section.backupSql)) {
         const QVariant picture = q.value(14);
         const int theater = q.value(0).toInt();
         // The theater number names the picture file: checked before the file is made.
@@ -437,7 +437,7 @@ void writeStudios(SetWriter& writer, const QString& path, const Section& section
     }
 }
 
-void writeRows(SetWriter& writer, const Section& section, bool strict)
+void writeRows(bulk::Session& session, SetWriter& writer, const Section& section, bool strict)
 {
     std::vector<bulk::Type> types;
     for (const Column& c : section.columns)
@@ -447,7 +447,8 @@ void writeRows(SetWriter& writer, const Section& section, bool strict)
     for (size_t c = 0; c < section.columns.size(); ++c)
         byField[static_cast<size_t>(section.columns[c].field)] = static_cast<int>(c);
 
-    bulk::Reader reader(section.backupSql, types, section.binds);
+    const std::unique_ptr<bulk::Rows> rowsRead = session.read(section.backupSql, types, section.binds);
+    bulk::Rows& reader = *rowsRead;
     for (int rows = reader.fetch(); rows > 0; rows = reader.fetch()) {
         for (int r = 0; r < rows; ++r) {
             Out& out = writer.buffer();
@@ -500,23 +501,20 @@ void writeRows(SetWriter& writer, const Section& section, bool strict)
 class DatabaseSink : public RowSink
 {
 public:
-    DatabaseSink(bool demonstration, const QString& localIp)
-        : m_demonstration(demonstration), m_localIp(localIp.toStdU16String())
+    DatabaseSink(bulk::Session& session, bool demonstration, const QString& localIp)
+        : m_session(session), m_demonstration(demonstration), m_localIp(localIp.toStdU16String())
     {
     }
 
     void beginSection(const Section& section, int) override
     {
-        QVariantList binds;
-        for (const QString& b : section.deleteBinds)
-            binds << b;
-        Db::statement(section.deleteSql, binds);
+        m_session.execute(section.deleteSql, section.deleteBinds);
         if (section.table == QLatin1String("t_studio"))
             return;
         std::vector<bulk::Type> types;
         for (const Column& c : section.columns)
             types.push_back(bulkType(c.form));
-        m_inserter = std::make_unique<bulk::Inserter>(section.table, columnNames(section), types);
+        m_inserter = m_session.inserter(section.table, columnNames(section), types);
         m_isRef = section.table == QLatin1String("t_ref");
     }
 
@@ -548,6 +546,9 @@ public:
                 // Demonstration data names this computer as sales computer 1.
                 if (m_isRef && m_demonstration && section.columns[c].name == QLatin1String("pc1")) {
                     m_inserter->setText(column, m_localIp.data(), static_cast<int>(m_localIp.size()));
+                } else if (isAscii(v.text.data(), static_cast<int>(v.text.size()))) {
+                    // The code page's lower half is ASCII: handed over as it is.
+                    m_inserter->setAscii(column, v.text.data(), static_cast<int>(v.text.size()));
                 } else {
                     m_scratch.resize(static_cast<size_t>(v.text.size()));
                     windows1252ToUtf16(v.text, m_scratch.data());
@@ -607,7 +608,7 @@ private:
                 value = placeDemonstrationFloorPlan(fromWindows1252(v.text), picture);
             fields.append({column.name, value});
         }
-        Db::insert(section.table, fields);
+        m_session.insert(section.table, fields);
     }
 
     static QString placeDemonstrationFloorPlan(const QString& layout, const QByteArray& picture)
@@ -623,19 +624,20 @@ private:
         return path;
     }
 
+    bulk::Session& m_session;
     bool m_demonstration;
     std::u16string m_localIp;
     bool m_isRef = false;
-    std::unique_ptr<bulk::Inserter> m_inserter;
+    std::unique_ptr<bulk::RowInserter> m_inserter;
     std::u16string m_scratch;
 };
 
-void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
-              bool inTransaction, bool strict);
+void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, bool transaksi,
+              const Progress& progress, bool inTransaction, bool strict);
 
 const QString SafetyPrefix = QStringLiteral("sebelum-restore-");
 
-QString writeSafetyBackup(bool konfigurasi, bool transaksi)
+QString writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transaksi)
 {
     QDir folder(safetyBackupFolder());
     if (!folder.mkpath(QStringLiteral(".")))
@@ -649,7 +651,14 @@ QString writeSafetyBackup(bool konfigurasi, bool transaksi)
     for (int n = 2; QFile::exists(path); ++n)
         path = folder.filePath(stem + QStringLiteral("_%1.dat").arg(n));
     try {
-        writeSet(path, konfigurasi, transaksi, Progress(), true, false);
+        try {
+            writeSet(session, path, konfigurasi, transaksi, Progress(), true, false);
+        } catch (const bulk::NotNative&) {
+            // A stored value the engine's library cannot hand over as the driver does: the set is
+            // read again through the shared connection. The restore holds the write lock and has
+            // written nothing yet, so that connection reads the same rows.
+            writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, Progress(), true, false);
+        }
     } catch (...) {
         removeSet(path);
         throw;
@@ -704,17 +713,25 @@ QString safetyBackupFolder()
 void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
                  bool inTransaction)
 {
-    writeSet(path, konfigurasi, transaksi, progress, inTransaction, true);
+    // A caller's own transaction is one on the shared connection: the backup reads inside it.
+    std::unique_ptr<bulk::Session> session = inTransaction ? bulk::odbcSession() : bulk::openSession();
+    try {
+        writeSet(*session, path, konfigurasi, transaksi, progress, inTransaction, true);
+    } catch (const bulk::NotNative&) {
+        // A stored value the engine's library cannot hand over as the driver does (a date in a form
+        // of its own ...): nothing was put in place; the whole set is written again the ODBC way.
+        session.reset();
+        writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, progress, inTransaction, true);
+    }
 }
 
 namespace
 {
-void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
-              bool inTransaction, bool strict)
+void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, bool transaksi,
+              const Progress& progress, bool inTransaction, bool strict)
 {
-    std::unique_ptr<bulk::BulkTransaction> transaction;
     if (!inTransaction)
-        transaction = std::make_unique<bulk::BulkTransaction>();
+        session.begin(bulk::Session::Mode::Reading);
     SetWriter writer(path);
     const QByteArray header = HeaderPrefix + stampText(Clock::now()).toLatin1();
     writer.line(header);
@@ -724,13 +741,10 @@ void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progr
     const auto& all = sections();
     if (konfigurasi) {
         QByteArray list;
-        {
-            // Closed before the next statement, so that the driver keeps streaming results.
-            QSqlQuery q = Db::query(QStringLiteral("Select std From t_studio order by std"));
-            while (q.next()) {
-                list += toWindows1252(pictureEntry(path, q.value(0).toInt()));
-                list += '&';
-            }
+        for (const QVariantList& q :
+             session.queryAll(QStringLiteral("Select std From t_studio order by std"))) {
+            list += toWindows1252(pictureEntry(path, q.value(0).toInt()));
+            list += '&';
         }
         writer.line(list.isEmpty() ? NoPictures : list);
         // Bar value after each section of the group.
@@ -742,9 +756,9 @@ void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progr
             progress.setCaption(QStringLiteral("Backing up ") + section.table + QStringLiteral("..."));
             writer.line(QByteArray("^") + section.table.toLatin1());
             if (section.table == QLatin1String("t_studio"))
-                writeStudios(writer, path, section, strict);
+                writeStudios(session, writer, path, section, strict);
             else
-                writeRows(writer, section, strict);
+                writeRows(session, writer, section, strict);
             progress.setBar(bars[i++]);
         }
     }
@@ -755,15 +769,15 @@ void writeSet(const QString& path, bool konfigurasi, bool transaksi, const Progr
                 continue;
             progress.setCaption(QStringLiteral("Backing up ") + section.table + QStringLiteral("..."));
             writer.line(QByteArray("^") + section.table.toLatin1());
-            writeRows(writer, section, strict);
+            writeRows(session, writer, section, strict);
             if (section.table == QLatin1String("t_transaksi"))
                 progress.setBar(24);
         }
         writer.line(EndLine);
     }
     writer.commit();
-    if (transaction)
-        transaction->commit();
+    if (!inTransaction)
+        session.commit();
 }
 
 } // namespace
@@ -791,12 +805,15 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
     std::unique_ptr<LineReader> in;
     openAfterHeader(file, in, konfigurasi);
 
-    bulk::BulkTransaction transaction(bulk::BulkTransaction::Mode::Writing);
-    const QString safety = writeSafetyBackup(konfigurasi, transaksi);
+    // The whole restore, its safety backup included, runs in the session's one transaction; on SQLite
+    // and PostgreSQL that is the engine library's connection, and the shared connection stays idle.
+    const std::unique_ptr<bulk::Session> session = bulk::openSession();
+    session->begin(bulk::Session::Mode::Writing);
+    const QString safety = writeSafetyBackup(*session, konfigurasi, transaksi);
     try {
-        DatabaseSink sink(isDemonstrationFile(set.path), localIp);
+        DatabaseSink sink(*session, isDemonstrationFile(set.path), localIp);
         readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), sink, progress);
-        transaction.commit();
+        session->commit();
     } catch (...) {
         // Nothing changed: the safety set of this restore goes, not an older one.
         removeSet(safety);

@@ -1,12 +1,16 @@
 // kradmin-bench-backup: speed and memory of the backup, the check and the restore on a large
-// database, measured against the sqlite3 shell's own export (list mode) and import of the same
-// tables. Run by hand; prints its figures.
+// database, by the engine's own library (the way the program takes) and by the ODBC connection,
+// measured against the engine's own tools on the same tables: the sqlite3 shell's export (list
+// mode) and import, or psql's \copy to and from files on the PostgreSQL server the tests use
+// (KR_TEST_ENGINE=postgresql with KR_PG_HOST, KR_PG_PORT, KR_PG_USER). Run by hand; prints its
+// figures. The first argument, when given, is the number of t_transaksi rows (t_jurtrn gets a fifth).
 #include "testenv.h"
 
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
+#include "platform/bulksession.h"
 #include "platform/db.h"
 #include "platform/odbcbulk.h"
 #include "platform/odbcsetup.h"
@@ -20,6 +24,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
+#include <malloc.h>
 
 using namespace kr;
 
@@ -28,8 +34,8 @@ namespace
 
 // KR_BENCH_SCALE (a fraction such as 0.1) shrinks the two large tables for a quick look.
 const double Scale = qEnvironmentVariableIsSet("KR_BENCH_SCALE") ? qgetenv("KR_BENCH_SCALE").toDouble() : 1.0;
-const int TransaksiRows = static_cast<int>(1000000 * Scale);
-const int JurtrnRows = static_cast<int>(200000 * Scale);
+int TransaksiRows = static_cast<int>(1000000 * Scale);
+int JurtrnRows = static_cast<int>(200000 * Scale);
 constexpr int SeatsPerTheater = 2000;
 
 QTextStream& out()
@@ -201,6 +207,102 @@ double runShell(const QString& database, const QString& script)
     return seconds;
 }
 
+// psql with the test server's login, reading its commands from script.
+double runPsql(const QString& database, const QString& script, bool oneTransaction)
+{
+    QStringList arguments{QStringLiteral("-X"), QStringLiteral("-q"),
+                          QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                          QStringLiteral("-h"), qEnvironmentVariable("KR_PG_HOST"),
+                          QStringLiteral("-p"), qEnvironmentVariable("KR_PG_PORT", QStringLiteral("5432")),
+                          QStringLiteral("-U"), qEnvironmentVariable("KR_PG_USER"),
+                          QStringLiteral("-d"), database,
+                          QStringLiteral("-f"), QStringLiteral("-")};
+    if (oneTransaction)
+        arguments.prepend(QStringLiteral("-1"));
+    QProcess psql;
+    QElapsedTimer timer;
+    timer.start();
+    psql.start(QStringLiteral("psql"), arguments);
+    if (!psql.waitForStarted())
+        throw AppError(AppError::GeneralFailure, QStringLiteral("psql not found"));
+    psql.write(script.toUtf8());
+    psql.closeWriteChannel();
+    psql.waitForFinished(-1);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (psql.exitCode() != 0)
+        throw AppError(AppError::GeneralFailure, QString::fromUtf8(psql.readAllStandardError()));
+    return seconds;
+}
+
+// Runs f with the backup and the restore on the ODBC connection (true) or on the engine's library.
+void onPath(bool odbc, const std::function<void()>& f)
+{
+    if (odbc)
+        qputenv("KR_BULK_PATH", "odbc");
+    try {
+        f();
+    } catch (...) {
+        qunsetenv("KR_BULK_PATH");
+        throw;
+    }
+    qunsetenv("KR_BULK_PATH");
+}
+
+// The lines of a set file and its picture files: equal bytes, or else the same lines in each section
+// (the order of rows whose sort columns are equal is the server plan's own), told as a remark.
+QString compareSets(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return QStringLiteral("DIFFERENT (a set cannot be read)");
+    for (int theater = 1; theater <= 4; ++theater) {
+        QFile pa(backup::picturePath(a, theater)), pb(backup::picturePath(b, theater));
+        if (pa.open(QIODevice::ReadOnly) != pb.open(QIODevice::ReadOnly) || pa.readAll() != pb.readAll())
+            return QStringLiteral("DIFFERENT (picture %1)").arg(theater);
+    }
+    bool same = true;
+    // Order-free digest of each section: count and sum of line hashes.
+    QList<QPair<qint64, quint64>> da, db;
+    auto digest = [](QFile& f, QList<QPair<qint64, quint64>>& out) {
+        qint64 count = 0;
+        quint64 sum = 0;
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine();
+            if (line.startsWith('^') || line.startsWith("%%%") || line.startsWith("$$$")) {
+                out.append({count, sum});
+                count = 0;
+                sum = 0;
+            }
+            ++count;
+            sum += qHash(line, 7) * 0x9E3779B97F4A7C15ull + qHash(line, 11);
+        }
+        out.append({count, sum});
+    };
+    // Line 1 holds the moment of each backup.
+    fa.readLine();
+    fb.readLine();
+    {
+        // Equal bytes first.
+        while (!fa.atEnd() || !fb.atEnd()) {
+            if (fa.read(1 << 20) != fb.read(1 << 20)) {
+                same = false;
+                break;
+            }
+        }
+    }
+    if (same)
+        return QStringLiteral("identical bytes");
+    fa.seek(0);
+    fb.seek(0);
+    fa.readLine();
+    fb.readLine();
+    digest(fa, da);
+    digest(fb, db);
+    if (da == db)
+        return QStringLiteral("same lines in every section (rows of equal sort columns in another order)");
+    return QStringLiteral("DIFFERENT");
+}
+
 QString figure(double value, int decimals = 2)
 {
     return QString::number(value, 'f', decimals);
@@ -213,93 +315,161 @@ int main(int argc, char** argv)
     krtest::TestEnvironment environment;
     QCoreApplication app(argc, argv);
     setUpApplication();
+    if (argc > 1) {
+        TransaksiRows = QByteArray(argv[1]).toInt();
+        JurtrnRows = TransaksiRows / 5;
+    }
+    const bool server = krtest::TestEnvironment::onServer();
     try {
         QDir work(environment.root());
         const QString database = environment.openFreshDatabase(QStringLiteral("BenchBackup"));
+        out() << "Engine " << Db::engine() << ", native way: " << bulk::openSession()->kind() << Qt::endl;
         out() << "Filling " << TransaksiRows << " t_transaksi, " << JurtrnRows << " t_jurtrn, 4 theaters of "
               << SeatsPerTheater << " seats ..." << Qt::endl;
         QElapsedTimer timer;
         timer.start();
         fill();
-        out() << "  filled in " << figure(timer.nsecsElapsed() / 1e9) << " s, peak "
-              << figure(krtest::peakMemoryMiB(), 1) << " MiB" << Qt::endl;
+        out() << "  filled in " << figure(timer.nsecsElapsed() / 1e9) << " s" << Qt::endl;
 
         const qint64 rows = TransaksiRows + JurtrnRows + 4 * SeatsPerTheater + 4 + 40 + 1 + 10;
-        const QString path = work.filePath(QStringLiteral("bench.dat"));
+        QDir().mkpath(work.filePath(QStringLiteral("native")));
+        QDir().mkpath(work.filePath(QStringLiteral("odbc")));
+        const QString nativeSet = work.filePath(QStringLiteral("native/bench.dat"));
+        const QString odbcSet = work.filePath(QStringLiteral("odbc/bench.dat"));
 
-        // Backup of both groups.
-        krtest::resetPeakMemory();
-        timer.restart();
-        backup::writeBackup(path, true, true);
-        const double backupSeconds = timer.nsecsElapsed() / 1e9;
-        const double backupPeak = krtest::peakMemoryMiB();
+        struct Figures {
+            double seconds = 0;
+            double peak = 0;
+            double before = 0; // in use when the step began
+        };
+        auto measure = [](const std::function<void()>& f) {
+            // The peak starts from the memory in use, without what earlier steps freed.
+            malloc_trim(0);
+            krtest::resetPeakMemory();
+            const double before = krtest::peakMemoryMiB();
+            QElapsedTimer t;
+            t.start();
+            f();
+            return Figures{t.nsecsElapsed() / 1e9, krtest::peakMemoryMiB(), before};
+        };
+        // Backup of both groups by either way.
+        // KR_BENCH_NATIVE_ONLY=1 leaves the ODBC way out (for a profile of the native way).
+        const bool odbcToo = qEnvironmentVariable("KR_BENCH_NATIVE_ONLY") != QLatin1String("1");
+        const Figures backupOdbc = measure([&] {
+            if (odbcToo)
+                onPath(true, [&] { backup::writeBackup(odbcSet, true, true); });
+        });
+        const Figures backupNative = measure([&] { backup::writeBackup(nativeSet, true, true); });
+        const QString sameSets = odbcToo ? compareSets(nativeSet, odbcSet) : QStringLiteral("not compared");
 
         // Check of that set.
-        krtest::resetPeakMemory();
-        timer.restart();
-        const backup::SetSummary summary = backup::checkBackupSet(path);
-        const double checkSeconds = timer.nsecsElapsed() / 1e9;
-        const double checkPeak = krtest::peakMemoryMiB();
+        backup::SetSummary summary;
+        const Figures check = measure([&] { summary = backup::checkBackupSet(nativeSet); });
         if (summary.set.refusal != backup::RestoreSet::None)
             throw AppError(AppError::GeneralFailure, summary.set.message);
 
-        // Restore into the same database (its safety backup included).
-        krtest::resetPeakMemory();
-        timer.restart();
-        const backup::RestoreSet set = backup::inspectRestoreSet(path, true, true);
-        backup::runRestore(set, true, true, QStringLiteral("127.0.0.1"));
-        const double restoreSeconds = timer.nsecsElapsed() / 1e9;
-        const double restorePeak = krtest::peakMemoryMiB();
+        // Restore into the same database (its safety backup included) by either way.
+        const Figures restoreOdbc = measure([&] {
+            if (odbcToo)
+                onPath(true, [&] {
+                    backup::runRestore(backup::inspectRestoreSet(nativeSet, true, true), true, true,
+                                       QStringLiteral("127.0.0.1"));
+                });
+        });
+        // The restore's own loading (emptying and filling the tables, the commit) begins with its first
+        // caption, after the check of the set and the safety backup.
+        QElapsedTimer loading;
+        backup::Progress loadProgress;
+        loadProgress.caption = [&loading](const QString&) {
+            if (!loading.isValid())
+                loading.start();
+        };
+        double loadSeconds = 0;
+        const Figures restoreNative = measure([&] {
+            backup::runRestore(backup::inspectRestoreSet(nativeSet, true, true), true, true,
+                               QStringLiteral("127.0.0.1"), loadProgress);
+            loadSeconds = loading.nsecsElapsed() / 1e9;
+        });
         Db::close();
 
-        // The shell's export of the same tables in list mode, and import into empty tables.
+        // The engine's own tools on the same tables: export of every section, import into empty tables.
         const QStringList queries = shellQueries();
-        QString exportScript = QStringLiteral(".mode list\n.separator |\n");
-        // The empty database keeps its log as the console's data sources do (write-ahead log).
-        const QString journal = dataSourceValue(QStringLiteral("BenchBackup"), QStringLiteral("JournalMode"));
-        QString importScript = QStringLiteral(".mode list\n.separator |\n");
-        if (!journal.isEmpty())
-            importScript += QStringLiteral("PRAGMA journal_mode=%1;\n").arg(journal);
-        importScript += QStringLiteral("BEGIN;\n");
-        for (int i = 0; i < queries.size(); ++i) {
-            const QString table = backup::sections()[static_cast<size_t>(i)].table;
-            const QString file = work.filePath(table + QStringLiteral(".txt"));
-            exportScript +=
-                QStringLiteral(".output ") + file + QLatin1Char('\n') + queries.at(i) + QStringLiteral(";\n");
-            // Small tables whose backup column list differs from the table's take that list.
-            QString columns = queries.at(i).section(QStringLiteral(" From "), 0, 0).mid(7);
-            const bool sameOrder = table == QLatin1String("t_seat") ||
-                                   table == QLatin1String("t_transaksi") ||
-                                   table == QLatin1String("t_jurtrn");
-            if (!sameOrder)
-                importScript += QStringLiteral("DROP TABLE %1;\nCREATE TABLE %1 (%2);\n").arg(table, columns);
-            importScript += QStringLiteral(".import ") + file + QLatin1Char(' ') + table + QLatin1Char('\n');
+        double exportSeconds = 0;
+        double importSeconds = 0;
+        QString journal;
+        if (server) {
+            QString exportScript, importScript;
+            for (int i = 0; i < queries.size(); ++i) {
+                const QString table = backup::sections()[static_cast<size_t>(i)].table;
+                const QString file = work.filePath(table + QStringLiteral(".txt"));
+                const QString columns = queries.at(i).section(QStringLiteral(" From "), 0, 0).mid(7);
+                exportScript += QStringLiteral("\\copy (%1) to '%2'\n").arg(queries.at(i), file);
+                importScript += QStringLiteral("\\copy %1 (%2) from '%3'\n").arg(table, columns, file);
+            }
+            exportSeconds = runPsql(database, exportScript, false);
+            importSeconds = runPsql(environment.newDatabase(QStringLiteral("import")), importScript, true);
+        } else {
+            QString exportScript = QStringLiteral(".mode list\n.separator |\n");
+            // The empty database keeps its log as the console's data sources do (write-ahead log).
+            journal = dataSourceValue(QStringLiteral("BenchBackup"), QStringLiteral("JournalMode"));
+            QString importScript = QStringLiteral(".mode list\n.separator |\n");
+            if (!journal.isEmpty())
+                importScript += QStringLiteral("PRAGMA journal_mode=%1;\n").arg(journal);
+            importScript += QStringLiteral("BEGIN;\n");
+            for (int i = 0; i < queries.size(); ++i) {
+                const QString table = backup::sections()[static_cast<size_t>(i)].table;
+                const QString file = work.filePath(table + QStringLiteral(".txt"));
+                exportScript += QStringLiteral(".output ") + file + QLatin1Char('\n') + queries.at(i) +
+                                QStringLiteral(";\n");
+                // Small tables whose backup column list differs from the table's take that list.
+                QString columns = queries.at(i).section(QStringLiteral(" From "), 0, 0).mid(7);
+                const bool sameOrder = table == QLatin1String("t_seat") ||
+                                       table == QLatin1String("t_transaksi") ||
+                                       table == QLatin1String("t_jurtrn");
+                if (!sameOrder)
+                    importScript +=
+                        QStringLiteral("DROP TABLE %1;\nCREATE TABLE %1 (%2);\n").arg(table, columns);
+                importScript +=
+                    QStringLiteral(".import ") + file + QLatin1Char(' ') + table + QLatin1Char('\n');
+            }
+            exportScript += QStringLiteral(".output stdout\n");
+            importScript += QStringLiteral("COMMIT;\n");
+            exportSeconds = runShell(database, exportScript);
+            const QString empty = work.filePath(QStringLiteral("import.db"));
+            schema::createSqliteDatabase(empty);
+            importSeconds = runShell(empty, importScript);
         }
-        exportScript += QStringLiteral(".output stdout\n");
-        importScript += QStringLiteral("COMMIT;\n");
-        const double exportSeconds = runShell(database, exportScript);
-        const QString empty = work.filePath(QStringLiteral("import.db"));
-        schema::createSqliteDatabase(empty);
-        const double importSeconds = runShell(empty, importScript);
 
-        const qint64 fileBytes = QFileInfo(path).size();
-        out() << "\nJournal mode of the data source: "
-              << (journal.isEmpty() ? QStringLiteral("default") : journal);
+        const QString exportName =
+            server ? QStringLiteral("psql \\copy to        ") : QStringLiteral("sqlite3 export (list)   ");
+        const QString importName =
+            server ? QStringLiteral("psql -1 \\copy from   ") : QStringLiteral("sqlite3 import (1 txn)  ");
+        const qint64 fileBytes = QFileInfo(nativeSet).size();
+        if (!server)
+            out() << "\nJournal mode of the data source: "
+                  << (journal.isEmpty() ? QStringLiteral("default") : journal);
         out() << "\nRows: " << rows << " (backup file " << figure(fileBytes / 1048576.0, 1) << " MiB)\n";
-        out() << "backup  (both groups)     " << figure(backupSeconds) << " s  "
-              << figure(rows / backupSeconds, 0) << " rows/s  peak " << figure(backupPeak, 1) << " MiB\n";
-        out() << "check                     " << figure(checkSeconds) << " s  "
-              << figure(rows / checkSeconds, 0) << " rows/s  peak " << figure(checkPeak, 1) << " MiB\n";
-        out() << "restore (+ safety backup) " << figure(restoreSeconds) << " s  "
-              << figure(rows / restoreSeconds, 0) << " rows/s  peak " << figure(restorePeak, 1) << " MiB\n";
-        out() << "sqlite3 export (list)     " << figure(exportSeconds) << " s  "
-              << figure(rows / exportSeconds, 0) << " rows/s\n";
-        out() << "sqlite3 import (1 txn)    " << figure(importSeconds) << " s  "
-              << figure(rows / importSeconds, 0) << " rows/s\n";
-        const double peak = std::max({backupPeak, checkPeak, restorePeak});
-        out() << "\nbackup/export  = " << figure(backupSeconds / exportSeconds) << "  (target <= 3)\n";
-        out() << "restore/import = " << figure(restoreSeconds / importSeconds) << "  (target <= 3)\n";
-        out() << "peak memory    = " << figure(peak, 1) << " MiB  (target <= 64)" << Qt::endl;
+        auto line = [&](const QString& name, const Figures& f) {
+            out() << name << figure(f.seconds) << " s  " << figure(rows / f.seconds, 0) << " rows/s  peak "
+                  << figure(f.peak, 1) << " MiB (" << figure(f.before, 1) << " in use before)\n";
+        };
+        line(QStringLiteral("backup  native            "), backupNative);
+        line(QStringLiteral("backup  ODBC              "), backupOdbc);
+        line(QStringLiteral("check                     "), check);
+        line(QStringLiteral("restore native (+ safety) "), restoreNative);
+        line(QStringLiteral("restore ODBC   (+ safety) "), restoreOdbc);
+        out() << exportName << "  " << figure(exportSeconds) << " s\n";
+        out() << importName << "  " << figure(importSeconds) << " s\n";
+        const double peak = std::max({backupNative.peak, check.peak, restoreNative.peak});
+        out() << "\nSets of the two ways: " << sameSets << "\n";
+        out() << "backup  native/tool = " << figure(backupNative.seconds / exportSeconds) << "  (ODBC/tool "
+              << figure(backupOdbc.seconds / exportSeconds) << ")  target <= 1.5\n";
+        out() << "restore native/tool = " << figure(restoreNative.seconds / importSeconds) << "  (ODBC/tool "
+              << figure(restoreOdbc.seconds / importSeconds) << ")  target <= 1.5\n";
+        out() << "restore loading alone = " << figure(loadSeconds)
+              << " s, /tool = " << figure(loadSeconds / importSeconds)
+              << "  (after the check of the set and the safety backup)\n";
+        out() << "peak memory (native) = " << figure(peak, 1) << " MiB  target <= 32" << Qt::endl;
     } catch (const AppError& e) {
         out() << "kradmin-bench-backup: " << e.text() << Qt::endl;
         return 1;

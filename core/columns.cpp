@@ -249,18 +249,19 @@ Verdict checkInteger(const Description& column, qint64 value)
 
 Verdict checkDecimal(const Description& column, double value)
 {
-    const QString shown = QString::number(value, 'g', 17);
+    // The value's text only for a refusal: the backup checks every value of its decimal columns.
+    const auto shown = [value] { return QString::number(value, 'g', 17); };
     if (!std::isfinite(value) || std::fabs(value) > column.decimalLimit)
         return refuse(Problem::OutOfRange, column,
                       QStringLiteral(": nilai %1 di luar batas -%2 sampai %2")
-                          .arg(shown, QString::number(column.decimalLimit, 'f', 2)));
+                          .arg(shown(), QString::number(column.decimalLimit, 'f', 2)));
     // The backup writes the shortest plain text that reads back as the same value.
     char buffer[400];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
     if (error != std::errc() || end - buffer > DecimalTextLength)
         return refuse(
             Problem::OutOfRange, column,
-            QStringLiteral(": nilai %1 berisi lebih dari %2 angka").arg(shown).arg(DecimalTextLength));
+            QStringLiteral(": nilai %1 berisi lebih dari %2 angka").arg(shown()).arg(DecimalTextLength));
     return {};
 }
 

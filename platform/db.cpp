@@ -79,6 +79,7 @@ FileIdentity identityOf(const QString& path)
 
 // The database file of the open connection, as it was right after connecting; empty for a server.
 QString g_openedFile;
+QString g_openedSource;
 FileIdentity g_openedIdentity;
 // Once the file was found deleted or replaced, nothing more is written until the next connection.
 bool g_fileChanged = false;
@@ -144,6 +145,7 @@ void Db::open(const QString& dataSourceName)
     }
     // The file as it is now: every write first checks that the data source still names it.
     g_openedFile = file;
+    g_openedSource = dataSourceName;
     g_openedIdentity = file.isEmpty() ? FileIdentity() : identityOf(file);
 }
 
@@ -192,9 +194,20 @@ bool Db::databaseFileChanged()
     return g_fileChanged;
 }
 
+QString Db::dataSourceName()
+{
+    return g_openedSource;
+}
+
+QString Db::databaseFile()
+{
+    return g_openedFile;
+}
+
 void Db::close()
 {
     g_openedFile.clear();
+    g_openedSource.clear();
     g_openedIdentity = FileIdentity();
     g_fileChanged = false;
     if (!QSqlDatabase::contains(ConnectionName))

@@ -52,6 +52,10 @@ public:
     // have no file and always pass.
     static void checkDatabaseFile();
     static bool databaseFileChanged();
+    // The data source the shared connection was opened on by name, and the database file it names
+    // (empty for a connection string, and the file empty for a server data source).
+    static QString dataSourceName();
+    static QString databaseFile();
 
     // The catalogue: every table-like object the connection reports, whatever its type.
     static QStringList tables();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/bulksession.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -17,48 +19,31 @@ class Transaction;
 namespace bulk
 {
 
-enum class Type {
-    Int,       // 32-bit signed integer (SMALLINT and INTEGER columns)
-    Double,    // decimal numbers (money)
-    Text,      // UTF-16 text
-    Timestamp, // date and time
-    Date       // date alone
-};
-
-struct DateTime {
-    int16_t year = 0;
-    uint16_t month = 0;
-    uint16_t day = 0;
-    uint16_t hour = 0;
-    uint16_t minute = 0;
-    uint16_t second = 0;
-};
-
 // Runs one reading statement and hands its rows back a block at a time.
-class Reader
+class Reader : public Rows
 {
 public:
     // The statement's result columns must come in the order of types. Text binds are "?" values.
     Reader(const QString& sql, const std::vector<Type>& types, const QStringList& textBinds = {},
            int rowsPerBlock = 1000);
-    ~Reader();
+    ~Reader() override;
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
     // Fetches the next block; answers the rows in it, 0 at the end.
-    int fetch();
+    int fetch() override;
 
-    bool isNull(int column, int row) const;
-    int32_t intValue(int column, int row) const;
-    double doubleValue(int column, int row) const;
+    bool isNull(int column, int row) const override;
+    int32_t intValue(int column, int row) const override;
+    double doubleValue(int column, int row) const override;
     // Texts come as UTF-8 where the driver hands them over so without converting (SQLite), else as
     // UTF-16.
-    bool utf8() const;
+    bool utf8() const override;
     // The text and its length in UTF-16 units (when utf8() is false).
-    const char16_t* text(int column, int row, int* length) const;
+    const char16_t* text(int column, int row, int* length) const override;
     // The text and its length in bytes (when utf8() is true).
-    const char* utf8Text(int column, int row, int* length) const;
-    DateTime dateTime(int column, int row) const;
+    const char* utf8Text(int column, int row, int* length) const override;
+    DateTime dateTime(int column, int row) const override;
 
 private:
     struct Private;
@@ -66,25 +51,25 @@ private:
 };
 
 // Adds rows to one table through a prepared insert with parameter arrays.
-class Inserter
+class Inserter : public RowInserter
 {
 public:
     Inserter(const QString& table, const QStringList& columns, const std::vector<Type>& types,
              int rowsPerBatch = 1000);
-    ~Inserter();
+    ~Inserter() override;
     Inserter(const Inserter&) = delete;
     Inserter& operator=(const Inserter&) = delete;
 
     // Values of the row being built; columns not set are null.
-    void setNull(int column);
-    void setInt(int column, int32_t value);
-    void setDouble(int column, double value);
-    void setText(int column, const char16_t* text, int length);
-    void setDateTime(int column, const DateTime& value);
+    void setNull(int column) override;
+    void setInt(int column, int32_t value) override;
+    void setDouble(int column, double value) override;
+    void setText(int column, const char16_t* text, int length) override;
+    void setDateTime(int column, const DateTime& value) override;
     // Ends the row; a full batch goes to the database.
-    void addRow();
+    void addRow() override;
     // Sends the rows still waiting. Must be called before the inserter goes away to keep them.
-    void finish();
+    void finish() override;
     // Rows stored so far.
     qint64 rowsStored() const;
 

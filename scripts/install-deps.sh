@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libqt6sql6-odbc libgl-dev
     unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3
     odbc-postgresql postgresql
-    libsodium-dev
+    libsodium-dev libsqlite3-dev libpq-dev
     fonts-dejavu-core fonts-comic-neue
     clang libclang-rt-14-dev clang-format
     help2man dpkg-dev fakeroot desktop-file-utils appstream

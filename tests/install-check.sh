@@ -102,6 +102,15 @@ rm -rf "$home/.local/share/Karcisa"
 run_launcher >>"$work/launcher.log" 2>&1 || fail "the start with an existing setup failed"
 [ ! -e "$db" ] || fail "a database was made for an account that has a setup"
 
+# The bulk paths use the shared libsqlite3 that the SQLite ODBC driver loads, never a copy of their own.
+driver_sqlite="$(ldd /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so 2>/dev/null | awk '/libsqlite3\.so/ {print $3}')"
+program_sqlite="$(ldd "$build/kradmin" | awk '/libsqlite3\.so/ {print $3}')"
+[ -n "$program_sqlite" ] || fail "kradmin does not load the shared libsqlite3"
+[ -z "$driver_sqlite" ] || [ "$(readlink -f "$driver_sqlite")" = "$(readlink -f "$program_sqlite")" ] ||
+    fail "kradmin loads $program_sqlite, the driver $driver_sqlite"
+! nm --defined-only "$build/kradmin" 2>/dev/null | grep -q " T sqlite3_open_v2$" ||
+    fail "kradmin holds a copy of SQLite of its own"
+
 # The Debian package.
 if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     (cd "$build" && rm -f kradmin_*.deb && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
@@ -109,7 +118,7 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
     [ "$(basename "$deb")" = "kradmin_${version}_$(dpkg --print-architecture).deb" ] || fail "package name $deb"
     depends="$(dpkg-deb -f "$deb" Depends)"
-    for piece in libqt6sql6-odbc libsqliteodbc libsodium23 libqt6widgets6 libodbc2; do
+    for piece in libqt6sql6-odbc libsqliteodbc libsodium23 libqt6widgets6 libodbc2 libsqlite3-0 libpq5; do
         echo "$depends" | grep -Eq "(^|, )$piece( |,|$)" || fail "Depends lacks $piece: $depends"
     done
     dpkg-deb -f "$deb" Recommends | grep -q odbc-postgresql || fail "Recommends lacks odbc-postgresql"

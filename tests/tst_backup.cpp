@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
+#include "platform/bulksession.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/network.h"
@@ -200,6 +201,102 @@ QStringList configurationTables()
     return {"t_studio", "t_film", "t_ref", "t_seat", "t_user"};
 }
 
+// For its lifetime the backup and the restore run on the shared ODBC connection whatever the data
+// source, as every data source but SQLite and PostgreSQL does.
+class OdbcPath
+{
+public:
+    OdbcPath() { qputenv("KR_BULK_PATH", "odbc"); }
+    ~OdbcPath() { qunsetenv("KR_BULK_PATH"); }
+    OdbcPath(const OdbcPath&) = delete;
+    OdbcPath& operator=(const OdbcPath&) = delete;
+};
+
+// Every stored value of every table as the engine itself renders it, with its storage class on
+// SQLite: two ways of storing the same rows must leave the same values in the same forms.
+QStringList storedValues()
+{
+    QStringList rows;
+    for (const QString& table : schema::Tables) {
+        QString sql;
+        if (TestEnvironment::onServer()) {
+            sql = QStringLiteral("Select cast(t.* as text) From %1 t").arg(table);
+        } else {
+            QStringList parts;
+            QSqlQuery columns = Db::query(QStringLiteral("Select name From pragma_table_info(?)"), {table});
+            while (columns.next())
+                parts << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(columns.value(0).toString());
+            sql = QStringLiteral("Select %1 From %2").arg(parts.join(QStringLiteral(" || '|' || ")), table);
+        }
+        QStringList lines;
+        QSqlQuery q = Db::query(sql);
+        while (q.next())
+            lines << table + QStringLiteral(": ") + q.value(0).toString();
+        lines.sort();
+        rows << lines;
+    }
+    return rows;
+}
+
+// The lines of a set with the rows of each section in sorted order.
+QList<QByteArray> linesBySection(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    auto start = lines.begin();
+    for (auto i = lines.begin(); i != lines.end(); ++i) {
+        if (i->startsWith('^') || i->startsWith("%%%") || i->startsWith("$$$")) {
+            std::sort(start, i);
+            start = i + 1;
+        }
+    }
+    std::sort(start, lines.end());
+    return lines;
+}
+
+// The same files with the same bytes. The server's order of rows whose sort columns are equal
+// depends on its plan (the driver reads through a cursor, which favours an index; COPY sorts), so
+// there the rows of each section are compared in sorted order.
+void compareSets(const QMap<QString, QByteArray>& actual, const QMap<QString, QByteArray>& expected)
+{
+    QCOMPARE(actual.keys(), expected.keys());
+    for (const QString& name : actual.keys()) {
+        if (TestEnvironment::onServer())
+            QCOMPARE(linesBySection(actual[name]), linesBySection(expected[name]));
+        else
+            QCOMPARE(actual[name].split('\n'), expected[name].split('\n'));
+    }
+}
+
+// What a backup run left: its files' bytes by name, or the error it stopped with.
+struct BackupOutcome {
+    QString error;
+    QMap<QString, QByteArray> files;
+};
+
+BackupOutcome backupInto(const QString& folder)
+{
+    BackupOutcome outcome;
+    QDir().mkpath(folder);
+    try {
+        writeBackup(QDir(folder).filePath(QStringLiteral("harian.dat")), true, true);
+    } catch (const AppError& e) {
+        outcome.error = e.text();
+    }
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        outcome.files[name] = fileBytes(QDir(folder).filePath(name));
+    return outcome;
+}
+
+// The safety sets of the last restore, by name; the folder is emptied for the next one.
+QMap<QString, QByteArray> takeSafetySets()
+{
+    QMap<QString, QByteArray> files;
+    QDir folder(safetyBackupFolder());
+    for (const QString& name : folder.entryList(QDir::Files))
+        files[name] = fileBytes(folder.filePath(name));
+    folder.removeRecursively();
+    return files;
+}
 } // namespace
 
 class TestBackup : public QObject
@@ -320,6 +417,233 @@ private Q_SLOTS:
         for (int theater = 1; theater <= 2; ++theater)
             QCOMPARE(fileBytes(picturePath(second, theater)), fileBytes(picturePath(first, theater)));
         QVERIFY(fileBytes(first).contains("Caf\xe9 \x80 \x93\x8e\x94|17500.25|"));
+    }
+
+    // The engine's own library and the ODBC connection write the same sets byte for byte, stop at
+    // the same values with the same words, and store the same values on a restore.
+    void nativeAndOdbcPathsAgree_data()
+    {
+        QTest::addColumn<QStringList>("fixture");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the sample set") << QStringList() << false;
+        QTest::newRow("empty tables")
+            << QStringList{"Delete from t_studio", "Delete from t_film", "Delete from t_ref",
+                           "Delete from t_seat",   "Delete from t_user", "Delete from t_transaksi",
+                           "Delete from t_jurtrn"}
+            << false;
+        QTest::newRow("texts of the code page, blanks, backslash, tab, quote")
+            << QStringList{"Insert into t_film (std,judul,tiket,dari_tgl,nofilm) values "
+                           "(2,'  Café € “Ž” \\\\ a\tb ''x''  ',17500.25,'2026-02-03',7)",
+                           "Insert into t_jurtrn "
+                           "(std,showtime,tgl,nofilm,tiket,jumlah,chg_dt,uid,totseat,opr) "
+                           "values (2,'19:00','2026-02-03 10:11:12',7,3,52500.5,'2026-02-03 10:11:12','ani',"
+                           "100,'  op ')",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "chg_dt,nofilm) values ('X\\\\1',2,'A\t1',32767,'19:00','ani','pc \\N',1,'1',"
+                           "'1999-12-31 23:59:59',2)"}
+            << false;
+        QTest::newRow("null values and dates without a time")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "nofilm) values ('SOLO',1,'B2',3,'13:00','ani','pc',1,'1',4)",
+                           "Insert into t_jurtrn (std,showtime,tgl,nofilm,tiket,jumlah,uid,totseat,opr) "
+                           "values "
+                           "(4,'13:00','2026-05-06',4,1,0,'ani',10,'ani')",
+                           "Insert into t_seat (std,idx,x1,y1,x2,y2) values (2,77,1,2,3,4)",
+                           "Insert into t_film (std,judul,tiket,nofilm) values (3,'Tanpa Tanggal',0.5,11)"}
+            << false;
+        QTest::newRow("many rows")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "chg_dt,nofilm) Select notiket || 'b', std, kursi, urutan, showtime, operator, "
+                           "pc, noprt,"
+                           " status, chg_dt, nofilm From t_transaksi",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "chg_dt,nofilm) Select notiket || 'c', std, kursi, urutan, showtime, operator, "
+                           "pc, noprt,"
+                           " status, chg_dt, nofilm From t_transaksi"}
+            << false;
+        QTest::newRow("stamp that is no date")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "chg_dt,nofilm) values ('K',1,'B2',3,'13:00','ani','pc',1,'1','kemarin',4)"}
+            << false;
+        // Stamps stored in forms of their own (by other programs): the driver reads some, takes others
+        // for null; the backup gives the same set either way.
+        QTest::newRow("stamps stored in other forms")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K1',1,'B2',3,'13:00','ani','pc',1,'1',2461000.25,4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K2',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02T10:11:12',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K3',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K4',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11:12.75',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K5',1,'B2',3,'13:00','ani','pc',1,'1','2026-1-2 3:04:05',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K6',1,'B2',3,'13:00','ani','pc',1,'1',' 2026-01-02 10:11:12 ',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K7',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K8',1,'B2',3,'13:00','ani','pc',1,'1',20260102,4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K9',1,'B2',3,'13:00','ani','pc',1,'1','2026/01/02 10:11:12',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K10',1,'B2',3,'13:00','ani','pc',1,'1','02-01-2026 10:11:12',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K11',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11:12+07:00',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K12',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 25:61:00',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K13',1,'B2',3,'13:00','ani','pc',1,'1','2026-13-45',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K14',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02  10:11:12',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K15',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K16',1,'B2',3,'13:00','ani','pc',1,'1','20260102101112',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K17',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11:12Z',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K18',1,'B2',3,'13:00','ani','pc',1,'1','',4)",
+                           "Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K19',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02x',4)"}
+            << false;
+        QTest::newRow("numbers and texts stored in other classes")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "chg_dt,nofilm) values (12345,1,'B2',3.5,'13:00','ani','pc',1,'1',null,4)",
+                           "Insert into t_film (std,judul,tiket,nofilm) values (2,2.5,'25000',8)",
+                           "Update t_studio set showdate = 20260101 where std = 2"}
+            << false;
+        QTest::newRow("price stored as a word")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'Murah','murah',8)"}
+            << true;
+        QTest::newRow("bar in a title")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'a|b',1,8)"} << true;
+        QTest::newRow("seat number beyond 16 bits")
+            << QStringList{"Insert into t_transaksi (notiket,std,kursi,urutan,nofilm) values "
+                           "('B',1,'A1',70000,1)"}
+            << true;
+        QTest::newRow("day before 1601")
+            << QStringList{"Insert into t_transaksi (notiket,std,kursi,chg_dt,nofilm) values "
+                           "('B',1,'A1','1500-01-01 10:00:00',1)"}
+            << true;
+        QTest::newRow("required value missing")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'Tanpa Nomor',1,null)"}
+            << true;
+    }
+    void nativeAndOdbcPathsAgree()
+    {
+        QFETCH(QStringList, fixture);
+        QFETCH(bool, fails);
+        // Values of a type or range the server refuses when they are stored.
+        const QStringList fileOnly{"seat number beyond 16 bits", "stamp that is no date",
+                                   "stamps stored in other forms",
+                                   "numbers and texts stored in other classes", "price stored as a word"};
+        if (fileOnly.contains(QString::fromLatin1(QTest::currentDataTag())) && TestEnvironment::onServer())
+            QSKIP("the server refuses such a value when it is stored");
+        QTemporaryDir work;
+        {
+            OdbcPath odbc;
+            runRestore(
+                inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                true, true, g_local_ip);
+        }
+        for (const QString& sql : fixture)
+            TestEnvironment::exec(sql);
+        takeSafetySets();
+        // The data source's engine has its own way here.
+        QCOMPARE(bulk::openSession()->kind(), TestEnvironment::engine());
+
+        BackupOutcome viaOdbc;
+        {
+            OdbcPath odbc;
+            viaOdbc = backupInto(QDir(work.path()).filePath(QStringLiteral("odbc")));
+        }
+        const BackupOutcome native = backupInto(QDir(work.path()).filePath(QStringLiteral("native")));
+        QCOMPARE(native.error, viaOdbc.error);
+        compareSets(native.files, viaOdbc.files);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(!native.error.isEmpty() == fails, qPrintable(native.error));
+        if (fails) {
+            QVERIFY(native.files.isEmpty());
+            return;
+        }
+        QVERIFY(native.files.contains(QStringLiteral("harian.dat")));
+
+        // Both ways restore the set into the same database: the same values stored, the same safety
+        // sets written before.
+        const QString set = QDir(work.path()).filePath(QStringLiteral("native/harian.dat"));
+        {
+            OdbcPath odbc;
+            runRestore(inspectRestoreSet(set, true, true), true, true, g_local_ip);
+        }
+        const QStringList afterOdbc = storedValues();
+        const QMap<QString, QByteArray> safetyOdbc = takeSafetySets();
+        runRestore(inspectRestoreSet(set, true, true), true, true, g_local_ip);
+        const QStringList afterNative = storedValues();
+        QCOMPARE(afterNative, afterOdbc);
+        compareSets(takeSafetySets(), safetyOdbc);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(safetyOdbc.contains(QStringLiteral("sebelum-restore-20260301-080000-000.dat")));
+        // The restore gives back what was backed up.
+        const BackupOutcome again = backupInto(QDir(work.path()).filePath(QStringLiteral("again")));
+        QCOMPARE(again.error, QString());
+        compareSets(again.files, native.files);
+    }
+
+    // A database file deleted or replaced under the running program: the backup reads the file the
+    // shared connection opened, the restore refuses to write, and the file now at the path is not
+    // touched (no second connection opens it).
+    void replacedDatabaseFile()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("a server database has no file");
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        const QString path = Db::databaseFile();
+        const QString other = TestEnvironment::instance().newDatabase(QStringLiteral("lain"));
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".lama")));
+        QVERIFY(QFile::copy(other, path));
+        const QByteArray replacement = fileBytes(path);
+        const QString set = QDir(work.path()).filePath(QStringLiteral("ganti/harian.dat"));
+        QDir(work.path()).mkpath(QStringLiteral("ganti"));
+        writeBackup(set, true, true);
+        QVERIFY(fileBytes(set).contains("|Ayat-Ayat Cinta|"));
+        try {
+            runRestore(inspectRestoreSet(set, true, true), true, true, g_local_ip);
+            QFAIL("a restore wrote into a replaced database file");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), AppError::DatabaseFileChanged);
+        }
+        QCOMPARE(fileBytes(path), replacement);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
     }
 
     // A text the format cannot carry, or an empty field the restore must have, stops the backup;

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "platform/db.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kr
+{
+namespace bulk
+{
+
+enum class Type {
+    Int,       // 32-bit signed integer (SMALLINT and INTEGER columns)
+    Double,    // decimal numbers (money)
+    Text,      // text
+    Timestamp, // date and time
+    Date       // date alone
+};
+
+struct DateTime {
+    int16_t year = 0;
+    uint16_t month = 0;
+    uint16_t day = 0;
+    uint16_t hour = 0;
+    uint16_t minute = 0;
+    uint16_t second = 0;
+};
+
+// The rows of one reading statement, handed back a block at a time.
+class Rows
+{
+public:
+    virtual ~Rows() = default;
+    // Fetches the next block; answers the rows in it, 0 at the end.
+    virtual int fetch() = 0;
+    virtual bool isNull(int column, int row) const = 0;
+    virtual int32_t intValue(int column, int row) const = 0;
+    virtual double doubleValue(int column, int row) const = 0;
+    // Texts come as UTF-8 where the engine hands them over so without converting, else as UTF-16.
+    virtual bool utf8() const = 0;
+    // The text and its length in UTF-16 units (when utf8() is false).
+    virtual const char16_t* text(int column, int row, int* length) const = 0;
+    // The text and its length in bytes (when utf8() is true).
+    virtual const char* utf8Text(int column, int row, int* length) const = 0;
+    virtual DateTime dateTime(int column, int row) const = 0;
+};
+
+// Adds rows to one table.
+class RowInserter
+{
+public:
+    virtual ~RowInserter() = default;
+    // Values of the row being built; columns not set are null.
+    virtual void setNull(int column) = 0;
+    virtual void setInt(int column, int32_t value) = 0;
+    virtual void setDouble(int column, double value) = 0;
+    virtual void setText(int column, const char16_t* text, int length) = 0;
+    // A text of ASCII characters alone, valid until addRow() returns.
+    virtual void setAscii(int column, const char* text, int length)
+    {
+        m_ascii.resize(static_cast<size_t>(length));
+        for (int i = 0; i < length; ++i)
+            m_ascii[static_cast<size_t>(i)] = static_cast<char16_t>(text[i]);
+        setText(column, m_ascii.data(), length);
+    }
+    virtual void setDateTime(int column, const DateTime& value) = 0;
+    // Ends the row; the row may wait in a buffer until a batch is full.
+    virtual void addRow() = 0;
+    // Sends the rows still waiting. Must be called before the inserter goes away to keep them.
+    virtual void finish() = 0;
+
+private:
+    std::u16string m_ascii;
+};
+
+// The connection a backup or a restore runs on, with its one transaction: the shared ODBC connection,
+// or for SQLite and PostgreSQL data sources a connection of the engine's own library to the same
+// database, which moves the large tables at the engine's speed. Everything a run reads and writes
+// goes through one session, so that it all happens in the session's one transaction.
+// Failures throw AppError.
+class Session
+{
+public:
+    enum class Mode {
+        Reading, // one consistent snapshot from the first read on
+        Writing  // the write lock taken at the start (waiting for it like every statement)
+    };
+    virtual ~Session() = default; // rolls back a transaction not committed
+    virtual void begin(Mode mode) = 0;
+    virtual void commit() = 0;
+    // Which connection: "odbc", "sqlite" or "postgresql".
+    virtual QString kind() const = 0;
+
+    // A reading statement whose result columns come in the order of types; binds are "?" values.
+    virtual std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,
+                                       const QStringList& textBinds = {}) = 0;
+    virtual std::unique_ptr<RowInserter> inserter(const QString& table, const QStringList& columns,
+                                                  const std::vector<Type>& types) = 0;
+    // A statement that reads nothing; answers the rows affected.
+    virtual int execute(const QString& sql, const QStringList& textBinds = {}) = 0;
+    // A small result read whole, as the query way of the shared connection hands its values over
+    // (whole numbers, texts, date and time values, bytes of binary columns; null values null).
+    virtual std::vector<QVariantList> queryAll(const QString& sql, const QVariantList& binds = {}) = 0;
+    // Adds one row of the named columns, as the edit way of the shared connection does.
+    virtual void insert(const QString& table, const Fields& fields) = 0;
+};
+
+// Thrown by an engine library's session for a stored value that it cannot hand over exactly as the
+// ODBC driver does (a date and time value in a form of its own, a number stored as text ...): the
+// caller runs the step again on the ODBC connection, which reads it as it always did.
+class NotNative : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "value for the ODBC way"; }
+};
+
+// The session for the shared connection's data source: the engine's own library for a SQLite or a
+// PostgreSQL data source, else the ODBC connection itself. The environment switch
+// KR_BULK_PATH=odbc keeps every data source on the ODBC connection (tests and benchmarks compare
+// the two ways with it).
+std::unique_ptr<Session> openSession();
+// The session on the shared ODBC connection whatever the data source.
+std::unique_ptr<Session> odbcSession();
+
+// Text of a date and time value as the ODBC drivers hand it to the engines ("yyyy-mm-dd" or
+// "yyyy-mm-dd hh:mm:ss.000").
+constexpr int StampTextSize = 24;
+void formatStamp(const DateTime& value, bool withTime, char* out); // out holds StampTextSize bytes
+// Reads "yyyy-mm-dd", "yyyy-mm-dd hh:mm[:ss[.fff]]" (also with "T") of a valid month, day and time of
+// day; false for any other text.
+bool parseStamp(const char* text, int length, DateTime* value);
+
+} // namespace bulk
+} // namespace kr

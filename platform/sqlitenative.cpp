@@ -1,0 +1,439 @@
+#include "platform/sqlitenative.h"
+
+#include "platform/apperror.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <climits>
+
+#include <sqlite3.h>
+
+namespace kr::bulk
+{
+
+namespace
+{
+
+[[noreturn]] void fail(sqlite3* db, const QString& what = QString())
+{
+    QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    if (!what.isEmpty())
+        text += QStringLiteral(": ") + what;
+    throw AppError(AppError::GeneralFailure, text, QStringLiteral("SQLite"));
+}
+
+// One prepared statement, finalized when it goes.
+class Statement
+{
+public:
+    Statement(sqlite3* db, const QString& sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_stmt, nullptr) !=
+            SQLITE_OK)
+            fail(db, sql);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+    sqlite3* db() const { return m_db; }
+    void bindTexts(const QStringList& texts)
+    {
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString& t = texts.at(i);
+            if (sqlite3_bind_text16(m_stmt, i + 1, t.utf16(), static_cast<int>(t.size() * 2),
+                                    SQLITE_TRANSIENT) != SQLITE_OK)
+                fail(m_db);
+        }
+    }
+    // Steps once: true for a row, false at the end.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        fail(m_db);
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+void run(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_free(message);
+        throw AppError(AppError::GeneralFailure, text, QStringLiteral("SQLite"));
+    }
+}
+
+// The rows of a statement, one at a time, read where SQLite keeps them.
+class SqliteRows : public Rows
+{
+public:
+    SqliteRows(sqlite3* db, const QString& sql, const std::vector<Type>& types, const QStringList& binds)
+        : m_statement(db, sql), m_types(types)
+    {
+        m_statement.bindTexts(binds);
+        if (sqlite3_column_count(m_statement.get()) != static_cast<int>(types.size()))
+            throw AppError(AppError::GeneralFailure,
+                           QStringLiteral("Jumlah kolom hasil tidak sesuai: ") + sql,
+                           QStringLiteral("SQLite"));
+    }
+    int fetch() override
+    {
+        if (!m_statement.step())
+            return 0;
+        // Values of the storage class the driver's conversion would treat otherwise go the ODBC way.
+        sqlite3_stmt* s = m_statement.get();
+        for (size_t c = 0; c < m_types.size(); ++c) {
+            const int stored = sqlite3_column_type(s, static_cast<int>(c));
+            if (stored == SQLITE_NULL)
+                continue;
+            bool plain = false;
+            switch (m_types[c]) {
+            case Type::Int:
+                plain = stored == SQLITE_INTEGER;
+                break;
+            case Type::Double:
+                plain = stored == SQLITE_INTEGER || stored == SQLITE_FLOAT;
+                break;
+            case Type::Text:
+                plain = stored == SQLITE_TEXT || stored == SQLITE_INTEGER;
+                break;
+            case Type::Timestamp:
+            case Type::Date: {
+                DateTime t;
+                plain = stored == SQLITE_TEXT &&
+                        parseStamp(reinterpret_cast<const char*>(sqlite3_column_text(s, static_cast<int>(c))),
+                                   sqlite3_column_bytes(s, static_cast<int>(c)), &t);
+                break;
+            }
+            }
+            if (!plain)
+                throw NotNative();
+        }
+        return 1;
+    }
+    bool isNull(int column, int) const override
+    {
+        return sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL;
+    }
+    int32_t intValue(int column, int) const override
+    {
+        const sqlite3_int64 value = sqlite3_column_int64(m_statement.get(), column);
+        if (value < INT32_MIN || value > INT32_MAX)
+            throw NotNative();
+        return static_cast<int32_t>(value);
+    }
+    double doubleValue(int column, int) const override
+    {
+        return sqlite3_column_double(m_statement.get(), column);
+    }
+    bool utf8() const override { return true; }
+    const char16_t* text(int, int, int* length) const override
+    {
+        *length = 0;
+        return u"";
+    }
+    const char* utf8Text(int column, int, int* length) const override
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement.get(), column));
+        *length = sqlite3_column_bytes(m_statement.get(), column);
+        return text ? text : "";
+    }
+    DateTime dateTime(int column, int) const override
+    {
+        int length = 0;
+        const char* text = utf8Text(column, 0, &length);
+        DateTime value;
+        if (!parseStamp(text, length, &value))
+            throw NotNative();
+        // A date alone, as the ODBC driver hands a date column over, whatever the text holds.
+        if (m_types[static_cast<size_t>(column)] == Type::Date)
+            value.hour = value.minute = value.second = 0;
+        return value;
+    }
+
+private:
+    Statement m_statement;
+    std::vector<Type> m_types;
+};
+
+// One prepared insert, its values bound straight from the caller's and stepped once per row.
+class SqliteInserter : public RowInserter
+{
+public:
+    SqliteInserter(sqlite3* db, const QString& table, const QStringList& columns,
+                   const std::vector<Type>& types)
+        : m_statement(db, insertText(table, columns)), m_types(types)
+    {
+    }
+    void setNull(int column) override { check(sqlite3_bind_null(m_statement.get(), column + 1)); }
+    void setInt(int column, int32_t value) override
+    {
+        check(sqlite3_bind_int(m_statement.get(), column + 1, value));
+    }
+    void setDouble(int column, double value) override
+    {
+        check(sqlite3_bind_double(m_statement.get(), column + 1, value));
+    }
+    void setText(int column, const char16_t* text, int length) override
+    {
+        check(sqlite3_bind_text16(m_statement.get(), column + 1, length ? text : u"", length * 2,
+                                  SQLITE_TRANSIENT));
+    }
+    void setAscii(int column, const char* text, int length) override
+    {
+        // ASCII is UTF-8 already; the text stays valid until the row is stored.
+        check(sqlite3_bind_text(m_statement.get(), column + 1, length ? text : "", length, SQLITE_STATIC));
+    }
+    void setDateTime(int column, const DateTime& value) override
+    {
+        char text[StampTextSize];
+        formatStamp(value, m_types[static_cast<size_t>(column)] == Type::Timestamp, text);
+        check(sqlite3_bind_text(m_statement.get(), column + 1, text, -1, SQLITE_TRANSIENT));
+    }
+    void addRow() override
+    {
+        m_statement.step();
+        sqlite3_reset(m_statement.get());
+        // Columns not set in the next row are null.
+        sqlite3_clear_bindings(m_statement.get());
+    }
+    void finish() override {}
+
+    static QString insertText(const QString& table, const QStringList& columns)
+    {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("Insert into %1 (%2) values (%3)")
+            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            fail(m_statement.db());
+    }
+    Statement m_statement;
+    std::vector<Type> m_types;
+};
+
+bool isDateType(const char* declared)
+{
+    if (!declared)
+        return false;
+    const QByteArray type = QByteArray(declared).toUpper();
+    return type.contains("DATE") || type.contains("TIME");
+}
+
+class SqliteSession : public Session
+{
+public:
+    explicit SqliteSession(const SqliteOptions& options)
+    {
+        // The database file as the data source names it; never made anew.
+        const QByteArray path = options.path.toUtf8();
+        const int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString text =
+                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+            throw AppError(AppError::GeneralFailure, text + QStringLiteral(": ") + options.path,
+                           QStringLiteral("SQLite"));
+        }
+        sqlite3_busy_timeout(m_db, options.busyTimeoutMs);
+        // The same journal and synchronous settings as the driver's connection, so that the two
+        // connections agree on the file's log.
+        const QRegularExpression word(QStringLiteral("^[A-Za-z]+$"));
+        if (word.match(options.journalMode).hasMatch())
+            run(m_db, (QStringLiteral("PRAGMA journal_mode = ") + options.journalMode).toUtf8().constData());
+        if (word.match(options.syncPragma).hasMatch())
+            run(m_db, (QStringLiteral("PRAGMA synchronous = ") + options.syncPragma).toUtf8().constData());
+    }
+    ~SqliteSession() override
+    {
+        if (m_open)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+    void begin(Mode mode) override
+    {
+        m_writing = mode == Mode::Writing;
+        if (m_writing)
+            Db::checkDatabaseFile();
+        run(m_db, m_writing ? "BEGIN IMMEDIATE" : "BEGIN");
+        m_open = true;
+    }
+    void commit() override
+    {
+        // Not committed into a file that is no longer the database (the session rolls back).
+        if (m_writing)
+            Db::checkDatabaseFile();
+        run(m_db, "COMMIT");
+        m_open = false;
+    }
+    QString kind() const override { return QStringLiteral("sqlite"); }
+    std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,
+                               const QStringList& textBinds) override
+    {
+        return std::make_unique<SqliteRows>(m_db, sql, types, textBinds);
+    }
+    std::unique_ptr<RowInserter> inserter(const QString& table, const QStringList& columns,
+                                          const std::vector<Type>& types) override
+    {
+        Db::checkDatabaseFile();
+        return std::make_unique<SqliteInserter>(m_db, table, columns, types);
+    }
+    int execute(const QString& sql, const QStringList& textBinds) override
+    {
+        Db::checkDatabaseFile();
+        Statement statement(m_db, sql);
+        statement.bindTexts(textBinds);
+        while (statement.step()) {
+        }
+        return sqlite3_changes(m_db);
+    }
+    std::vector<QVariantList> queryAll(const QString& sql, const QVariantList& binds) override
+    {
+        Statement statement(m_db, sql);
+        bind(statement, binds);
+        std::vector<QVariantList> rows;
+        sqlite3_stmt* s = statement.get();
+        const int count = sqlite3_column_count(s);
+        while (statement.step()) {
+            QVariantList row;
+            for (int c = 0; c < count; ++c)
+                row << value(s, c);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    void insert(const QString& table, const Fields& fields) override
+    {
+        Db::checkDatabaseFile();
+        QStringList names;
+        QVariantList values;
+        for (const auto& field : fields) {
+            names << field.first;
+            values << field.second;
+        }
+        Statement statement(m_db, SqliteInserter::insertText(table, names));
+        bind(statement, values);
+        statement.step();
+    }
+
+private:
+    // A value as the query way hands it over: date and time columns as date and time values.
+    static QVariant value(sqlite3_stmt* s, int c)
+    {
+        switch (sqlite3_column_type(s, c)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER: {
+            if (isDateType(sqlite3_column_decltype(s, c)))
+                throw NotNative();
+            const qint64 n = sqlite3_column_int64(s, c);
+            if (n >= INT_MIN && n <= INT_MAX)
+                return QVariant(static_cast<int>(n));
+            return QVariant(n);
+        }
+        case SQLITE_FLOAT:
+            if (isDateType(sqlite3_column_decltype(s, c)))
+                throw NotNative();
+            return QVariant(sqlite3_column_double(s, c));
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, c));
+            return QVariant(QByteArray(bytes, sqlite3_column_bytes(s, c)));
+        }
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            const int length = sqlite3_column_bytes(s, c);
+            if (!isDateType(sqlite3_column_decltype(s, c)))
+                return QVariant(QString::fromUtf8(text, length));
+            DateTime t;
+            if (!parseStamp(text, length, &t))
+                throw NotNative();
+            return QVariant(QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)));
+        }
+        }
+    }
+    void bind(Statement& statement, const QVariantList& values)
+    {
+        sqlite3_stmt* s = statement.get();
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values.at(i);
+            const int n = i + 1;
+            int rc = SQLITE_OK;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(s, n);
+            } else {
+                switch (v.metaType().id()) {
+                case QMetaType::QByteArray: {
+                    const QByteArray bytes = v.toByteArray();
+                    rc = sqlite3_bind_blob(s, n, bytes.constData(), static_cast<int>(bytes.size()),
+                                           SQLITE_TRANSIENT);
+                    break;
+                }
+                case QMetaType::QDateTime:
+                case QMetaType::QDate: {
+                    const bool date = v.metaType().id() == QMetaType::QDate;
+                    const QDateTime t = v.toDateTime();
+                    char text[StampTextSize];
+                    formatStamp(DateTime{static_cast<int16_t>(t.date().year()),
+                                         static_cast<uint16_t>(t.date().month()),
+                                         static_cast<uint16_t>(t.date().day()),
+                                         static_cast<uint16_t>(t.time().hour()),
+                                         static_cast<uint16_t>(t.time().minute()),
+                                         static_cast<uint16_t>(t.time().second())},
+                                !date, text);
+                    rc = sqlite3_bind_text(s, n, text, -1, SQLITE_TRANSIENT);
+                    break;
+                }
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int64(s, n, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(s, n, v.toDouble());
+                    break;
+                default: {
+                    const QString text = v.toString();
+                    rc = sqlite3_bind_text16(s, n, text.utf16(), static_cast<int>(text.size() * 2),
+                                             SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                fail(m_db);
+        }
+    }
+
+    sqlite3* m_db = nullptr;
+    bool m_open = false;
+    bool m_writing = false;
+};
+
+} // namespace
+
+std::unique_ptr<Session> openSqliteSession(const SqliteOptions& options)
+{
+    return std::make_unique<SqliteSession>(options);
+}
+
+} // namespace kr::bulk
