@@ -241,7 +241,7 @@ void appendText(Out& out, const Char* text, int length, const Column& column, bo
         const columns::Verdict v = columns::checkText(d, whole);
         if (v)
             refuseValue(v);
-        throw AppError(5,
+        throw AppError(AppError::InvalidCall,
                        QStringLiteral("Invalid procedure call or argument: kolom %1 %2 tidak dapat dibackup")
                            .arg(d.qualifiedName(), columns::shownText(whole)));
     }
@@ -272,7 +272,8 @@ void appendChecked(Out& out, const Column& column, int year, int month, int day,
 
 [[noreturn]] void fileFailure(const QString& path, const QString& reason)
 {
-    throw AppError(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") + reason);
+    throw AppError(AppError::PathAccessError,
+                   QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") + reason);
 }
 
 // A write, flush or sync that failed: a full disk is reported as a full disk. error is the errno the
@@ -280,8 +281,8 @@ void appendChecked(Out& out, const Column& column, int year, int month, int day,
 [[noreturn]] void writeFailure(const QString& path, const QFileDevice& file, int error)
 {
     if (error == ENOSPC || error == EDQUOT)
-        throw AppError(61, QStringLiteral("Disk full: ") + path + QStringLiteral(": ") +
-                               QString::fromLocal8Bit(std::strerror(error)));
+        throw AppError(AppError::DiskFull, QStringLiteral("Disk full: ") + path + QStringLiteral(": ") +
+                                               QString::fromLocal8Bit(std::strerror(error)));
     fileFailure(path, error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString());
 }
 
@@ -424,7 +425,7 @@ void writeStudios(bulk::Session& session, SetWriter& writer, const QString& path
             // back; the safety backup keeps an empty picture file, which its restore refuses by
             // name.
             if (strict)
-                throw AppError(94,
+                throw AppError(AppError::InvalidUseOfNull,
                                QStringLiteral("Invalid use of Null: gambar studio %1 kosong").arg(theater));
         }
         writer.picture(picturePath(path, theater), bytes);

@@ -29,8 +29,6 @@ namespace kr
 namespace
 {
 
-// The error number of a picture file that cannot be opened or read.
-constexpr int FileAccessError = 75;
 // The picture is copied in pieces of this size.
 constexpr qint64 PieceSize = 501;
 
@@ -42,14 +40,14 @@ QByteArray readPicture(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(FileAccessError, file.errorString() + QStringLiteral(": ") + path);
+        throw AppError(AppError::PathAccessError, file.errorString() + QStringLiteral(": ") + path);
     QByteArray bytes;
     const qint64 size = file.size();
     bytes.reserve(size);
     while (bytes.size() < size) {
         const QByteArray piece = file.read(qMin(PieceSize, size - bytes.size()));
         if (piece.isEmpty())
-            throw AppError(FileAccessError, file.errorString() + QStringLiteral(": ") + path);
+            throw AppError(AppError::PathAccessError, file.errorString() + QStringLiteral(": ") + path);
         bytes += piece;
     }
     return bytes;

@@ -117,7 +117,7 @@ public:
         const std::string_view f = value(column, row);
         DateTime t;
         if (!parseStamp(f.data(), static_cast<int>(f.size()), &t))
-            throw AppError(13,
+            throw AppError(AppError::TypeMismatch,
                            QStringLiteral("Type mismatch: nilai tanggal %1 tidak dapat dibaca")
                                .arg(QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size()))),
                            QStringLiteral("PostgreSQL"));

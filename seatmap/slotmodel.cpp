@@ -9,12 +9,6 @@
 namespace kr
 {
 
-namespace
-{
-// The error number of a 16-bit value that runs over.
-constexpr int OverflowError = 6;
-} // namespace
-
 SlotModel::SlotModel(QObject* parent) : QObject(parent), m_slots(1)
 {
     // The template waits out of the way at (1, 1), hidden, with a size of its own.
@@ -117,7 +111,7 @@ int SlotModel::FindNextHotspotIndex()
             return i;
     }
     if (LastHotspotIndex >= MaxSlot)
-        throw AppError(OverflowError, QStringLiteral("Overflow"));
+        throw AppError(AppError::Overflow, QStringLiteral("Overflow"));
     return ++LastHotspotIndex;
 }
 
