@@ -3,9 +3,9 @@
 #include "core/globals.h"
 #include "core/preferencestore.h"
 #include "core/schema.h"
+#include "core/seatcolours.h"
 #include "platform/apperror.h"
 #include "platform/messagebox.h"
-#include "seatmap/seatcolours.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

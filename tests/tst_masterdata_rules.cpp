@@ -2,10 +2,10 @@
 // numbers, the theater set of an operator, the stale-login rule and the seat colour table.
 #include "testenv.h"
 
+#include "core/seatcolours.h"
 #include "masterdata/f_listusr.h"
 #include "masterdata/f_refer.h"
 #include "masterdata/f_user.h"
-#include "seatmap/seatcolours.h"
 
 using namespace kr;
 

@@ -5,11 +5,11 @@
 #include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "core/seatcolours.h"
 #include "masterdata/f_refer.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/db.h"
-#include "seatmap/seatcolours.h"
 #include "seatmap/seatmapeditor.h"
 
 #include <QAction>

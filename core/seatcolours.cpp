@@ -1,4 +1,4 @@
-#include "seatmap/seatcolours.h"
+#include "core/seatcolours.h"
 
 namespace kr
 {
