@@ -20,8 +20,9 @@ trap '"$top/tests/pg-server.sh" stop "$KR_PG_DIR"' EXIT
 
 # The unit tests once more (on SQLite) under AddressSanitizer and UndefinedBehaviorSanitizer, in a
 # clang build that also holds the restore's fuzz target. Leaks are not reported: the libraries the
-# programs load (fontconfig, the ODBC drivers) keep memory until the end.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+# programs load (fontconfig, the ODBC drivers) keep memory until the end. tests/asan.supp names the
+# faults of loaded libraries that we cannot mend (each with its reason).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:suppressions=$top/tests/asan.supp}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 sanitize="$top/build/sanitize"
 "$top/scripts/build.sh" "$sanitize" -DKR_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
 (cd "$sanitize" && QT_QPA_PLATFORM=offscreen ctest -L unit --output-on-failure -j2)
