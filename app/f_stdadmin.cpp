@@ -133,6 +133,10 @@ void FStdAdmin::buildMenu()
     m_show = seatMap->m_show;
     m_edit->addAction(m_show);
 
+    // The seat map's own commands sit in their menu between Edit and Help.
+    m_map = seatMap->m_map;
+    menuBar()->addMenu(m_map);
+
     m_help = menuBar()->addMenu(QStringLiteral("&Help"));
     m_help->setObjectName(QStringLiteral("m_help"));
     m_content = addItem(m_help, QStringLiteral("&Contents..."), "m_content");

@@ -45,6 +45,7 @@ public:
     QMenu* m_file = nullptr;
     QMenu* m_edit = nullptr;
     QMenu* m_users = nullptr;
+    QMenu* m_map = nullptr;
     QMenu* m_help = nullptr;
     QAction* m_save = nullptr;
     QAction* m_backup = nullptr;

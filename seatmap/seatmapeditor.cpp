@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
@@ -204,6 +205,10 @@ void SeatMapEditor::buildMenuItems()
     connect(m_save, &QAction::triggered, this, [this]() { saveSeatMap(); });
     connect(m_design, &QAction::triggered, this, &SeatMapEditor::m_design_click);
     connect(m_show, &QAction::triggered, this, &SeatMapEditor::m_show_click);
+
+    m_map = new QMenu(QStringLiteral("&Peta"), this);
+    m_map->setObjectName(QStringLiteral("m_map"));
+    m_map->menuAction()->setObjectName(QStringLiteral("m_map"));
 }
 
 void SeatMapEditor::resizeEvent(QResizeEvent* event)

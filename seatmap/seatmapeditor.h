@@ -10,6 +10,7 @@
 
 class QAction;
 class QFrame;
+class QMenu;
 class QLineEdit;
 class QTimer;
 
@@ -57,6 +58,10 @@ public:
     QAction* m_save = nullptr;
     QAction* m_design = nullptr;
     QAction* m_show = nullptr;
+    // The map menu ("&Peta"): the editor's own commands beyond the Save, Design and Show All items,
+    // which the holding window places between its Edit and Help menus. Each feature adds its
+    // items here when the editor is built.
+    QMenu* m_map = nullptr;
 
     SlotModel& model() { return m_model; }
     const SlotModel& model() const { return m_model; }

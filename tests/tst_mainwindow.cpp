@@ -103,8 +103,9 @@ private Q_SLOTS:
         QStringList top;
         for (QAction* a : bar->actions())
             top << a->text();
-        QCOMPARE(top,
-                 (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Help")}));
+        // The seat map's own menu sits between Edit and Help; the tabled menus keep their items.
+        QCOMPARE(top, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Peta"),
+                                   QStringLiteral("&Help")}));
         QCOMPARE(
             entries(m_main->m_file),
             (QStringList{QStringLiteral("m_save=&Save (off)"), QStringLiteral("m_backup=&Backup / Restore"),
