@@ -16,7 +16,7 @@ namespace kr::backup
 namespace
 {
 
-constexpr qint64 ChunkSize = 1 << 20;
+constexpr qint64 ChunkSize = 256 * 1024;
 
 const columns::Description& pictureColumn()
 {

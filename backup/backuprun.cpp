@@ -31,7 +31,7 @@ namespace kr::backup
 namespace
 {
 
-constexpr qsizetype FlushSize = 1 << 20;
+constexpr qsizetype FlushSize = 256 * 1024;
 
 // The text of the file being built: a plain growing buffer, cheaper per character than QByteArray.
 class Out

@@ -4,10 +4,18 @@
 // mode) and import, or psql's \copy to and from files on the PostgreSQL server the tests use
 // (KR_TEST_ENGINE=postgresql with KR_PG_HOST, KR_PG_PORT, KR_PG_USER). Run by hand; prints its
 // figures. The first argument, when given, is the number of t_transaksi rows (t_jurtrn gets a fifth).
+//
+// Every measured step runs in a process of its own (kradmin-bench-backup-step beside this program),
+// which opens the data source through the ODBC driver as the console does and then makes the backup,
+// the check or the restore with the console's own code. Its peak memory is that process's own: the
+// backup code, the libraries it links, the driver and what the step holds; not what filling the
+// tables left in this process, and not the console's windows. Each step also tells what it added to
+// what was resident when it began.
 #include "testenv.h"
 
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
+#include "core/globals.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
 #include "platform/bulksession.h"
@@ -25,7 +33,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 
 using namespace kr;
 
@@ -234,20 +241,6 @@ double runPsql(const QString& database, const QString& script, bool oneTransacti
     return seconds;
 }
 
-// Runs f with the backup and the restore on the ODBC connection (true) or on the engine's library.
-void onPath(bool odbc, const std::function<void()>& f)
-{
-    if (odbc)
-        qputenv("KR_BULK_PATH", "odbc");
-    try {
-        f();
-    } catch (...) {
-        qunsetenv("KR_BULK_PATH");
-        throw;
-    }
-    qunsetenv("KR_BULK_PATH");
-}
-
 // The lines of a set file and its picture files: equal bytes, or else the same lines in each section
 // (the order of rows whose sort columns are equal is the server plan's own), told as a remark.
 QString compareSets(const QString& a, const QString& b)
@@ -303,6 +296,44 @@ QString compareSets(const QString& a, const QString& b)
     return QStringLiteral("DIFFERENT");
 }
 
+struct Figures {
+    double seconds = 0;
+    double peak = 0;   // the step process's peak
+    double before = 0; // resident when the step began (its own memory and the libraries' pages)
+    double anonBefore = 0, fileBefore = 0, anonAfter = 0, fileAfter = 0;
+    double loading = 0;
+};
+
+// Runs a step in a process of its own on the ODBC connection (odbc) or the engine's library.
+Figures runMeasuredStep(const QString& step, const QString& dsn, const QString& set, bool odbc)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (odbc)
+        environment.insert(QStringLiteral("KR_BULK_PATH"), QStringLiteral("odbc"));
+    else
+        environment.remove(QStringLiteral("KR_BULK_PATH"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kradmin-bench-backup-step")),
+        {step, dsn, set});
+    child.waitForFinished(-1);
+    const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitCode() != 0 || f.size() != 7)
+        throw AppError(AppError::GeneralFailure, QStringLiteral("step %1 failed").arg(step));
+    Figures r;
+    r.seconds = f[0].toDouble();
+    r.peak = f[1].toDouble();
+    r.anonBefore = f[2].toDouble();
+    r.fileBefore = f[3].toDouble();
+    r.before = r.anonBefore + r.fileBefore;
+    r.anonAfter = f[4].toDouble();
+    r.fileAfter = f[5].toDouble();
+    r.loading = f[6].toDouble();
+    return r;
+}
+
 QString figure(double value, int decimals = 2)
 {
     return QString::number(value, 'f', decimals);
@@ -322,7 +353,8 @@ int main(int argc, char** argv)
     const bool server = krtest::TestEnvironment::onServer();
     try {
         QDir work(environment.root());
-        const QString database = environment.openFreshDatabase(QStringLiteral("BenchBackup"));
+        const QString dsn = QStringLiteral("BenchBackup");
+        const QString database = environment.openFreshDatabase(dsn);
         out() << "Engine " << Db::engine() << ", native way: " << bulk::openSession()->kind() << Qt::endl;
         out() << "Filling " << TransaksiRows << " t_transaksi, " << JurtrnRows << " t_jurtrn, 4 theaters of "
               << SeatsPerTheater << " seats ..." << Qt::endl;
@@ -337,59 +369,23 @@ int main(int argc, char** argv)
         const QString nativeSet = work.filePath(QStringLiteral("native/bench.dat"));
         const QString odbcSet = work.filePath(QStringLiteral("odbc/bench.dat"));
 
-        struct Figures {
-            double seconds = 0;
-            double peak = 0;
-            double before = 0; // in use when the step began
-        };
-        auto measure = [](const std::function<void()>& f) {
-            // The peak starts from the memory in use, without what earlier steps freed.
-            malloc_trim(0);
-            krtest::resetPeakMemory();
-            const double before = krtest::peakMemoryMiB();
-            QElapsedTimer t;
-            t.start();
-            f();
-            return Figures{t.nsecsElapsed() / 1e9, krtest::peakMemoryMiB(), before};
-        };
-        // Backup of both groups by either way.
+        // Backup of both groups by either way, each in a process of its own.
         // KR_BENCH_NATIVE_ONLY=1 leaves the ODBC way out (for a profile of the native way).
         const bool odbcToo = qEnvironmentVariable("KR_BENCH_NATIVE_ONLY") != QLatin1String("1");
-        const Figures backupOdbc = measure([&] {
-            if (odbcToo)
-                onPath(true, [&] { backup::writeBackup(odbcSet, true, true); });
-        });
-        const Figures backupNative = measure([&] { backup::writeBackup(nativeSet, true, true); });
+        Db::close();
+        const Figures backupOdbc =
+            odbcToo ? runMeasuredStep(QStringLiteral("backup"), dsn, odbcSet, true) : Figures();
+        const Figures backupNative = runMeasuredStep(QStringLiteral("backup"), dsn, nativeSet, false);
         const QString sameSets = odbcToo ? compareSets(nativeSet, odbcSet) : QStringLiteral("not compared");
 
         // Check of that set.
-        backup::SetSummary summary;
-        const Figures check = measure([&] { summary = backup::checkBackupSet(nativeSet); });
-        if (summary.set.refusal != backup::RestoreSet::None)
-            throw AppError(AppError::GeneralFailure, summary.set.message);
+        const Figures check = runMeasuredStep(QStringLiteral("check"), dsn, nativeSet, false);
 
-        // Restore into the same database (its safety backup included) by either way.
-        const Figures restoreOdbc = measure([&] {
-            if (odbcToo)
-                onPath(true, [&] {
-                    backup::runRestore(backup::inspectRestoreSet(nativeSet, true, true), true, true,
-                                       QStringLiteral("127.0.0.1"));
-                });
-        });
-        // The restore's own loading (emptying and filling the tables, the commit) begins with its first
-        // caption, after the check of the set and the safety backup.
-        QElapsedTimer loading;
-        backup::Progress loadProgress;
-        loadProgress.caption = [&loading](const QString&) {
-            if (!loading.isValid())
-                loading.start();
-        };
-        double loadSeconds = 0;
-        const Figures restoreNative = measure([&] {
-            backup::runRestore(backup::inspectRestoreSet(nativeSet, true, true), true, true,
-                               QStringLiteral("127.0.0.1"), loadProgress);
-            loadSeconds = loading.nsecsElapsed() / 1e9;
-        });
+        // Restore into the same database (its check and its safety backup included) by either way.
+        const Figures restoreOdbc =
+            odbcToo ? runMeasuredStep(QStringLiteral("restore"), dsn, nativeSet, true) : Figures();
+        const Figures restoreNative = runMeasuredStep(QStringLiteral("restore"), dsn, nativeSet, false);
+        const double loadSeconds = restoreNative.loading;
         Db::close();
 
         // The engine's own tools on the same tables: export of every section, import into empty tables.
@@ -450,8 +446,14 @@ int main(int argc, char** argv)
                   << (journal.isEmpty() ? QStringLiteral("default") : journal);
         out() << "\nRows: " << rows << " (backup file " << figure(fileBytes / 1048576.0, 1) << " MiB)\n";
         auto line = [&](const QString& name, const Figures& f) {
+            if (f.seconds == 0) {
+                out() << name << "not run\n";
+                return;
+            }
             out() << name << figure(f.seconds) << " s  " << figure(rows / f.seconds, 0) << " rows/s  peak "
-                  << figure(f.peak, 1) << " MiB (" << figure(f.before, 1) << " in use before)\n";
+                  << figure(f.peak, 1) << " MiB; at its start " << figure(f.before, 1) << " (own "
+                  << figure(f.anonBefore, 1) << ", libraries " << figure(f.fileBefore, 1) << "); step added "
+                  << figure(f.peak - f.before, 1) << "\n";
         };
         line(QStringLiteral("backup  native            "), backupNative);
         line(QStringLiteral("backup  ODBC              "), backupOdbc);
@@ -469,7 +471,12 @@ int main(int argc, char** argv)
         out() << "restore loading alone = " << figure(loadSeconds)
               << " s, /tool = " << figure(loadSeconds / importSeconds)
               << "  (after the check of the set and the safety backup)\n";
-        out() << "peak memory (native) = " << figure(peak, 1) << " MiB  target <= 32" << Qt::endl;
+        const double added = std::max({backupNative.peak - backupNative.before, check.peak - check.before,
+                                       restoreNative.peak - restoreNative.before});
+        out() << "peak memory (native) = " << figure(peak, 1)
+              << " MiB  target <= 32  (peak of a process that opens the data source and runs the step;"
+                 " the most a step added to what was resident at its start: "
+              << figure(added, 1) << " MiB)" << Qt::endl;
     } catch (const AppError& e) {
         out() << "kradmin-bench-backup: " << e.text() << Qt::endl;
         return 1;
