@@ -20,12 +20,25 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ "${#missing[@]}" -eq 0 ] && exit 0
-
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian registers the PostgreSQL ODBC drivers with communication logging on (CommLog=1). The driver
+# falls back to that driver-wide value when a process closes its last connection and then writes a
+# psqlodbc_*.log file into /tmp, whatever the data source says; nothing per data source or per
+# connection stops it. The registration is set to log nothing, in the PostgreSQL sections only, and
+# only when one of them logs (so a second run changes nothing). A reinstall of odbc-postgresql may
+# register the drivers anew; this step then sets it again.
+ini=/etc/odbcinst.ini
+if [ -f "$ini" ] && awk '/^\[/ { pg = ($0 ~ /^\[PostgreSQL/) } pg && /^[ \t]*CommLog[ \t]*=[ \t]*[1-9]/ { found = 1 }
+        END { exit !found }' "$ini"; then
+    echo "Turning off the PostgreSQL ODBC drivers' communication log in $ini"
+    $sudo sed -i -E '/^\[/ { h }; x; /^\[PostgreSQL/ { x; s/^([ \t]*CommLog[ \t]*=[ \t]*)[1-9][0-9]*/\10/; b }; x' "$ini"
+fi

@@ -108,6 +108,11 @@ user_steps() {
     local who="$1" first="$2" home="$work/home-$1"
     mkdir -p "$home/odbc"
     cp /etc/odbcinst.ini "$home/odbc/odbcinst.ini"
+    # The PostgreSQL driver writes its communication log into /tmp whatever TMPDIR says; only a
+    # Logdir in its registration moves it. Moved into a folder of this user's own, so that a log left
+    # by the backup and the restore below is seen (the set-up step registers the drivers without it).
+    mkdir -p "$home/odbclog"
+    sed -i -E "/^\[PostgreSQL/a Logdir=$home/odbclog" "$home/odbc/odbcinst.ini"
     if [ "$who" = nobody ]; then
         chown -R nobody: "$home"
         chown root: "$home/odbc" # the system folder: not writable for this user
@@ -140,6 +145,11 @@ user_steps() {
         runuser -u nobody -- "${env[@]}" bash "$script" >"$home/out.log" 2>&1 || { cat "$home/out.log" >&2; exit 1; }
     else
         "${env[@]}" bash "$script" >"$home/out.log" 2>&1 || { cat "$home/out.log" >&2; exit 1; }
+    fi
+    # (named psqlodbc_<program>_<user><pid>., without "log", when the registration names the folder)
+    if ls "$home/odbclog"/psqlodbc_* >/dev/null 2>&1; then
+        echo "server-readme: the PostgreSQL ODBC driver left a log: $(ls "$home/odbclog")" >&2
+        exit 1
     fi
 }
 user_steps "$(id -un)" 1
