@@ -1,5 +1,6 @@
 #include "seatmap/seatpicturearea.h"
 
+#include "platform/largeimage.h"
 #include "seatmap/slotmodel.h"
 
 #include <QFontMetrics>
@@ -130,8 +131,15 @@ bool SeatPictureArea::loadFloorPlan(const QString& path, const std::function<voi
     const QString previous = m_planPath;
     m_floorPlan = QPixmap();
     // The picture is decoded on a second thread while this one does the caller's work.
-    std::future<QImage> decoding =
-        std::async(std::launch::async, [path]() { return QImageReader(path).read(); });
+    std::future<QImage> decoding = std::async(std::launch::async, [path]() {
+        // The pixels go straight into memory of their own (large pages, given back whole when the
+        // plan goes), where the reader can say beforehand what it will make.
+        QImageReader reader(path);
+        QImage picture = largeImage(reader.size(), reader.imageFormat());
+        if (!reader.read(&picture))
+            return QImage();
+        return picture;
+    });
     if (meanwhile)
         meanwhile();
     QImage picture = decoding.get();

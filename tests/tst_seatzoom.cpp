@@ -9,17 +9,20 @@
 #include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "platform/apperror.h"
 #include "platform/db.h"
 #include "platform/singleinstance.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"
+#include "seatmap/seatstore.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -656,6 +659,109 @@ private Q_SLOTS:
         pc()->setZoom(100);
         QCOMPARE(pc()->horizontalScrollBar()->maximum(),
                  before + (PlanWidth * 15 + 2700 + 600) / 15 - PlanWidth);
+    }
+
+    void planReadsAsThePictureIs_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("grey");
+        // Large pictures go into memory of their own; small ones and those of a palette as before.
+        QTest::newRow("large PNG") << QStringLiteral("PNG") << QSize(1800, 1400) << false;
+        QTest::newRow("large JPEG") << QStringLiteral("JPG") << QSize(2184, 1600) << false;
+        QTest::newRow("large grey JPEG") << QStringLiteral("JPG") << QSize(2600, 2000) << true;
+        QTest::newRow("large BMP") << QStringLiteral("BMP") << QSize(1500, 1200) << false;
+        QTest::newRow("large 8-bit BMP") << QStringLiteral("BMP") << QSize(2400, 2000) << true;
+        QTest::newRow("small PNG") << QStringLiteral("PNG") << QSize(700, 450) << false;
+    }
+    void planReadsAsThePictureIs()
+    {
+        QFETCH(QString, format);
+        QFETCH(QSize, size);
+        QFETCH(bool, grey);
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = qRgb(x * 7 % 256, y * 3 % 256, (x + y) % 256);
+        }
+        if (grey)
+            picture = picture.convertToFormat(format == QStringLiteral("BMP") ? QImage::Format_Indexed8
+                                                                              : QImage::Format_Grayscale8);
+        const QString path = TestEnvironment::instance().root() + QStringLiteral("/plan.") + format;
+        QVERIFY(picture.save(path, format.toLatin1().constData()));
+        SeatPictureArea area;
+        QVERIFY(area.loadFloorPlan(path));
+        const QImage expected = QImageReader(path).read();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(area.floorPlan().size(), size);
+        QCOMPARE(area.floorPlan().toImage().convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+        // Another plan of the same size in its place reads alike.
+        QVERIFY(area.loadFloorPlan(path));
+        QCOMPARE(area.floorPlan().toImage().convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(QFile::remove(path));
+    }
+
+    void seatRowsReadAlikeBothWays_data()
+    {
+        QTest::addColumn<QString>("insert");
+        // Each row as the sales program or an older console may have left it.
+        QTest::newRow("plain") << QStringLiteral("(3,1,150,150,450,450,'A1','1')");
+        QTest::newRow("no position") << QStringLiteral("(3,2,NULL,NULL,NULL,NULL,'B1','1')");
+        QTest::newRow("template row") << QStringLiteral("(3,0,15,15,165,165,'T','1')");
+        QTest::newRow("number of other letters") << QStringLiteral("(3,4,600,150,900,450,'Kursi Ä-ß 1','1')");
+        QTest::newRow("number as a number") << QStringLiteral("(3,5,900,150,1200,450,17,'1')");
+        QTest::newRow("no number") << QStringLiteral("(3,6,1200,150,1500,450,NULL,'1')");
+        QTest::newRow("position stored as text") << QStringLiteral("(3,7,'x150',150,450,450,'C1','1')");
+    }
+    void seatRowsReadAlikeBothWays()
+    {
+        QFETCH(QString, insert);
+        fillDatabase();
+        addSeat(3, 10, QRect(3000, 3000, 300, 300), QStringLiteral("Z9"));
+        try {
+            Db::statement(QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor,status) values ") +
+                          insert);
+        } catch (const AppError&) {
+            // PostgreSQL keeps no text in a number column.
+            QVERIFY(Db::engine() != QLatin1String("sqlite"));
+            QSKIP("the engine refuses the value");
+        }
+        std::vector<SeatRow> ours;
+        std::vector<SeatRow> driver;
+        // An engine that refuses a value (PostgreSQL refuses text in a number column) reads
+        // nothing either way.
+        bool oursFailed = false;
+        bool driverFailed = false;
+        try {
+            ours = readSeatRows(3);
+        } catch (const AppError&) {
+            oursFailed = true;
+        }
+        qputenv("KR_BULK_PATH", "odbc");
+        try {
+            driver = readSeatRows(3);
+        } catch (const AppError&) {
+            driverFailed = true;
+        }
+        qunsetenv("KR_BULK_PATH");
+        QCOMPARE(oursFailed, driverFailed);
+        const auto shown = [](const std::vector<SeatRow>& rows) {
+            QStringList lines;
+            const auto value = [](const std::optional<int>& v) {
+                return v ? QString::number(*v) : QStringLiteral("-");
+            };
+            for (const SeatRow& r : rows)
+                lines << QStringLiteral("%1:%2,%3,%4,%5:%6")
+                             .arg(r.idx)
+                             .arg(value(r.x1), value(r.y1), value(r.x2), value(r.y2), r.nomor);
+            return lines;
+        };
+        QCOMPARE(shown(ours), shown(driver));
+        if (!oursFailed)
+            QCOMPARE(ours.back().nomor, QStringLiteral("Z9"));
     }
 
     void statusLineTellsTheZoom()
