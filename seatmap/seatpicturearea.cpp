@@ -189,6 +189,9 @@ void SeatPictureArea::followAllSeats()
 {
     removeAllSeats();
     m_placingAll = true;
+    // Room for every slot and the painting order at once.
+    m_seats.reserve(static_cast<size_t>(m_model->LastHotspotIndex) + 1);
+    m_stack.reserve(static_cast<size_t>(m_model->seatCount()) + 1);
     // The template is shown only once a theater's rows have placed it.
     if (m_model->templateSeat().visible)
         followSeat(0);

@@ -79,17 +79,8 @@ void addSeat(int std, int idx, const QRect& twips, const QString& nomor)
 const QRect SeatA1(1200, 1200, 600, 600);
 const QRect SeatA2(2400, 1200, 600, 600);
 
-// A stored seat: x1, y1, x2, y2 and its number.
-struct Stored {
-    int x1, y1, x2, y2;
-    QString nomor;
-    bool operator==(const Stored& o) const
-    {
-        return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && nomor == o.nomor;
-    }
-};
-
-Stored storedSeat(int std, const QString& nomor)
+// A stored seat as "x1,y1 x2,y2 nomor"; empty when there is none.
+QString storedSeat(int std, const QString& nomor)
 {
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("Select x1,y1,x2,y2,nomor from t_seat where std = ? and nomor = ?"));
@@ -97,26 +88,15 @@ Stored storedSeat(int std, const QString& nomor)
     q.addBindValue(nomor);
     if (!q.exec() || !q.next())
         return {};
-    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-            q.value(4).toString()};
+    return QStringLiteral("%1,%2 %3,%4 %5")
+        .arg(q.value(0).toInt())
+        .arg(q.value(1).toInt())
+        .arg(q.value(2).toInt())
+        .arg(q.value(3).toInt())
+        .arg(q.value(4).toString());
 }
 
 } // namespace
-
-namespace QTest
-{
-template <> char* toString(const Stored& s)
-{
-    return qstrdup(QStringLiteral("(%1,%2 %3,%4 '%5')")
-                       .arg(s.x1)
-                       .arg(s.y1)
-                       .arg(s.x2)
-                       .arg(s.y2)
-                       .arg(s.nomor)
-                       .toUtf8()
-                       .constData());
-}
-} // namespace QTest
 
 class TestSeatZoom : public QObject
 {
@@ -434,8 +414,8 @@ private Q_SLOTS:
         // The band's 240 twips and the 10 a seat adds to it, as at 100%.
         QCOMPARE(seatTwips(slot), QRectF(3000, 600, 250, 250));
         QVERIFY(m->saveSeatMap());
-        QCOMPARE(storedSeat(1, QStringLiteral("N1")), (Stored{3000, 600, 3250, 850, QStringLiteral("N1")}));
-        QCOMPARE(storedSeat(1, QStringLiteral("A1")), (Stored{1200, 1200, 1800, 1800, QStringLiteral("A1")}));
+        QCOMPARE(storedSeat(1, QStringLiteral("N1")), QStringLiteral("3000,600 3250,850 N1"));
+        QCOMPARE(storedSeat(1, QStringLiteral("A1")), QStringLiteral("1200,1200 1800,1800 A1"));
     }
 
     void duplicateAndCutAtZoom_data() { zoomRows(); }
@@ -463,8 +443,8 @@ private Q_SLOTS:
         QVERIFY(boxes.allShown());
         QVERIFY(!model().hasSeat(1));
         QVERIFY(m->saveSeatMap());
-        QCOMPARE(storedSeat(1, QStringLiteral("D1")), (Stored{3050, 1200, 3650, 1800, QStringLiteral("D1")}));
-        QCOMPARE(storedSeat(1, QStringLiteral("A1")), Stored{});
+        QCOMPARE(storedSeat(1, QStringLiteral("D1")), QStringLiteral("3050,1200 3650,1800 D1"));
+        QCOMPARE(storedSeat(1, QStringLiteral("A1")), QString());
     }
 
     void dragMovesBySeatTwips_data()
@@ -510,7 +490,7 @@ private Q_SLOTS:
         const int left = qRound(1200 + moved.x());
         const int top = qRound(1200 + moved.y());
         QCOMPARE(storedSeat(1, QStringLiteral("A1")),
-                 (Stored{left, top, left + 600, top + 600, QStringLiteral("A1")}));
+                 QStringLiteral("%1,%2 %3,%4 A1").arg(left).arg(top).arg(left + 600).arg(top + 600));
     }
 
     void wheelKeepsThePointUnderTheMouse_data()
