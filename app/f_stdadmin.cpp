@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
@@ -78,6 +79,15 @@ FStdAdmin::FStdAdmin(QWidget* parent) : QMainWindow(parent)
     connect(seatMap, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     buildMenu();
 
+    // The status line, in the strip the window leaves under the picture area (the area keeps its
+    // size): it tells the seat map's zoom as it changes.
+    lb_zoom = new QLabel(zoomText(seatMap->pc_main->zoom()), central);
+    lb_zoom->setObjectName(QStringLiteral("lb_zoom"));
+    lb_zoom->setAccessibleName(QStringLiteral("Perbesaran"));
+    lb_zoom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(seatMap, &SeatMapEditor::zoomChanged, lb_zoom,
+            [this](int percent) { lb_zoom->setText(zoomText(percent)); });
+
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(5000);
@@ -98,6 +108,11 @@ FStdAdmin::~FStdAdmin()
 FStdAdmin* FStdAdmin::instance()
 {
     return g_mainWindow;
+}
+
+QString FStdAdmin::zoomText(int percent)
+{
+    return QStringLiteral("Perbesaran: %1%").arg(percent);
 }
 
 QStringList FStdAdmin::bannerLines()
@@ -312,6 +327,9 @@ void FStdAdmin::layOut()
 {
     // The editor spans the width; its picture area ends 1320 twips above the window's bottom.
     seatMap->setGeometry(0, 0, width(), 50 + qMax(0, height() - px(1320)));
+    // The status line fills the strip below it, its text under the picture area's right end.
+    const int below = seatMap->geometry().bottom() + 1;
+    lb_zoom->setGeometry(0, below, qMax(0, width() - px(180)), qMax(0, centralWidget()->height() - below));
 }
 
 bool FStdAdmin::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QTimer;
 
@@ -40,6 +41,10 @@ public:
     // The seat map editor under the menu: the tool strip and the picture area.
     SeatMapEditor* seatMap = nullptr;
     QTimer* Timer2 = nullptr;
+    // The status line under the picture area: the seat map's zoom.
+    QLabel* lb_zoom = nullptr;
+    // What the status line says at a zoom (percent).
+    static QString zoomText(int percent);
 
     // Menu. Save, Design and Show All are the seat map editor's items.
     QMenu* m_file = nullptr;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <sys/resource.h>
+#include <tuple>
 
 using namespace kr;
 
@@ -109,7 +110,40 @@ struct Figures {
     double dragWorst = 0;
     double save = 0;
     int stored = 0;
+    // Zoom steps with their repaint, in test mode with every seat coloured and in design mode.
+    double zoomShownMean = 0;
+    double zoomShownWorst = 0;
+    double zoomDesignMean = 0;
+    double zoomDesignWorst = 0;
 };
+
+// Every zoom step from 100% up to 400%, down to 25% and back to 100% with Ctrl+0, each with the
+// area repainted; the mean and the worst step in milliseconds.
+std::pair<double, double> zoomSteps(SeatMapEditor* main)
+{
+    QWidget* area = main->pc_main->viewport();
+    QElapsedTimer t;
+    double total = 0;
+    double worst = 0;
+    int steps = 0;
+    const auto step = [&](QAction* item) {
+        t.start();
+        item->trigger();
+        area->repaint();
+        const double took = ms(t);
+        total += took;
+        worst = std::max(worst, took);
+        ++steps;
+    };
+    while (main->pc_main->zoom() < SeatPictureArea::MaxZoom)
+        step(main->m_zoomin);
+    while (main->pc_main->zoom() > SeatPictureArea::MinZoom)
+        step(main->m_zoomout);
+    step(main->m_zoom100);
+    if (main->pc_main->zoom() != 100 || steps != 16)
+        qFatal("the zoom steps went wrong (%d steps, at %d%%)", steps, main->pc_main->zoom());
+    return {total / steps, worst};
+}
 
 Figures measure(SeatMapEditor* main, int theater, int seats)
 {
@@ -136,6 +170,7 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
     main->m_show->trigger();
     area->repaint();
     f.showAll = ms(t);
+    std::tie(f.zoomShownMean, f.zoomShownWorst) = zoomSteps(main);
     t.start();
     main->m_show->trigger();
     area->repaint();
@@ -145,6 +180,7 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
     main->m_design->trigger();
     area->repaint();
     f.enterDesign = ms(t);
+    std::tie(f.zoomDesignMean, f.zoomDesignWorst) = zoomSteps(main);
 
     // One seat dragged: a press on seat 1, steps across the plan, a drop on the floor between seats.
     const QPoint grab(5, 5);
@@ -249,12 +285,12 @@ int main(int argc, char** argv)
     // The small theater after the large one: the switch also removes the 32767 seats.
     all << measure(main, 2, 500);
 
-    out() << qSetFieldWidth(34) << Qt::left << "seats" << qSetFieldWidth(12) << Qt::right;
+    out() << qSetFieldWidth(38) << Qt::left << "seats" << qSetFieldWidth(12) << Qt::right;
     for (const Figures& f : all)
         out() << f.seats;
     out() << qSetFieldWidth(0) << "\n";
     const auto line = [&](const char* name, double Figures::*field, const char* target) {
-        out() << qSetFieldWidth(34) << Qt::left << name << qSetFieldWidth(12) << Qt::right;
+        out() << qSetFieldWidth(38) << Qt::left << name << qSetFieldWidth(12) << Qt::right;
         for (const Figures& f : all)
             out() << QString::number(f.*field, 'f', 2);
         out() << qSetFieldWidth(0) << "   " << target << "\n";
@@ -268,6 +304,10 @@ int main(int argc, char** argv)
     line("drag step, mean (ms)", &Figures::dragMean, "target <= 16");
     line("drag step, worst (ms)", &Figures::dragWorst, "target <= 16");
     line("save (ms)", &Figures::save, "target <= 1000 for 32767");
+    line("zoom step + repaint, Show All, mean", &Figures::zoomShownMean, "");
+    line("zoom step + repaint, Show All, worst", &Figures::zoomShownWorst, "target <= 30 for 32767");
+    line("zoom step + repaint, design, mean", &Figures::zoomDesignMean, "");
+    line("zoom step + repaint, design, worst", &Figures::zoomDesignWorst, "target <= 30 for 32767");
     if (reset)
         out() << "peak memory from the editor shown on (VmHWM): "
               << QString::number(krtest::peakMemoryMiB(), 'f', 1) << " MiB   target <= 80\n";

@@ -104,6 +104,7 @@ SeatMapEditor::SeatMapEditor(QWidget* parent)
     pc_main = new SeatPictureArea(this);
     pc_main->setModel(&m_model);
     buildMenuItems();
+    buildZoomItems();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(360);

@@ -62,6 +62,12 @@ public:
     // which the holding window places between its Edit and Help menus. Each feature adds its
     // items here when the editor is built.
     QMenu* m_map = nullptr;
+    // Zoom items of the map menu: "Perbesar" (Ctrl++), "Perkecil" (Ctrl+-), "Ukuran Asli" (Ctrl+0)
+    // and "Sesuaikan dengan Jendela". The zoom stays as it is when another theater is shown.
+    QAction* m_zoomin = nullptr;
+    QAction* m_zoomout = nullptr;
+    QAction* m_zoom100 = nullptr;
+    QAction* m_zoomfit = nullptr;
 
     SlotModel& model() { return m_model; }
     const SlotModel& model() const { return m_model; }
@@ -124,6 +130,8 @@ public:
 
 Q_SIGNALS:
     void dirtyChanged(bool dirty);
+    // The picture area's zoom changed (percent), for the holder's status line.
+    void zoomChanged(int percent);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,6 +158,8 @@ private:
 
     void buildToolStrip();
     void buildMenuItems();
+    // The zoom items and their keys (seatmapzoom.cpp).
+    void buildZoomItems();
     void layOut();
     void switchMode(bool design);
     void tx_nomor_change();

@@ -47,7 +47,7 @@ void DesignMode::mousePressed(const QPoint& pos)
     endDrag();
     m_pressed = true;
     m_pressedSeat = m_editor.pc_main->seatAt(pos);
-    const QPointF at = SeatPictureArea::toTwips(pos);
+    const QPointF at = m_editor.pc_main->toTwips(pos);
     if (m_pressedSeat >= 0)
         startDrag(at);
     else
@@ -87,7 +87,7 @@ void DesignMode::endDrag()
 
 void DesignMode::mouseMoved(const QPoint& pos, Qt::MouseButtons buttons)
 {
-    const QPointF at = SeatPictureArea::toTwips(pos);
+    const QPointF at = m_editor.pc_main->toTwips(pos);
     SlotModel& m = m_editor.m_model;
     // The seat went (the Delete key) while it was held.
     if (m_dragging && !m.hasSeat(m_pressedSeat))
@@ -133,7 +133,7 @@ void DesignMode::dropSeat(const QPoint& pos)
     SlotModel& m = m_editor.m_model;
     if (!m.hasSeat(m_pressedSeat))
         return;
-    const QPointF at = SeatPictureArea::toTwips(pos);
+    const QPointF at = m_editor.pc_main->toTwips(pos);
     Seat moved = m.seat(m_pressedSeat);
     moved.Left = static_cast<float>(at.x()) - DragX;
     moved.Top = static_cast<float>(at.y()) - DragY;

@@ -1,5 +1,6 @@
 #include "seatmap/seatpicturearea.h"
 
+#include "platform/largeimage.h"
 #include "seatmap/slotmodel.h"
 
 #include <QFontMetrics>
@@ -7,8 +8,10 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 #include <QVarLengthArray>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -24,6 +27,15 @@ QRectF toPixels(const QRectF& twips)
     return {twips.x() / TwipsPerPixel, twips.y() / TwipsPerPixel, twips.width() / TwipsPerPixel,
             twips.height() / TwipsPerPixel};
 }
+
+// A rectangle of pixels at 100% as it is drawn at a zoom factor.
+QRectF scaled(const QRectF& pixels, double factor)
+{
+    return {pixels.x() * factor, pixels.y() * factor, pixels.width() * factor, pixels.height() * factor};
+}
+
+// One notch of a wheel.
+constexpr int WheelNotch = 120;
 
 } // namespace
 
@@ -70,12 +82,14 @@ SeatPictureArea::SeatPictureArea(QWidget* parent) : QGraphicsView(parent)
     m_layer = new SeatLayer(this);
     scene()->addItem(m_layer);
     m_cells.resize(static_cast<size_t>(GridCells) * GridCells);
-    // The view's rectangle only pins (0, 0) to the area's top-left corner: the area never scrolls,
-    // a floor plan larger than the area is cut off like any picture. The scene keeps its own
-    // growing rectangle, which its item index divides.
+    // The view's rectangle reaches from (0, 0), pinned to the area's top-left corner, to the far
+    // edges of the floor plan and the seats: scroll bars appear when the picture at its zoom is
+    // larger than the area. The zoom keeps its own anchor, so the view is told to keep none.
     setSceneRect(0, 0, 1, 1);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
     setRenderHint(QPainter::Antialiasing, false);
     setCacheMode(QGraphicsView::CacheNone);
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
@@ -102,6 +116,10 @@ void SeatPictureArea::setFloorPlan(const QPixmap& picture)
     m_floorPlan = picture;
     m_planPath.clear();
     m_bannerShown = false;
+    // Another picture is looked at from its top-left corner.
+    updateScrollExtent();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
     viewport()->update();
 }
 
@@ -113,8 +131,15 @@ bool SeatPictureArea::loadFloorPlan(const QString& path, const std::function<voi
     const QString previous = m_planPath;
     m_floorPlan = QPixmap();
     // The picture is decoded on a second thread while this one does the caller's work.
-    std::future<QImage> decoding =
-        std::async(std::launch::async, [path]() { return QImageReader(path).read(); });
+    std::future<QImage> decoding = std::async(std::launch::async, [path]() {
+        // The pixels go straight into memory of their own (large pages, given back whole when the
+        // plan goes), where the reader can say beforehand what it will make.
+        QImageReader reader(path);
+        QImage picture = largeImage(reader.size(), reader.imageFormat());
+        if (!reader.read(&picture))
+            return QImage();
+        return picture;
+    });
     if (meanwhile)
         meanwhile();
     QImage picture = decoding.get();
@@ -125,12 +150,16 @@ bool SeatPictureArea::loadFloorPlan(const QString& path, const std::function<voi
             m_floorPlan = before;
         else
             m_planPath.clear();
+        updateScrollExtent();
         viewport()->update();
         return false;
     }
     m_floorPlan = QPixmap::fromImage(std::move(picture));
     m_planPath = path;
     m_bannerShown = false;
+    updateScrollExtent();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
     viewport()->update();
     return true;
 }
@@ -159,6 +188,10 @@ void SeatPictureArea::followSeat(int slot)
 void SeatPictureArea::followAllSeats()
 {
     removeAllSeats();
+    m_placingAll = true;
+    // Room for every slot and the painting order at once.
+    m_seats.reserve(static_cast<size_t>(m_model->LastHotspotIndex) + 1);
+    m_stack.reserve(static_cast<size_t>(m_model->seatCount()) + 1);
     // The template is shown only once a theater's rows have placed it.
     if (m_model->templateSeat().visible)
         followSeat(0);
@@ -166,6 +199,8 @@ void SeatPictureArea::followAllSeats()
         if (m_model->hasSeat(i))
             followSeat(i);
     }
+    m_placingAll = false;
+    updateScrollExtent();
 }
 
 const SeatPictureArea::Placed* SeatPictureArea::placed(int slot) const
@@ -224,6 +259,9 @@ void SeatPictureArea::removeAllSeats()
     for (std::vector<int>& cell : m_cells)
         std::vector<int>().swap(cell);
     m_nextStacking = 0;
+    m_seatExtent = QRectF();
+    if (!m_placingAll)
+        updateScrollExtent();
     viewport()->update();
 }
 
@@ -250,8 +288,16 @@ void SeatPictureArea::placeSeat(int slot, const QRectF& twips, bool visible)
     seat.height = static_cast<float>(twips.height());
     seat.visible = visible;
     enterCells(slot, seat);
-    if (visible)
+    if (visible) {
         updateSeat(seat);
+        // The scrolling reaches every seat shown.
+        const QRectF pixels = pixelsOf(seat).normalized();
+        if (!m_seatExtent.contains(pixels)) {
+            m_seatExtent = m_seatExtent.isNull() ? pixels : m_seatExtent.united(pixels);
+            if (!m_placingAll)
+                updateScrollExtent();
+        }
+    }
 }
 
 void SeatPictureArea::removeSeat(int slot)
@@ -323,8 +369,11 @@ void SeatPictureArea::setSeatBorders(bool on)
 
 int SeatPictureArea::seatAt(const QPoint& viewportPos) const
 {
-    // The pixel under the point, as a one-pixel square: a seat it touches is under the point.
-    const QRectF point(viewportPos.x(), viewportPos.y(), 1, 1);
+    // The viewport's pixel under the point, as a square of the floor plan's pixels at 100%: a seat
+    // it touches is under the point.
+    const double factor = scale();
+    const QPointF corner = (QPointF(viewportPos) - sceneOrigin()) / factor;
+    const QRectF point(corner, QSizeF(1 / factor, 1 / factor));
     const QRect cells = cellsOf(point);
     int found = -1;
     quint32 highest = 0;
@@ -363,15 +412,16 @@ QRect fillPixels(const QRectF& pixels)
 
 } // namespace
 
-bool SeatPictureArea::plainlyOutside(const Placed& seat, const QRect& part)
+bool SeatPictureArea::plainlyOutside(const Placed& seat, const QRect& part, int zoom)
 {
     // In twips, a pixel either side for the rounding: no pixels need working out.
+    const float twipsPerPixel = static_cast<float>(TwipsPerPixel * 100) / static_cast<float>(zoom);
     const float right = seat.left + seat.width;
     const float bottom = seat.top + seat.height;
-    return std::max(seat.left, right) < static_cast<float>((part.left() - 1) * TwipsPerPixel) ||
-           std::min(seat.left, right) > static_cast<float>((part.right() + 2) * TwipsPerPixel) ||
-           std::max(seat.top, bottom) < static_cast<float>((part.top() - 1) * TwipsPerPixel) ||
-           std::min(seat.top, bottom) > static_cast<float>((part.bottom() + 2) * TwipsPerPixel);
+    return std::max(seat.left, right) < static_cast<float>(part.left() - 1) * twipsPerPixel ||
+           std::min(seat.left, right) > static_cast<float>(part.right() + 2) * twipsPerPixel ||
+           std::max(seat.top, bottom) < static_cast<float>(part.top() - 1) * twipsPerPixel ||
+           std::min(seat.top, bottom) > static_cast<float>(part.bottom() + 2) * twipsPerPixel;
 }
 
 void SeatPictureArea::paintColouredSeats(QPainter* painter, const std::vector<int>& order,
@@ -389,13 +439,14 @@ void SeatPictureArea::paintColouredSeats(QPainter* painter, const std::vector<in
         run.clear();
     };
     painter->setPen(Qt::NoPen);
+    const double factor = scale();
     for (int slot : order) {
         const Placed& seat = m_seats[static_cast<size_t>(slot)];
         if (!seat.visible || !seat.coloured)
             continue;
-        if (plainlyOutside(seat, part))
+        if (plainlyOutside(seat, part, m_zoom))
             continue;
-        const QRect fill = fillPixels(pixelsOf(seat));
+        const QRect fill = fillPixels(scaled(pixelsOf(seat), factor));
         if (!fill.intersects(part))
             continue;
         if (seat.colour != runColour || run.size() == run.capacity())
@@ -408,10 +459,15 @@ void SeatPictureArea::paintColouredSeats(QPainter* painter, const std::vector<in
 
 void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
 {
-    const QRect part = exposed.toAlignedRect();
+    // The seats are drawn in the viewport's whole pixels at the zoom, so that their edges and
+    // borders are as sharp at any zoom as at 100%: the painter keeps the scrolling alone.
+    const QTransform view = painter->worldTransform();
+    painter->setWorldTransform(QTransform::fromTranslate(view.dx(), view.dy()));
+    const double factor = scale();
+    const QRect part = scaled(exposed, factor).toAlignedRect();
     // A small part takes its seats from the grid cells it touches, in the order they lie; a large
     // one goes through them all, passing over those plainly outside it.
-    const QRect cells = cellsOf(QRectF(part));
+    const QRect cells = cellsOf(exposed);
     std::vector<int> nearby;
     const bool small = cells.width() * cells.height() <= 16;
     if (small) {
@@ -429,6 +485,7 @@ void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
     const std::vector<int>& order = small ? nearby : m_stack;
     if (!m_borders) {
         paintColouredSeats(painter, order, part);
+        painter->setWorldTransform(view);
         return;
     }
     static const QPen border(Qt::black, 0);
@@ -438,9 +495,9 @@ void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
         const Placed& seat = m_seats[static_cast<size_t>(slot)];
         if (!seat.visible)
             continue;
-        if (plainlyOutside(seat, part))
+        if (plainlyOutside(seat, part, m_zoom))
             continue;
-        const QRectF pixels = pixelsOf(seat);
+        const QRectF pixels = scaled(pixelsOf(seat), factor);
         const QRect whole = pixels.toAlignedRect();
         if (!whole.intersects(part))
             continue;
@@ -448,6 +505,7 @@ void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
             painter->fillRect(pixels, QColor::fromRgba(seat.colour));
         painter->drawRect(whole.adjusted(0, 0, -1, -1));
     }
+    painter->setWorldTransform(view);
 }
 
 void SeatPictureArea::setSeatPointer(const QCursor& cursor, bool on)
@@ -465,10 +523,20 @@ void SeatPictureArea::updatePointer(const QPoint& viewportPos)
         viewport()->unsetCursor();
 }
 
+QPointF SeatPictureArea::sceneOrigin() const
+{
+    // Whole pixels: the scrolling moves by them.
+    return QPointF(mapFromScene(QPointF(0, 0)));
+}
+
+QRect SeatPictureArea::viewportRectOf(const QRectF& twips) const
+{
+    return scaled(toPixels(twips.normalized()), scale()).translated(sceneOrigin()).toAlignedRect();
+}
+
 void SeatPictureArea::updateTwips(const QRectF& twips)
 {
-    const QRect pixels = toPixels(twips.normalized()).toAlignedRect().adjusted(-2, -2, 2, 2);
-    viewport()->update(pixels);
+    viewport()->update(viewportRectOf(twips).adjusted(-2, -2, 2, 2));
 }
 
 void SeatPictureArea::drawRubberBand(float x1, float y1, float x2, float y2, bool dashed)
@@ -508,13 +576,132 @@ void SeatPictureArea::setDragOutline(const QRectF& twips)
 
 float SeatPictureArea::scaleWidth() const
 {
-    return static_cast<float>(viewport()->width() * TwipsPerPixel);
+    return static_cast<float>(maximumViewportSize().width() * TwipsPerPixel);
 }
 
-QPointF SeatPictureArea::toTwips(const QPoint& viewportPos)
+QPointF SeatPictureArea::toTwips(const QPoint& viewportPos) const
 {
-    return {static_cast<qreal>(viewportPos.x() * TwipsPerPixel),
-            static_cast<qreal>(viewportPos.y() * TwipsPerPixel)};
+    return (QPointF(viewportPos) - sceneOrigin()) * (TwipsPerPixel * 100.0 / m_zoom);
+}
+
+QPoint SeatPictureArea::toViewport(const QPointF& twips) const
+{
+    return (twips * (m_zoom / (TwipsPerPixel * 100.0)) + sceneOrigin()).toPoint();
+}
+
+// ---- Zoom ----
+
+const std::vector<int>& SeatPictureArea::zoomSteps()
+{
+    static const std::vector<int> steps{25, 33, 50, 67, 75, 100, 125, 150, 200, 300, 400};
+    return steps;
+}
+
+int SeatPictureArea::nextZoomStep(int percent, int direction)
+{
+    const std::vector<int>& steps = zoomSteps();
+    if (direction > 0) {
+        const auto above = std::upper_bound(steps.begin(), steps.end(), percent);
+        return above == steps.end() ? MaxZoom : *above;
+    }
+    const auto below = std::lower_bound(steps.begin(), steps.end(), percent);
+    return below == steps.begin() ? MinZoom : *(below - 1);
+}
+
+int SeatPictureArea::fittingZoom(const QSizeF& content, const QSize& room)
+{
+    if (content.width() <= 0 || content.height() <= 0 || room.isEmpty())
+        return 100;
+    const double across = room.width() / content.width();
+    const double down = room.height() / content.height();
+    // Down to a whole percent, so that the picture is never a pixel too large for the room.
+    const int percent = static_cast<int>(std::floor(std::min(across, down) * 100 + 1e-9));
+    return std::clamp(percent, MinZoom, MaxZoom);
+}
+
+void SeatPictureArea::setZoom(int percent, const QPoint& anchor)
+{
+    percent = std::clamp(percent, MinZoom, MaxZoom);
+    if (percent == m_zoom)
+        return;
+    // The floor plan's point under the anchor, in its pixels at 100%.
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const bool again = m_zoomAnchor.valid && m_zoomAnchor.viewport == anchor && m_zoomAnchor.scroll == scroll;
+    const QPointF at = again ? m_zoomAnchor.scene : (QPointF(anchor) - sceneOrigin()) / scale();
+    m_zoom = percent;
+    setTransform(QTransform::fromScale(scale(), scale()));
+    // Scrolled to bring it back under the anchor, as far as the scroll bars reach.
+    horizontalScrollBar()->setValue(qRound(at.x() * scale() - anchor.x()));
+    verticalScrollBar()->setValue(qRound(at.y() * scale() - anchor.y()));
+    m_zoomAnchor = {anchor, at, QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), true};
+    viewport()->update();
+    updatePointer(viewport()->mapFromGlobal(QCursor::pos()));
+    Q_EMIT zoomChanged(m_zoom);
+}
+
+void SeatPictureArea::setZoom(int percent)
+{
+    setZoom(percent, viewport()->rect().center());
+}
+
+void SeatPictureArea::zoomStep(int direction, const QPoint& anchor)
+{
+    setZoom(nextZoomStep(m_zoom, direction), anchor);
+}
+
+void SeatPictureArea::zoomStep(int direction)
+{
+    zoomStep(direction, viewport()->rect().center());
+}
+
+void SeatPictureArea::zoomToFit()
+{
+    const QRectF content = contentRect();
+    if (content.isEmpty())
+        return;
+    setZoom(fittingZoom(QSizeF(content.right(), content.bottom()), maximumViewportSize()), QPoint(0, 0));
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+QRectF SeatPictureArea::contentRect() const
+{
+    // From the corner (0, 0), where the floor plan begins and stored seats cannot lie left of.
+    QRectF content(0, 0, 0, 0);
+    if (!m_floorPlan.isNull())
+        content = QRectF(m_floorPlan.rect());
+    if (!m_seatExtent.isNull())
+        content = content.united(QRectF(QPointF(0, 0), m_seatExtent.bottomRight()));
+    return content;
+}
+
+void SeatPictureArea::updateScrollExtent()
+{
+    const QRectF content = contentRect();
+    const QRectF extent(0, 0, std::max<qreal>(1, content.right()), std::max<qreal>(1, content.bottom()));
+    if (extent != sceneRect())
+        setSceneRect(extent);
+}
+
+void SeatPictureArea::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_wheelTurned = 0;
+        QGraphicsView::wheelEvent(event);
+        return;
+    }
+    // A notch a step, about the point under the mouse; finer wheels add up to a notch.
+    m_wheelTurned += event->angleDelta().y();
+    const QPoint at = event->position().toPoint();
+    while (m_wheelTurned >= WheelNotch) {
+        m_wheelTurned -= WheelNotch;
+        zoomStep(1, at);
+    }
+    while (m_wheelTurned <= -WheelNotch) {
+        m_wheelTurned += WheelNotch;
+        zoomStep(-1, at);
+    }
+    event->accept();
 }
 
 void SeatPictureArea::drawBackground(QPainter* painter, const QRectF& rect)
@@ -564,12 +751,19 @@ QFont SeatPictureArea::bannerFont(int pointSize)
 
 void SeatPictureArea::drawForeground(QPainter* painter, const QRectF&)
 {
+    if (m_dragOutline.isNull() && !m_bandShown)
+        return;
+    // Outline and band are drawn in the viewport's pixels at the zoom, one pixel wide at any.
+    const QTransform view = painter->worldTransform();
+    painter->setWorldTransform(QTransform::fromTranslate(view.dx(), view.dy()));
+    const double factor = scale();
     if (!m_dragOutline.isNull()) {
         // Two pixels wide just inside the seat's edges, black dashes over white: plain to see on a
         // light or a dark floor plan alike.
         painter->save();
         painter->setBrush(Qt::NoBrush);
-        const QRectF outline = QRectF(toPixels(m_dragOutline).toAlignedRect()).adjusted(1, 1, -1, -1);
+        const QRectF outline =
+            QRectF(scaled(toPixels(m_dragOutline), factor).toAlignedRect()).adjusted(1, 1, -1, -1);
         painter->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter->drawRect(outline);
         painter->setPen(QPen(Qt::black, 2, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
@@ -582,9 +776,11 @@ void SeatPictureArea::drawForeground(QPainter* painter, const QRectF&)
         painter->setCompositionMode(QPainter::CompositionMode_Difference);
         painter->setPen(QPen(Qt::white, 0, m_bandDashed ? Qt::DashLine : Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(toPixels(m_band.normalized()).toAlignedRect().adjusted(0, 0, -1, -1));
+        painter->drawRect(
+            scaled(toPixels(m_band.normalized()), factor).toAlignedRect().adjusted(0, 0, -1, -1));
         painter->restore();
     }
+    painter->setWorldTransform(view);
 }
 
 void SeatPictureArea::mousePressEvent(QMouseEvent* event)

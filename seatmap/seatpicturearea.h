@@ -15,12 +15,14 @@ namespace kr
 class SeatLayer;
 class SlotModel;
 
-// The picture area: the theater's floor plan at its natural size with the seats over it.
+// The picture area: the theater's floor plan with the seats over it, drawn at a zoom of 25% to 400%
+// of its natural size (100% at the start); it scrolls when the picture is larger than the area.
 // While no floor plan is shown it shows the banner, centred in whatever size it has.
-// Positions handed in and out are twips of the area (15 per pixel). The seats, which follow the
-// signals of the slot model the area shows, are a small record per slot painted by one scene item,
-// with a grid of cells that lists the seats over each cell for finding the seat under the mouse:
-// a theater of 32767 seats costs about a megabyte, where a scene item per seat cost sixty.
+// Positions handed in and out are twips of the floor plan (15 per pixel at 100%), whatever the
+// zoom and the scrolling; the mouse signals give viewport pixels, which toTwips() turns into twips. The
+// seats, which follow the signals of the slot model the area shows, are a small record per slot painted by
+// one scene item, with a grid of cells that lists the seats over each cell for finding the seat under the
+// mouse: a theater of 32767 seats costs about a megabyte, where a scene item per seat cost sixty.
 class SeatPictureArea : public QGraphicsView
 {
     Q_OBJECT
@@ -82,11 +84,40 @@ public:
     // The outline that follows the mouse while a seat is dragged; a null rectangle hides it.
     void setDragOutline(const QRectF& twips);
 
-    // The area's inner width in twips.
+    // The area's inner width in twips as it is at 100%, scroll bars or none: seats placed beside
+    // others land where they would at any zoom.
     float scaleWidth() const;
-    static QPointF toTwips(const QPoint& viewportPos);
+    // The point of the floor plan (twips) under a point of the viewport, and back (rounded to
+    // the nearest pixel).
+    QPointF toTwips(const QPoint& viewportPos) const;
+    QPoint toViewport(const QPointF& twips) const;
+
+    // Zoom, in percent of the natural size.
+    static constexpr int MinZoom = 25;
+    static constexpr int MaxZoom = 400;
+    int zoom() const { return m_zoom; }
+    // Draws the picture at a zoom (held within 25% to 400%), keeping the point of the floor plan
+    // under the anchor (viewport pixels) where it is as far as the scrolling allows.
+    void setZoom(int percent, const QPoint& anchor);
+    // The same about the middle of the area.
+    void setZoom(int percent);
+    // One step up or down the zoom steps (direction +1 or -1).
+    void zoomStep(int direction, const QPoint& anchor);
+    void zoomStep(int direction);
+    // The largest zoom at which the whole floor plan (with every seat) fits the area unscrolled.
+    void zoomToFit();
+    // The zoom steps from 25% to 400%, and the step after a zoom in a direction (+1 up, -1 down):
+    // a zoom between two steps (one fitted to the window) goes to the nearer step that way; at a
+    // limit it stays.
+    static const std::vector<int>& zoomSteps();
+    static int nextZoomStep(int percent, int direction);
+    // The zoom at which content of a size (pixels at 100%) fits a room, within the limits; 100%
+    // when there is no content.
+    static int fittingZoom(const QSizeF& content, const QSize& room);
 
 Q_SIGNALS:
+    // The zoom changed to a new percentage.
+    void zoomChanged(int percent);
     // Mouse events of the area, positions in viewport pixels.
     void mousePressed(const QPoint& pos, Qt::MouseButton button);
     void mouseMoved(const QPoint& pos, Qt::MouseButtons buttons);
@@ -99,6 +130,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Ctrl with the wheel zooms about the mouse; the wheel alone scrolls.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class SeatLayer;
@@ -136,6 +169,23 @@ private:
     bool m_bandDashed = false;
     QRectF m_band;
     QRectF m_dragOutline;
+    int m_zoom = 100;
+    // Wheel turns with Ctrl held that have not yet made a whole step (fine-grained wheels).
+    int m_wheelTurned = 0;
+    // The last zoom's anchor: where it was in the viewport, the floor plan's point under it (pixels
+    // at 100%) and the scrolling it left. Zooming again about the same place, unscrolled since,
+    // keeps that point as it was rather than as the whole pixels of the scrolling left it.
+    struct ZoomAnchor {
+        QPoint viewport;
+        QPointF scene;
+        QPoint scroll;
+        bool valid = false;
+    } m_zoomAnchor;
+    // The extent of the seats placed (pixels at 100%), which the scrolling reaches as it does the
+    // floor plan; grows as seats are placed and starts again when all go.
+    QRectF m_seatExtent;
+    // While every seat is placed anew the scrolled extent waits for the last one.
+    bool m_placingAll = false;
 
     const Placed* placed(int slot) const;
     // The model's seat of a slot placed where the model has it.
@@ -152,9 +202,20 @@ private:
     // Seats without borders: only the coloured ones show.
     void paintColouredSeats(QPainter* painter, const std::vector<int>& order, const QRect& part) const;
     // Whether a seat lies plainly outside a part of the area (pixels), worked out in twips.
-    static bool plainlyOutside(const Placed& seat, const QRect& part);
+    // The part is in viewport pixels at a zoom (percent).
+    static bool plainlyOutside(const Placed& seat, const QRect& part, int zoom);
     void updateTwips(const QRectF& twips);
     void updatePointer(const QPoint& viewportPos);
+    // The zoom as a factor.
+    double scale() const { return m_zoom / 100.0; }
+    // The picture's extent (pixels at 100%): the floor plan and the seats placed.
+    QRectF contentRect() const;
+    // The scene's rectangle follows the content, which sets the scroll bars.
+    void updateScrollExtent();
+    // A rectangle of twips on the viewport (pixels, rounded outwards).
+    QRect viewportRectOf(const QRectF& twips) const;
+    // Where the scene's (0, 0) lies in the viewport: minus the scrolling.
+    QPointF sceneOrigin() const;
 };
 
 } // namespace kr

@@ -2,6 +2,7 @@
 
 #include "core/columns.h"
 #include "platform/apperror.h"
+#include "platform/bulksession.h"
 #include "platform/db.h"
 #include "platform/odbcbulk.h"
 
@@ -67,15 +68,12 @@ std::vector<SeatRow> readSeatRows(int theater)
     return rows;
 }
 
-void readSeatRows(int theater, std::vector<SeatRow>* rows)
+namespace
 {
-    // A theater may hold 32767 seats: they come in blocks of bound column arrays, not a value at a
-    // time. The theater's number travels as text and is made a number again by the statement.
-    using bulk::Type;
-    bulk::Reader reader(
-        QStringLiteral(
-            "Select idx,x1,y1,x2,y2,nomor from t_seat where std = CAST(? AS INTEGER) order by idx"),
-        {Type::Int, Type::Int, Type::Int, Type::Int, Type::Int, Type::Text}, {QString::number(theater)});
+
+// The rows of a reading statement of the seats, a block at a time.
+void takeSeatRows(bulk::Rows& reader, std::vector<SeatRow>* rows)
+{
     const auto coordinate = [&reader](int column, int row) -> std::optional<int> {
         if (reader.isNull(column, row))
             return std::nullopt;
@@ -102,6 +100,49 @@ void readSeatRows(int theater, std::vector<SeatRow>* rows)
             rows->push_back(std::move(row));
         }
     }
+}
+
+// Through SQLite's own library, on a SQLite data source: the rows of a large theater come several
+// times faster than through the driver, which turns every value into text and back. False (and
+// nothing read) where that library's connection cannot be had or a stored value is one it would
+// hand over otherwise than the driver: the driver then reads them as it always did.
+bool readNatively(const QString& sql, const std::vector<bulk::Type>& types, const QStringList& binds,
+                  std::vector<SeatRow>* rows)
+{
+    if (Db::engine() != QLatin1String("sqlite"))
+        return false;
+    try {
+        const std::unique_ptr<bulk::Session> session = bulk::openSession();
+        if (session->kind() != QLatin1String("sqlite"))
+            return false;
+        session->begin(bulk::Session::Mode::Reading);
+        const std::unique_ptr<bulk::Rows> reader = session->read(sql, types, binds);
+        takeSeatRows(*reader, rows);
+        session->commit();
+        return true;
+    } catch (const bulk::NotNative&) {
+    } catch (const AppError&) {
+        // The driver's connection answers for itself below, with its own error if any.
+    }
+    rows->clear();
+    return false;
+}
+
+} // namespace
+
+void readSeatRows(int theater, std::vector<SeatRow>* rows)
+{
+    // A theater may hold 32767 seats: they come in blocks of bound column arrays, not a value at a
+    // time. The theater's number travels as text and is made a number again by the statement.
+    using bulk::Type;
+    const QString sql = QStringLiteral(
+        "Select idx,x1,y1,x2,y2,nomor from t_seat where std = CAST(? AS INTEGER) order by idx");
+    const std::vector<Type> types{Type::Int, Type::Int, Type::Int, Type::Int, Type::Int, Type::Text};
+    const QStringList binds{QString::number(theater)};
+    if (readNatively(sql, types, binds, rows))
+        return;
+    bulk::Reader reader(sql, types, binds);
+    takeSeatRows(reader, rows);
 }
 
 void writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)

@@ -69,6 +69,9 @@ void SlotModel::load(const std::vector<SeatRow>& rows)
 {
     // The seats are built quietly and told once at the end: a view rebuilds them in one pass.
     clearSlots();
+    // The rows come in slot order: the slots are made room for at once, not a doubling at a time.
+    if (!rows.empty())
+        m_slots.reserve(static_cast<size_t>(std::clamp(rows.back().idx, 0, MaxSlot)) + 1);
     SelectedHotspot = 0;
     int last = 0;
     bool any = false;
