@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/messagebox.h"
 #include "seatmap/palettebutton.h"
+#include "seatmap/seatcommands.h"
 #include "seatmap/seatmapmodes.h"
 #include "seatmap/seatpicturearea.h"
 #include "seatmap/seatstore.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +26,7 @@
 #include <QPixmap>
 #include <QPolygon>
 #include <QTimer>
+#include <QUndoStack>
 #include <array>
 
 namespace kr
@@ -104,6 +107,7 @@ SeatMapEditor::SeatMapEditor(QWidget* parent)
     pc_main = new SeatPictureArea(this);
     pc_main->setModel(&m_model);
     buildMenuItems();
+    buildHistoryItems();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(360);
@@ -365,6 +369,8 @@ void SeatMapEditor::showSeats(int theater, const std::vector<SeatRow>& rows)
     // The picture area rebuilds its seats from the model's signal.
     m_model.load(rows);
     m_seatsOf = theater;
+    // The history belonged to the seats read before.
+    m_history->clear();
     pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
@@ -374,6 +380,7 @@ void SeatMapEditor::forgetSeats()
     // failed to show.
     m_model.load({});
     m_seatsOf = 0;
+    m_history->clear();
     pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
@@ -517,6 +524,7 @@ void SeatMapEditor::switchMode(bool design)
 {
     m_mode->deactivate();
     m_mode = design ? static_cast<SeatMapMode*>(m_designMode.get()) : m_testMode.get();
+    updateHistoryItems();
 }
 
 void SeatMapEditor::m_design_click()
@@ -669,18 +677,21 @@ void SeatMapEditor::disableTools()
     im_dup->setEnabled(false);
 }
 
-void SeatMapEditor::addSeat(Seat placed, const QString& typed)
+void SeatMapEditor::addSeat(Seat placed, const QString& typed, const QString& step)
 {
     placed.visible = true;
     placed.nomor = typed;
+    std::vector<int> slot;
     try {
-        // The picture area shows the seat from the model's signal; the map is then unsaved.
-        m_model.addSeat(placed);
+        // The lowest free slot, as Add has always taken it.
+        slot = m_model.freeSlots(1);
     } catch (const AppError& e) {
         // Every slot is taken: nothing was added.
         showError(e, this);
         return;
     }
+    // The picture area shows the seat from the model's signal; the map is then unsaved.
+    pushChange(new AddSeatsCommand(m_model, {{slot.front(), placed}}, step + QLatin1Char(' ') + typed));
     // The band stays on the screen, still, around the new seat's place; the tools wait for the next band.
     holdBand();
     disableTools();
@@ -716,7 +727,7 @@ void SeatMapEditor::im_add_click()
     placed.Height = static_cast<float>(r.height());
     if (!placeAccepted(placed, typed))
         return;
-    addSeat(placed, typed);
+    addSeat(placed, typed, QStringLiteral("Tambah Kursi"));
 }
 
 bool SeatMapEditor::removalConfirmed(const QString& number)
@@ -731,7 +742,10 @@ bool SeatMapEditor::removalConfirmed(const QString& number)
 void SeatMapEditor::removeSelected()
 {
     // The picture area drops the seat from the model's signal; the map is then unsaved.
-    m_model.remove(m_model.SelectedHotspot);
+    const int selected = m_model.SelectedHotspot;
+    if (selected > 0 && m_model.hasSeat(selected))
+        pushChange(new RemoveSeatCommand(m_model, selected,
+                                         QStringLiteral("Hapus Kursi ") + m_model.seat(selected).nomor));
     ClearOldImage();
     m_model.SelectedHotspot = 0;
 }
@@ -798,7 +812,7 @@ void SeatMapEditor::im_dup_click()
     placed.Left = SlotModel::duplicateLeft(source, pc_main->scaleWidth());
     if (!placeAccepted(placed, typed))
         return;
-    addSeat(placed, typed);
+    addSeat(placed, typed, QStringLiteral("Gandakan Kursi"));
 }
 
 // ---- Saving ----
@@ -809,6 +823,7 @@ bool SeatMapEditor::saveSeatMap()
         // The seats held are not the shown theater's (its switch failed): none of its map is here
         // to write, and writing would replace its stored seats with another theater's or none.
         m_model.setDirty(false);
+        m_history->clear();
         return true;
     }
     BusyPointer busy;
@@ -820,7 +835,169 @@ bool SeatMapEditor::saveSeatMap()
         return false;
     }
     m_model.setDirty(false);
+    // The history ends with the save.
+    m_history->clear();
     return true;
+}
+
+} // namespace kr
+
+namespace kr
+{
+
+// ---- Undo, redo and a copied map ----
+
+namespace
+{
+// A step's text as part of a menu item's caption: an ampersand in a seat number is no mnemonic.
+QString captionOf(const QString& prefix, const QString& step)
+{
+    if (step.isEmpty())
+        return prefix;
+    QString shown = step;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return prefix + QLatin1Char(' ') + shown;
+}
+} // namespace
+
+void SeatMapEditor::buildHistoryItems()
+{
+    m_history = new QUndoStack(this);
+    m_history->setObjectName(QStringLiteral("history"));
+    m_undo = menuItem(this, QStringLiteral("&Batalkan"), "m_undo");
+    m_redo = menuItem(this, QStringLiteral("&Ulangi"), "m_redo");
+    m_copyMap = menuItem(this, QStringLiteral("&Salin Peta dari Theater..."), "m_copyMap");
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The keys work while the editor's window is active, whether or not its menu is in a menu bar.
+    // A seat number box open for typing keeps Ctrl+Z for its own text, as every text box does.
+    addAction(m_undo);
+    addAction(m_redo);
+    m_map->addAction(m_undo);
+    m_map->addAction(m_redo);
+    m_map->addSeparator();
+    m_map->addAction(m_copyMap);
+    connect(m_undo, &QAction::triggered, this, &SeatMapEditor::undoStep);
+    connect(m_redo, &QAction::triggered, this, &SeatMapEditor::redoStep);
+    connect(m_copyMap, &QAction::triggered, this, &SeatMapEditor::m_copyMap_click);
+    connect(m_history, &QUndoStack::indexChanged, this, &SeatMapEditor::updateHistoryItems);
+    connect(m_history, &QUndoStack::cleanChanged, this, &SeatMapEditor::updateHistoryItems);
+    updateHistoryItems();
+}
+
+void SeatMapEditor::updateHistoryItems()
+{
+    // The seats change in design mode only: there the history is offered, and a map may be copied.
+    const bool design = designMode();
+    m_undo->setEnabled(design && m_history->canUndo());
+    m_redo->setEnabled(design && m_history->canRedo());
+    m_undo->setText(captionOf(QStringLiteral("&Batalkan"), m_history->undoText()));
+    m_redo->setText(captionOf(QStringLiteral("&Ulangi"), m_history->redoText()));
+    m_copyMap->setEnabled(design && m_seatsOf != 0 && m_seatsOf == m_currentTheater);
+}
+
+void SeatMapEditor::pushChange(QUndoCommand* change)
+{
+    m_history->push(change);
+}
+
+void SeatMapEditor::undoStep()
+{
+    // Not in the middle of a tool's click, whose checks have been made on the seats as they were.
+    if (!designMode() || m_activeTool != Tool::None || !m_history->canUndo())
+        return;
+    m_history->undo();
+    afterHistoryStep();
+}
+
+void SeatMapEditor::redoStep()
+{
+    if (!designMode() || m_activeTool != Tool::None || !m_history->canRedo())
+        return;
+    m_history->redo();
+    afterHistoryStep();
+}
+
+void SeatMapEditor::afterHistoryStep()
+{
+    // The selected slot may now be empty or hold another seat, and the band may frame nothing.
+    ClearOldImage();
+    m_model.SelectedHotspot = 0;
+    disableTools();
+    tx_nomor->clear();
+    lockNomor(true);
+    // An undo or a redo is a change like any other, also when it returns to the seats last saved.
+    markDirty();
+}
+
+void SeatMapEditor::commitMove(int slot, float left, float top)
+{
+    const Seat& s = m_model.seat(slot);
+    if (s.Left == left && s.Top == top)
+        return;
+    pushChange(
+        new MoveSeatCommand(m_model, slot, QPointF(left, top), QStringLiteral("Pindah Kursi ") + s.nomor));
+}
+
+int SeatMapEditor::askCopySource()
+{
+    // Only theaters with a floor plan have a map to copy, and the shown one is the copy's target.
+    QStringList names;
+    QList<int> theaters;
+    for (int i = 0; i < 4; ++i) {
+        if (i + 1 == m_currentTheater || m_layoutFiles.value(i).isEmpty())
+            continue;
+        names << QStringLiteral("Theater %1").arg(i + 1);
+        theaters << i + 1;
+    }
+    if (theaters.isEmpty()) {
+        messageBox(QStringLiteral("Tidak Ada Theater Lain Yang Memiliki Denah"), MsgIcon::Information,
+                   QStringLiteral("Perhatian"), MsgOk, MsgOk, this);
+        return 0;
+    }
+    QInputDialog choose(this);
+    choose.setObjectName(QStringLiteral("dlg_copyMap"));
+    choose.setWindowTitle(QStringLiteral("Salin Peta"));
+    choose.setLabelText(QStringLiteral("Salin peta kursi dari:"));
+    choose.setComboBoxItems(names);
+    choose.setComboBoxEditable(false);
+    choose.setOkButtonText(QStringLiteral("OK"));
+    choose.setCancelButtonText(QStringLiteral("Batal"));
+    if (choose.exec() != QDialog::Accepted)
+        return 0;
+    const qsizetype at = names.indexOf(choose.textValue());
+    return at < 0 ? 0 : theaters[at];
+}
+
+void SeatMapEditor::m_copyMap_click()
+{
+    if (!designMode() || m_seatsOf == 0 || m_seatsOf != m_currentTheater)
+        return;
+    const int source = askCopySource();
+    if (source == 0)
+        return;
+    if (!askYesNo(QStringLiteral("Semua Kursi Theater ") + QString::number(m_currentTheater) +
+                      QStringLiteral(" Akan Diganti Dengan Salinan Kursi Theater ") +
+                      QString::number(source) + QStringLiteral(" Yang Tersimpan. Lanjutkan ?"),
+                  MsgIcon::Question, MsgNo, this))
+        return;
+    std::vector<SeatRow> rows;
+    {
+        BusyPointer busy;
+        try {
+            rows = readSeatRows(source);
+        } catch (const AppError& e) {
+            // Nothing is copied from a read that failed halfway.
+            busy.done();
+            showError(e, this);
+            return;
+        }
+    }
+    // Stored seats are copied as they are, also those beyond this theater's floor plan.
+    pushChange(new ReplaceSeatsCommand(m_model, SlotModel::snapshotOfRows(rows),
+                                       QStringLiteral("Salin Peta dari Theater ") + QString::number(source)));
+    afterHistoryStep();
 }
 
 } // namespace kr

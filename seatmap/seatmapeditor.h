@@ -13,6 +13,8 @@ class QFrame;
 class QMenu;
 class QLineEdit;
 class QTimer;
+class QUndoCommand;
+class QUndoStack;
 
 namespace kr
 {
@@ -62,6 +64,17 @@ public:
     // which the holding window places between its Edit and Help menus. Each feature adds its
     // items here when the editor is built.
     QMenu* m_map = nullptr;
+
+    // Undo and redo of the changes to the seats ("&Batalkan", "&Ulangi"), and a map copied from
+    // another theater ("&Salin Peta dari Theater..."), in the map menu. The history holds the shown
+    // theater's changes since it was read or last saved; it works in design mode.
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    QAction* m_copyMap = nullptr;
+    const QUndoStack& history() const { return *m_history; }
+    void undoStep();
+    void redoStep();
+    void m_copyMap_click();
 
     SlotModel& model() { return m_model; }
     const SlotModel& model() const { return m_model; }
@@ -147,6 +160,21 @@ private:
     SeatMapMode* m_mode = nullptr;
     // The theater whose seats the model holds: 0 while it holds none of any theater's.
     int m_seatsOf = 0;
+    // The changes to the seats that can be taken back.
+    QUndoStack* m_history = nullptr;
+
+    void buildHistoryItems();
+    // The undo and redo items follow the history and the mode.
+    void updateHistoryItems();
+    // A change is made and becomes the newest step of the history.
+    void pushChange(QUndoCommand* change);
+    // After an undo or a redo: no seat is selected, the band and the tools wait for the next band,
+    // and the map is changed.
+    void afterHistoryStep();
+    // A dragged seat dropped where it may go.
+    void commitMove(int slot, float left, float top);
+    // The theater whose map is copied: 0 when none is chosen.
+    int askCopySource();
 
     void buildToolStrip();
     void buildMenuItems();
@@ -178,8 +206,9 @@ private:
     bool numberTyped(PaletteButton* tool, Tool name, const QString& blankMessage, QString* typed);
     // The checks of Add and Duplicate on the typed number: false after a message.
     bool numberAccepted(const QString& typed);
-    // A seat made by Add or Duplicate: shown with the typed number, the band held, the tools off.
-    void addSeat(Seat placed, const QString& typed);
+    // A seat made by Add or Duplicate: shown with the typed number, the band held, the tools off; step
+    // names the change in the history.
+    void addSeat(Seat placed, const QString& typed, const QString& step);
     // The question of Cut and the Delete key; No leaves Add disabled.
     bool removalConfirmed(const QString& number);
     void removeSelected();

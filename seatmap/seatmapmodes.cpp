@@ -139,8 +139,8 @@ void DesignMode::dropSeat(const QPoint& pos)
     moved.Top = static_cast<float>(at.y()) - DragY;
     if (!m_editor.placeAccepted(moved, moved.nomor))
         return;
-    // The picture area follows the model's signal.
-    m.moveSeat(m_pressedSeat, moved.Left, moved.Top);
+    // The picture area follows the model's signal; the move is one step of the history.
+    m_editor.commitMove(m_pressedSeat, moved.Left, moved.Top);
 }
 
 void DesignMode::endBand()
