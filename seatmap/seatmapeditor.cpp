@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/messagebox.h"
 #include "seatmap/palettebutton.h"
+#include "seatmap/rowplan.h"
 #include "seatmap/seatcommands.h"
 #include "seatmap/seatmapmodes.h"
 #include "seatmap/seatpicturearea.h"
@@ -635,13 +636,11 @@ void SeatMapEditor::animateTool(PaletteButton* tool, Tool name)
 
 bool SeatMapEditor::placeAccepted(const Seat& placed, const QString& number)
 {
-    // A seat beyond them could not be written, or would be written as another place.
-    if (SlotModel::fitsStoredRange(placed))
-        return true;
-    warn(QStringLiteral("Posisi Kursi '") + number + QStringLiteral("' Harus Di Antara 0 Dan ") +
-             QString::number(MaxStoredTwips) + QStringLiteral(" Twips"),
-         this);
-    return false;
+    // One rule for every tool that places seats (a row too).
+    const auto refused = placeRefusal(placed, number);
+    if (refused)
+        warn(*refused, this);
+    return !refused;
 }
 
 void SeatMapEditor::holdBand()
@@ -654,20 +653,11 @@ void SeatMapEditor::holdBand()
 
 bool SeatMapEditor::numberAccepted(const QString& typed)
 {
-    if (typed.contains(QLatin1Char(','))) {
-        warn(QStringLiteral("Nomor Kursi Tidak Boleh Ada Koma [,]"), this);
-        return false;
-    }
-    if (m_model.slotWithNumber(typed) != 0) {
-        warn(QStringLiteral("Nomor Kursi '") + typed + QStringLiteral("' Sudah Ada"), this);
-        return false;
-    }
-    // The number is stored as typed: it must fit t_seat.nomor and travel in a backup.
-    if (const auto refused = columns::check(QStringLiteral("t_seat"), QStringLiteral("nomor"), typed)) {
+    // One rule for every tool that numbers seats (a row too).
+    const auto refused = numberRefusal(typed, m_model.slotWithNumber(typed) != 0);
+    if (refused)
         warn(*refused, this);
-        return false;
-    }
-    return true;
+    return !refused;
 }
 
 void SeatMapEditor::disableTools()

@@ -115,8 +115,6 @@ public:
     // then the slots after LastHotspotIndex), without taking them. Throws AppError (overflow) when
     // fewer than count slots are free.
     std::vector<int> freeSlots(int count) const;
-    // How many slots are free: the holes and the slots after LastHotspotIndex.
-    int freeSlotCount() const { return MaxSlot - m_count; }
     // Puts a seat into an empty slot from 1 to 32767; LastHotspotIndex grows to reach it. The map is
     // then changed.
     void putSeat(int slot, const Seat& seat);
