@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/messagebox.h"
 #include "seatmap/palettebutton.h"
+#include "seatmap/rowdialog.h"
 #include "seatmap/rowplan.h"
 #include "seatmap/seatcommands.h"
 #include "seatmap/seatmapmodes.h"
@@ -857,6 +858,7 @@ void SeatMapEditor::buildHistoryItems()
     m_undo = menuItem(this, QStringLiteral("&Batalkan"), "m_undo");
     m_redo = menuItem(this, QStringLiteral("&Ulangi"), "m_redo");
     m_copyMap = menuItem(this, QStringLiteral("&Salin Peta dari Theater..."), "m_copyMap");
+    m_row = menuItem(this, QStringLiteral("&Baris Kursi..."), "m_row");
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
@@ -867,10 +869,12 @@ void SeatMapEditor::buildHistoryItems()
     m_map->addAction(m_undo);
     m_map->addAction(m_redo);
     m_map->addSeparator();
+    m_map->addAction(m_row);
     m_map->addAction(m_copyMap);
     connect(m_undo, &QAction::triggered, this, &SeatMapEditor::undoStep);
     connect(m_redo, &QAction::triggered, this, &SeatMapEditor::redoStep);
     connect(m_copyMap, &QAction::triggered, this, &SeatMapEditor::m_copyMap_click);
+    connect(m_row, &QAction::triggered, this, &SeatMapEditor::m_row_click);
     connect(m_history, &QUndoStack::indexChanged, this, &SeatMapEditor::updateHistoryItems);
     connect(m_history, &QUndoStack::cleanChanged, this, &SeatMapEditor::updateHistoryItems);
     updateHistoryItems();
@@ -885,6 +889,8 @@ void SeatMapEditor::updateHistoryItems()
     m_undo->setText(captionOf(QStringLiteral("&Batalkan"), m_history->undoText()));
     m_redo->setText(captionOf(QStringLiteral("&Ulangi"), m_history->redoText()));
     m_copyMap->setEnabled(design && m_seatsOf != 0 && m_seatsOf == m_currentTheater);
+    // Whether a band is drawn is told when the row is asked for.
+    m_row->setEnabled(design);
 }
 
 void SeatMapEditor::pushChange(QUndoCommand* change)
@@ -988,6 +994,59 @@ void SeatMapEditor::m_copyMap_click()
     pushChange(new ReplaceSeatsCommand(m_model, SlotModel::snapshotOfRows(rows),
                                        QStringLiteral("Salin Peta dari Theater ") + QString::number(source)));
     afterHistoryStep();
+}
+
+bool SeatMapEditor::bandWaitsForSeat() const
+{
+    // As for Add: a band that encloses no seat, large enough, with the number box open for it.
+    return designMode() && m_model.SelectedHotspot == 0 && m_model.bandMakesSeat() &&
+           !tx_nomor->isReadOnly() && (Timer1->isActive() || pc_main->rubberBandShown());
+}
+
+void SeatMapEditor::m_row_click()
+{
+    if (!designMode() || m_activeTool != Tool::None)
+        return;
+    if (!bandWaitsForSeat()) {
+        warn(QStringLiteral("Tarik Dulu Kotak Untuk Kursi Pertama Baris Ini"), this);
+        return;
+    }
+    const std::optional<RowRequest> request =
+        RowDialog::ask(this, m_lastRow.value_or(RowDialog::defaultRequest()));
+    if (!request)
+        return;
+    m_lastRow = request;
+    // The first seat goes where Add would put it; every number and place is checked before any
+    // seat is made.
+    const RowPlan plan =
+        planRow(*request, m_model.seatRectFromBand(), seatNumbers(m_model), freeSlots(m_model));
+    if (!plan.accepted()) {
+        warn(plan.refusal, this);
+        return;
+    }
+    std::vector<int> openSlots;
+    try {
+        // The slots Add would take for them one after another.
+        openSlots = m_model.freeSlots(static_cast<int>(plan.seats.size()));
+    } catch (const AppError& e) {
+        showError(e, this);
+        return;
+    }
+    std::vector<std::pair<int, Seat>> seats;
+    seats.reserve(plan.seats.size());
+    for (size_t i = 0; i < plan.seats.size(); ++i)
+        seats.emplace_back(openSlots[i], placedSeat(plan.seats[i], m_model.templateSeat()));
+    const QString first = plan.seats.front().nomor;
+    const QString last = plan.seats.back().nomor;
+    // All the seats are one step of the history.
+    pushChange(new AddSeatsCommand(m_model, std::move(seats),
+                                   QStringLiteral("Baris Kursi ") + first +
+                                       (first == last ? QString() : QStringLiteral(" - ") + last)));
+    // As after Add: the band held around the first seat's place, the tools waiting for the next band.
+    holdBand();
+    disableTools();
+    tx_nomor->clear();
+    lockNomor(true);
 }
 
 } // namespace kr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seatmap/rowplan.h"
 #include "seatmap/slotmodel.h"
 
 #include <QCursor>
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -71,10 +73,13 @@ public:
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
     QAction* m_copyMap = nullptr;
+    // A row of seats in one step ("&Baris Kursi..."), from the band drawn in design mode.
+    QAction* m_row = nullptr;
     const QUndoStack& history() const { return *m_history; }
     void undoStep();
     void redoStep();
     void m_copyMap_click();
+    void m_row_click();
 
     SlotModel& model() { return m_model; }
     const SlotModel& model() const { return m_model; }
@@ -175,6 +180,10 @@ private:
     void commitMove(int slot, float left, float top);
     // The theater whose map is copied: 0 when none is chosen.
     int askCopySource();
+    // Whether a band drawn in design mode waits, enclosing no seat, to become the first new seat.
+    bool bandWaitsForSeat() const;
+    // The row asked for last, offered again by the next (none yet: the window's own first values).
+    std::optional<RowRequest> m_lastRow;
 
     void buildToolStrip();
     void buildMenuItems();
