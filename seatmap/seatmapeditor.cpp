@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QInputDialog>
@@ -958,6 +959,10 @@ int SeatMapEditor::askCopySource()
     choose.setLabelText(QStringLiteral("Salin peta kursi dari:"));
     choose.setComboBoxItems(names);
     choose.setComboBoxEditable(false);
+    if (auto* list = choose.findChild<QComboBox*>()) {
+        list->setObjectName(QStringLiteral("cbx_theater"));
+        list->setAccessibleName(QStringLiteral("Salin peta kursi dari"));
+    }
     choose.setOkButtonText(QStringLiteral("OK"));
     choose.setCancelButtonText(QStringLiteral("Batal"));
     if (choose.exec() != QDialog::Accepted)
