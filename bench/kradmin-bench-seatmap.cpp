@@ -7,6 +7,7 @@
 #include "core/schema.h"
 #include "platform/db.h"
 #include "seatmap/palettebutton.h"
+#include "seatmap/rowdialog.h"
 #include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"
 #include "seatmap/seatstore.h"
@@ -17,9 +18,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <sys/resource.h>
@@ -191,6 +195,76 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
     return f;
 }
 
+// ---- Undo of a row of seats ----
+
+struct RowUndoFigures {
+    double add = 0;
+    double undo = 0;
+    double redo = 0;
+};
+
+// On the 32767-seat theater: 100 seats of its first line are taken out (directly in the model, as
+// setup, to make room on the floor and in the slots), a band is drawn there and the row tool lays 100
+// seats in one step; that step is undone and redone, each with its repaint.
+RowUndoFigures measureRowUndo(SeatMapEditor* main, int theater, int seats)
+{
+    RowUndoFigures f;
+    QWidget* area = main->pc_main->viewport();
+    QTest::mouseClick(main->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    main->m_design->trigger();
+    for (int slot = 1; slot <= 100; ++slot)
+        main->model().remove(slot);
+    QCoreApplication::processEvents();
+    // A band of 8 by 8 pixels on the floor the seats left.
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(area, QPoint(6, 6));
+    QTest::mouseMove(area, QPoint(10, 10));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(10, 10));
+    // The row window answered as soon as it opens: 100 seats, 30 twips apart, to the right.
+    QTimer answer;
+    answer.setInterval(1);
+    QObject::connect(&answer, &QTimer::timeout, [&answer]() {
+        auto* dialog = qobject_cast<RowDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        dialog->tx_awal->setText(QStringLiteral("Q1"));
+        dialog->tx_jumlah->setText(QStringLiteral("100"));
+        dialog->tx_jarak->setText(QStringLiteral("30"));
+        dialog->cb_ok->click();
+    });
+    answer.start();
+    QElapsedTimer t;
+    t.start();
+    main->m_row->trigger();
+    area->repaint();
+    QCoreApplication::processEvents();
+    f.add = ms(t);
+    if (main->model().seatCount() != seats)
+        qFatal("the row made %d seats, not 100", main->model().seatCount() - (seats - 100));
+
+    t.start();
+    main->m_undo->trigger();
+    area->repaint();
+    QCoreApplication::processEvents();
+    f.undo = ms(t);
+    if (main->model().seatCount() != seats - 100)
+        qFatal("the undo left %d seats", main->model().seatCount());
+
+    t.start();
+    main->m_redo->trigger();
+    area->repaint();
+    QCoreApplication::processEvents();
+    f.redo = ms(t);
+    if (main->model().seatCount() != seats)
+        qFatal("the redo made %d seats", main->model().seatCount());
+    // Back to test mode with the changes let go: the stored map stays as it was.
+    main->setDirty(false);
+    main->m_design->trigger();
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -268,6 +342,18 @@ int main(int argc, char** argv)
     line("drag step, mean (ms)", &Figures::dragMean, "target <= 16");
     line("drag step, worst (ms)", &Figures::dragWorst, "target <= 16");
     line("save (ms)", &Figures::save, "target <= 1000 for 32767");
+
+    // Undo of a row of seats (its own block: the row tool and the history).
+    const RowUndoFigures row = measureRowUndo(main, 1, 32767);
+    out() << qSetFieldWidth(34) << Qt::left << "row of 100 seats added (ms)" << qSetFieldWidth(12)
+          << Qt::right << QString::number(row.add, 'f', 2) << qSetFieldWidth(0)
+          << "   (32767 seats; the row window included)\n";
+    out() << qSetFieldWidth(34) << Qt::left << "undo of a 100-seat row (ms)" << qSetFieldWidth(12)
+          << Qt::right << QString::number(row.undo, 'f', 2) << qSetFieldWidth(0)
+          << "   target <= 30 for 32767\n";
+    out() << qSetFieldWidth(34) << Qt::left << "redo of a 100-seat row (ms)" << qSetFieldWidth(12)
+          << Qt::right << QString::number(row.redo, 'f', 2) << qSetFieldWidth(0) << "\n";
+
     if (reset)
         out() << "peak memory from the editor shown on (VmHWM): "
               << QString::number(krtest::peakMemoryMiB(), 'f', 1) << " MiB   target <= 80\n";
