@@ -1,6 +1,7 @@
 // Undo and redo of the seat map editor's changes, a map copied from another theater, and a row of
 // seats in one step. The editor is built alone on a database, as its own window, and driven with the
 // mouse and keyboard on the offscreen platform against a real database through the ODBC driver.
+#include "seatfixture.h"
 #include "testenv.h"
 
 #include "core/globals.h"
@@ -12,11 +13,7 @@
 #include "seatmap/seatpicturearea.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,45 +25,16 @@
 #include <functional>
 
 using namespace kr;
+using krtest::addSeat;
+using krtest::addTheater;
 using krtest::ScriptedMessageBox;
 using krtest::TestEnvironment;
+using krtest::writeLayoutFiles;
 
 namespace
 {
 
 const QString Perhatian = QStringLiteral("Perhatian");
-
-QByteArray planBytes()
-{
-    QImage plan(700, 450, QImage::Format_RGB32);
-    plan.fill(QColor(222, 210, 190));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    plan.save(&buffer, "BMP");
-    return bytes;
-}
-
-void addTheater(int std)
-{
-    Db::insert(QStringLiteral("t_studio"),
-               {{QStringLiteral("std"), std},
-                {QStringLiteral("layout"), QStringLiteral("C:\\denah\\theater%1.BMP").arg(std)},
-                {QStringLiteral("gambar"), planBytes()},
-                {QStringLiteral("jam1"), QStringLiteral("13:00")}});
-}
-
-void addSeat(int std, int idx, int x1, int y1, int x2, int y2, const QString& nomor)
-{
-    Db::insert(QStringLiteral("t_seat"), {{QStringLiteral("std"), std},
-                                          {QStringLiteral("idx"), idx},
-                                          {QStringLiteral("x1"), x1},
-                                          {QStringLiteral("y1"), y1},
-                                          {QStringLiteral("x2"), x2},
-                                          {QStringLiteral("y2"), y2},
-                                          {QStringLiteral("nomor"), nomor},
-                                          {QStringLiteral("status"), QStringLiteral("1")}});
-}
 
 // Theater 1: seats in a row, 20 pixels wide with 10 between, slot i spanning pixels 10 + 30 (i - 1)
 // to 30 + 30 (i - 1) from y 10 to 30. Slot 4 is a hole, and a row of idx 8 that makes no seat (a zero
@@ -195,27 +163,9 @@ class TestSeatUndo : public QObject
     Q_OBJECT
 
     SeatMapEditor* m = nullptr;
-    int m_layoutFolders = 0;
 
     QWidget* area() const { return m->pc_main->viewport(); }
     SlotModel& model() const { return m->model(); }
-
-    QStringList writeLayoutFiles()
-    {
-        const QString folder =
-            TestEnvironment::instance().root() + QStringLiteral("/layout-%1").arg(++m_layoutFolders);
-        if (!QDir().mkpath(folder))
-            return {};
-        QStringList files;
-        for (int std = 1; std <= 4; ++std) {
-            const QString path = folder + QStringLiteral("/krstudio%1.BMP").arg(std);
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(planBytes()) <= 0)
-                return {};
-            files << path;
-        }
-        return files;
-    }
 
     // The editor alone on theaters 1 to 4 (theater 3 without a floor plan file), in design mode on
     // theater 1.
