@@ -5,6 +5,7 @@
 #include "testenv.h"
 
 #include "core/globals.h"
+#include "platform/apperror.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
 #include "seatmap/palettebutton.h"
@@ -585,6 +586,56 @@ private Q_SLOTS:
         QCOMPARE(m->history().count(), 2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(model().hasSeat(2));
+    }
+
+    // The slots new seats take, one after another: the holes up to the last slot, lowest first, then
+    // the slots after it; fewer free slots than seats is the overflow, before anything is taken.
+    void freeSlotsTakeHolesFirst_data()
+    {
+        QTest::addColumn<int>("filledTo");
+        QTest::addColumn<QList<int>>("emptied");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::addColumn<bool>("overflow");
+        QTest::newRow("holes, then after the last")
+            << 6 << QList<int>{3, 4, 6} << 4 << QList<int>{3, 4, 6, 7} << false;
+        QTest::newRow("no hole") << 2 << QList<int>{} << 2 << QList<int>{3, 4} << false;
+        QTest::newRow("none asked") << 2 << QList<int>{} << 0 << QList<int>{} << false;
+        QTest::newRow("the last free slot")
+            << MaxSlot - 1 << QList<int>{} << 1 << QList<int>{MaxSlot} << false;
+        QTest::newRow("a hole in a full theater") << MaxSlot << QList<int>{7} << 1 << QList<int>{7} << false;
+        QTest::newRow("full") << MaxSlot << QList<int>{} << 1 << QList<int>{} << true;
+        QTest::newRow("more than the room") << MaxSlot - 7 << QList<int>{} << 8 << QList<int>{} << true;
+    }
+    void freeSlotsTakeHolesFirst()
+    {
+        QFETCH(int, filledTo);
+        QFETCH(QList<int>, emptied);
+        QFETCH(int, count);
+        QFETCH(QList<int>, expected);
+        QFETCH(bool, overflow);
+        std::vector<SeatRow> rows;
+        for (int idx = 1; idx <= filledTo; ++idx) {
+            SeatRow row;
+            row.idx = idx;
+            const bool empty = emptied.contains(idx);
+            row.x1 = empty ? 0 : 15;
+            row.y1 = row.x2 = row.y2 = 165;
+            row.nomor = QString::number(idx);
+            rows.push_back(row);
+        }
+        SlotModel seats;
+        seats.load(rows);
+        const QString before = describe(seats);
+        try {
+            const std::vector<int> found = seats.freeSlots(count);
+            QVERIFY(!overflow);
+            QCOMPARE(QList<int>(found.begin(), found.end()), expected);
+        } catch (const AppError& e) {
+            QVERIFY(overflow);
+            QCOMPARE(e.number(), int(AppError::Overflow));
+        }
+        QCOMPARE(describe(seats), before);
     }
 
     void itemsSitInTheMapMenu()
