@@ -342,6 +342,11 @@ int main(int argc, char** argv)
     line("drag step, mean (ms)", &Figures::dragMean, "target <= 16");
     line("drag step, worst (ms)", &Figures::dragWorst, "target <= 16");
     line("save (ms)", &Figures::save, "target <= 1000 for 32767");
+    if (reset)
+        out() << "peak memory from the editor shown on (VmHWM): "
+              << QString::number(krtest::peakMemoryMiB(), 'f', 1) << " MiB   target <= 80\n";
+    else
+        out() << "peak memory from the editor shown on: not told by this system\n";
 
     // Undo of a row of seats (its own block: the row tool and the history).
     const RowUndoFigures row = measureRowUndo(main, 1, 32767);
@@ -353,12 +358,6 @@ int main(int argc, char** argv)
           << "   target <= 30 for 32767\n";
     out() << qSetFieldWidth(34) << Qt::left << "redo of a 100-seat row (ms)" << qSetFieldWidth(12)
           << Qt::right << QString::number(row.redo, 'f', 2) << qSetFieldWidth(0) << "\n";
-
-    if (reset)
-        out() << "peak memory from the editor shown on (VmHWM): "
-              << QString::number(krtest::peakMemoryMiB(), 'f', 1) << " MiB   target <= 80\n";
-    else
-        out() << "peak memory from the editor shown on: not told by this system\n";
     out().flush();
 
     delete main;

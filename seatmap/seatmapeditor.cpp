@@ -110,7 +110,6 @@ SeatMapEditor::SeatMapEditor(QWidget* parent)
     pc_main = new SeatPictureArea(this);
     pc_main->setModel(&m_model);
     buildMenuItems();
-    buildHistoryItems();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(360);
@@ -150,6 +149,8 @@ SeatMapEditor::SeatMapEditor(QWidget* parent)
     // Save is offered exactly while the map has unsaved changes.
     connect(&m_model, &SlotModel::dirtyChanged, m_save, &QAction::setEnabled);
     connect(&m_model, &SlotModel::dirtyChanged, this, &SeatMapEditor::dirtyChanged);
+    // Undo, redo, the row and the copied map in the map menu.
+    buildHistoryItems();
     layOut();
 }
 
