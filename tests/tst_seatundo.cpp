@@ -4,10 +4,12 @@
 #include "seatfixture.h"
 #include "testenv.h"
 
+#include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "platform/apperror.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
+#include "platform/singleinstance.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/rowdialog.h"
 #include "seatmap/seatmapeditor.h"
@@ -18,6 +20,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -586,6 +589,41 @@ private Q_SLOTS:
         QCOMPARE(m->history().count(), 2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(model().hasSeat(2));
+    }
+
+    // Inside the main window the items sit in its "&Peta" menu and the keys work there too.
+    void keysInTheMainWindow()
+    {
+        TestEnvironment::instance().openFreshDatabase();
+        addTheater(1);
+        addSeat(1, 1, 150, 150, 450, 450, QStringLiteral("A1"));
+        FStdAdmin* frame = krtest::loginAsAdministrator();
+        QVERIFY(frame);
+        m = frame->seatMap;
+        QApplication::setActiveWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QMenu* map = nullptr;
+        for (QAction* menu : frame->menuBar()->actions()) {
+            if (menu->menu() == m->m_map)
+                map = menu->menu();
+        }
+        QVERIFY(map);
+        QVERIFY(map->actions().contains(m->m_undo));
+        QTest::mouseClick(m->im_studio[0], Qt::LeftButton);
+        m->m_design->trigger();
+        addWithBand(QStringLiteral("N1"));
+        QCOMPARE(model().seatCount(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(model().seatCount(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(model().seatCount(), 2);
+        m->setDirty(false);
+        frame->close();
+        m = nullptr;
+        QTest::qWait(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // This copy's single-instance channel would answer the next login's question itself.
+        delete qApp->findChild<SingleInstance*>();
     }
 
     // The slots new seats take, one after another: the holes up to the last slot, lowest first, then
