@@ -6,13 +6,16 @@
 #include "core/seatcolours.h"
 #include "platform/apperror.h"
 #include "platform/busypointer.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
+#include "seatmap/mapcheckwindow.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/rowplan.h"
 #include "seatmap/seatmapmodes.h"
 #include "seatmap/seatpicturearea.h"
 #include "seatmap/seatstore.h"
+#include "seatmap/ticketstore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +108,7 @@ SeatMapEditor::SeatMapEditor(QWidget* parent)
     pc_main = new SeatPictureArea(this);
     pc_main->setModel(&m_model);
     buildMenuItems();
+    buildCheckItems();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(360);
@@ -366,6 +370,7 @@ void SeatMapEditor::showSeats(int theater, const std::vector<SeatRow>& rows)
     // The picture area rebuilds its seats from the model's signal.
     m_model.load(rows);
     m_seatsOf = theater;
+    m_storedNumbers = storedNumbersOf(rows);
     pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
@@ -375,6 +380,7 @@ void SeatMapEditor::forgetSeats()
     // failed to show.
     m_model.load({});
     m_seatsOf = 0;
+    m_storedNumbers.clear();
     pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
@@ -801,6 +807,9 @@ bool SeatMapEditor::saveSeatMap()
         m_model.setDirty(false);
         return true;
     }
+    // Tickets sold for seats the map no longer has are named first; No stores nothing.
+    if (!strandingAccepted())
+        return false;
     BusyPointer busy;
     try {
         writeSeatRows(m_currentTheater, m_model, changeStamp());
@@ -809,8 +818,125 @@ bool SeatMapEditor::saveSeatMap()
         showError(e, this);
         return false;
     }
+    m_storedNumbers = storedNumbersOf(m_model);
     m_model.setDirty(false);
     return true;
+}
+
+// ---- Map checks ----
+
+void SeatMapEditor::buildCheckItems()
+{
+    m_check = new QAction(QStringLiteral("&Periksa Peta..."), this);
+    m_check->setObjectName(QStringLiteral("m_check"));
+    m_check->setShortcut(QKeySequence(Qt::Key_F7));
+    m_check->setShortcutContext(Qt::WindowShortcut);
+    // A map is there to check exactly while one can be designed.
+    m_check->setEnabled(false);
+    connect(m_design, &QAction::enabledChanged, m_check, &QAction::setEnabled);
+    connect(m_check, &QAction::triggered, this, &SeatMapEditor::m_check_click);
+    m_map->addAction(m_check);
+    // The key works wherever the focus is in the editor's window, menu shown or not.
+    addAction(m_check);
+    // The window follows the map it lists: a theater or mode switch checks again.
+    connect(this, &QWidget::windowTitleChanged, this, [this]() {
+        if (m_checkWindow && m_checkWindow->isVisible())
+            runChecks();
+    });
+    // A seat outlined in test mode is outlined until the map is used again.
+    connect(pc_main, &SeatPictureArea::mousePressed, this, [this]() { clearSeatOutline(); });
+    connect(m_design, &QAction::triggered, this, &SeatMapEditor::clearSeatOutline);
+    for (PaletteButton* button : im_studio)
+        connect(button, &PaletteButton::clicked, this, &SeatMapEditor::clearSeatOutline);
+}
+
+void SeatMapEditor::m_check_click()
+{
+    runChecks();
+}
+
+std::vector<Finding> SeatMapEditor::checkFindings() const
+{
+    const QPixmap& plan = pc_main->floorPlan();
+    const QSizeF picture = plan.isNull() ? QSizeF() : plan.deviceIndependentSize() * TwipsPerPixel;
+    // Tickets matter only for numbers the map no longer has.
+    std::vector<SoldTicket> tickets;
+    if (!goneNumbers(m_model, m_storedNumbers).isEmpty())
+        tickets = readSoldTickets(m_currentTheater, Clock::now().date());
+    return checkMap(m_model, picture, m_storedNumbers, tickets);
+}
+
+void SeatMapEditor::runChecks()
+{
+    // Only the map of the theater shown is checked.
+    if (m_currentTheater == 0 || m_seatsOf != m_currentTheater) {
+        if (m_checkWindow)
+            m_checkWindow->close();
+        return;
+    }
+    std::vector<Finding> findings;
+    try {
+        BusyPointer busy;
+        findings = checkFindings();
+    } catch (const AppError& e) {
+        showError(e, this);
+        return;
+    }
+    if (!m_checkWindow) {
+        m_checkWindow = new MapCheckWindow(this);
+        connect(m_checkWindow, &MapCheckWindow::seatPicked, this, &SeatMapEditor::showSeat);
+        connect(m_checkWindow, &MapCheckWindow::recheckAsked, this, &SeatMapEditor::runChecks);
+    }
+    m_checkWindow->showFindings(m_currentTheater, findings);
+    m_checkWindow->show();
+    m_checkWindow->raise();
+    m_checkWindow->activateWindow();
+}
+
+void SeatMapEditor::showSeat(int slot)
+{
+    // A finding may name a seat that has gone since.
+    if (slot < 1 || !m_model.hasSeat(slot))
+        return;
+    if (designMode()) {
+        // As a press on the floor and a band released round the seat: the band shown goes, the box
+        // is emptied and locked, then the seat is selected with the band just inside it.
+        Timer1->stop();
+        ClearOldImage();
+        tx_nomor->clear();
+        lockNomor(true);
+        m_designMode->selectSeat(slot);
+        return;
+    }
+    const Seat& s = m_model.seat(slot);
+    pc_main->setDragOutline(QRectF(s.Left, s.Top, s.Width, s.Height));
+    m_seatOutlined = true;
+}
+
+void SeatMapEditor::clearSeatOutline()
+{
+    if (!m_seatOutlined)
+        return;
+    m_seatOutlined = false;
+    pc_main->setDragOutline(QRectF());
+}
+
+bool SeatMapEditor::strandingAccepted()
+{
+    if (goneNumbers(m_model, m_storedNumbers).isEmpty())
+        return true;
+    std::vector<StrandedTicket> stranded;
+    try {
+        stranded =
+            strandedTickets(m_model, m_storedNumbers, readSoldTickets(m_currentTheater, Clock::now().date()));
+    } catch (const AppError& e) {
+        // Whether tickets would be stranded is unknown: nothing is stored.
+        showError(e, this);
+        return false;
+    }
+    if (stranded.empty())
+        return true;
+    return askYesNo(strandQuestion(m_currentTheater, stranded), MsgIcon::Question, MsgNo, this);
 }
 
 } // namespace kr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seatmap/mapcheck.h"
 #include "seatmap/slotmodel.h"
 
 #include <QCursor>
@@ -18,6 +19,7 @@ namespace kr
 {
 
 class DesignMode;
+class MapCheckWindow;
 class PaletteButton;
 class SeatMapMode;
 class SeatPictureArea;
@@ -122,6 +124,22 @@ public:
     // How many times the tool buttons let the event loop run to show their pressed picture.
     static constexpr int PressedPause = 2001;
 
+    // ---- Map checks
+    // "&Periksa Peta..." (F7) in the map menu: lists the findings of the shown map in the check window.
+    QAction* m_check = nullptr;
+    void m_check_click();
+    MapCheckWindow* checkWindow() const { return m_checkWindow; }
+    // Every finding of the shown map; the tickets sold for shows of today or later are read from
+    // t_transaksi when a stored number is gone. Throws AppError when the database fails.
+    std::vector<Finding> checkFindings() const;
+    // The seat numbers as stored, by slot: read with the theater's seats, renewed by each save.
+    const StoredNumbers& storedNumbers() const { return m_storedNumbers; }
+    // Shows a seat of the map. Design mode selects it as a band drawn round it does (the band blinks
+    // round it, Cut is offered, the number box waits for a Duplicate's number); test mode outlines it
+    // until the next press on the map, mode switch or theater switch, leaving the chosen seats alone.
+    void showSeat(int slot);
+    bool seatOutlined() const { return m_seatOutlined; }
+
 Q_SIGNALS:
     void dirtyChanged(bool dirty);
 
@@ -147,6 +165,17 @@ private:
     SeatMapMode* m_mode = nullptr;
     // The theater whose seats the model holds: 0 while it holds none of any theater's.
     int m_seatsOf = 0;
+
+    // Map checks.
+    MapCheckWindow* m_checkWindow = nullptr;
+    StoredNumbers m_storedNumbers;
+    bool m_seatOutlined = false;
+    void buildCheckItems();
+    void runChecks();
+    void clearSeatOutline();
+    // Before a save: tickets sold for shows of today or later whose seat number the map no longer
+    // has are named in a question; false (nothing is to be stored) on No or when they cannot be read.
+    bool strandingAccepted();
 
     void buildToolStrip();
     void buildMenuItems();
