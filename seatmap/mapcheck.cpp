@@ -58,10 +58,10 @@ double median(std::vector<double> values)
 
 StoredNumbers storedNumbersOf(const SlotModel& model)
 {
-    StoredNumbers stored;
+    StoredNumbers stored(static_cast<size_t>(model.LastHotspotIndex) + 1);
     for (int i = 1; i <= model.LastHotspotIndex; ++i) {
         if (model.hasSeat(i))
-            stored.insert(i, model.seat(i).nomor);
+            stored[static_cast<size_t>(i)] = model.seat(i).nomor;
     }
     return stored;
 }
@@ -71,9 +71,15 @@ StoredNumbers storedNumbersOf(const std::vector<SeatRow>& rows)
     // A row read is a slot of its idx, seat shown or not: a save writes only the seats shown, so the
     // number of a row that made none is gone after it. A later row of one idx wins, as in loading.
     StoredNumbers stored;
+    // Rows come in idx order: the last names the highest slot.
+    if (!rows.empty())
+        stored.reserve(static_cast<size_t>(std::clamp(rows.back().idx, 0, MaxSlot)) + 1);
     for (const SeatRow& row : rows) {
-        if (row.idx >= 1 && row.idx <= MaxSlot)
-            stored.insert(row.idx, row.nomor.trimmed());
+        if (row.idx < 1 || row.idx > MaxSlot)
+            continue;
+        if (static_cast<size_t>(row.idx) >= stored.size())
+            stored.resize(static_cast<size_t>(row.idx) + 1);
+        stored[static_cast<size_t>(row.idx)] = row.nomor.trimmed();
     }
     return stored;
 }
@@ -223,10 +229,10 @@ QHash<QString, int> goneNumbers(const SlotModel& model, const StoredNumbers& sto
             present.insert(model.seat(i).nomor.trimmed());
     }
     QHash<QString, int> goneFrom;
-    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
-        const QString number = it.value().trimmed();
+    for (size_t slot = 1; slot < stored.size(); ++slot) {
+        const QString number = stored[slot].trimmed();
         if (!number.isEmpty() && !present.contains(number) && !goneFrom.contains(number))
-            goneFrom.insert(number, it.key());
+            goneFrom.insert(number, static_cast<int>(slot));
     }
     return goneFrom;
 }

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QSizeF>
 #include <QString>
 #include <vector>
@@ -38,9 +37,10 @@ struct SoldTicket {
     QString showTime;
 };
 
-// A seat number as stored at the last save (or as read when the theater was shown), by the slot it
-// holds in the window.
-using StoredNumbers = QMap<int, QString>;
+// The seat numbers as stored at the last save (or as read when the theater was shown), by the slot
+// each holds in the window: element i is slot i's number, a null text where slot i held none. (A
+// vector, not a map: a theater of 32767 seats costs well under a megabyte and no time to fill.)
+using StoredNumbers = std::vector<QString>;
 
 // A ticket whose seat number the map no longer has: the slot that held the number, and whether that
 // slot holds a seat now under another number (renumbered) or none (removed).

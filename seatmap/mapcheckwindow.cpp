@@ -87,7 +87,9 @@ void MapCheckWindow::showFindings(int theater, const std::vector<Finding>& findi
         flx_temuan->setItem(r, 0, new QTableWidgetItem(kindName(f.kind)));
         flx_temuan->setItem(r, 1, new QTableWidgetItem(f.text));
     }
-    flx_temuan->resizeColumnToContents(0);
+    // Every text whole on one line; the grid scrolls sideways when the window is narrower.
+    flx_temuan->setTextElideMode(Qt::ElideNone);
+    flx_temuan->resizeColumnsToContents();
 }
 
 void MapCheckWindow::rowPicked(int row)

@@ -15,6 +15,7 @@
 #include "seatmap/ticketstore.h"
 #include "tablerows.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -394,7 +395,7 @@ private Q_SLOTS:
         const StoredNumbers stored = storedNumbersOf(
             {rowOf(1, {10, 10, 100, 100, " A1 "}), hidden, rowOf(3, {10, 10, 100, 100, "old"}),
              rowOf(3, {10, 10, 100, 100, "new"}), rowOf(0, {1, 1, 2, 2, "T"})});
-        QCOMPARE(stored, (StoredNumbers{{1, "A1"}, {2, "H"}, {3, "new"}}));
+        QCOMPARE(stored, (StoredNumbers{QString(), "A1", "H", "new"}));
     }
 
     void questionNamesTenTickets_data()
@@ -465,6 +466,10 @@ private Q_SLOTS:
         QCOMPARE(window->flx_temuan->item(0, 1)->text(), QStringLiteral("Kursi 'A2' Menumpuk Kursi 'A1'"));
         QCOMPARE(window->flx_temuan->item(1, 1)->text(), QStringLiteral("Kursi Di Slot 4 Tidak Bernomor"));
         QCOMPARE(krtest::accessibleName(window->flx_temuan), QStringLiteral("Hasil Pemeriksaan"));
+        QCOMPARE(krtest::accessibleName(window->cb_ulang), QStringLiteral("Periksa Ulang"));
+        QCOMPARE(krtest::accessibleName(window->cb_tutup), QStringLiteral("Tutup"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Dialog);
+        QCOMPARE(krtest::clippedGridTexts(window->flx_temuan), QStringList());
 
         // A click selects the seat as a band drawn round it does: the band lies just inside it and
         // blinks, Cut is offered and the number box waits for a Duplicate's number.
@@ -594,7 +599,8 @@ private Q_SLOTS:
         QCOMPARE(krtest::tableRows(QStringLiteral("t_seat")).size(), 2);
         QVERIFY(!m->isDirty());
         // The stored numbers are now those saved: saving again asks nothing.
-        QCOMPARE(m->storedNumbers(), (StoredNumbers{{1, "A1"}, {2, "B2"}}));
+        // Slot 3 holds no seat now, and slot 4 is beyond the last slot.
+        QCOMPARE(m->storedNumbers(), (StoredNumbers{QString(), "A1", "B2", QString()}));
         m->setDirty(true);
         m->m_save->trigger();
         QVERIFY(!m->isDirty());

@@ -6,6 +6,7 @@
 #include "seatmap/rowdialog.h"
 #include "seatmap/rowplan.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -447,6 +448,7 @@ private Q_SLOTS:
     {
         RowDialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Baris Kursi"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&dialog)->role(), QAccessible::Dialog);
         QCOMPARE(krtest::accessibleName(dialog.tx_awal), QStringLiteral("Nomor Kursi Awal"));
         QCOMPARE(krtest::accessibleName(dialog.tx_jumlah), QStringLiteral("Jumlah Kursi"));
         QCOMPARE(krtest::accessibleName(dialog.tx_jarak), QStringLiteral("Jarak Antar Kursi (twips)"));
