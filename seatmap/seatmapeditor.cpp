@@ -898,6 +898,11 @@ void SeatMapEditor::showSeat(int slot)
     // A finding may name a seat that has gone since.
     if (slot < 1 || !m_model.hasSeat(slot))
         return;
+    // Where the area scrolls (a zoomed plan), the seat is brought into view; the scene is the
+    // floor plan in pixels at its natural size.
+    const Seat& shown = m_model.seat(slot);
+    pc_main->ensureVisible(QRectF(shown.Left / TwipsPerPixel, shown.Top / TwipsPerPixel,
+                                  shown.Width / TwipsPerPixel, shown.Height / TwipsPerPixel));
     if (designMode()) {
         // As a press on the floor and a band released round the seat: the band shown goes, the box
         // is emptied and locked, then the seat is selected with the band just inside it.
@@ -908,8 +913,7 @@ void SeatMapEditor::showSeat(int slot)
         m_designMode->selectSeat(slot);
         return;
     }
-    const Seat& s = m_model.seat(slot);
-    pc_main->setDragOutline(QRectF(s.Left, s.Top, s.Width, s.Height));
+    pc_main->setDragOutline(QRectF(shown.Left, shown.Top, shown.Width, shown.Height));
     m_seatOutlined = true;
 }
 
