@@ -207,7 +207,14 @@ struct CheckFigures {
 CheckFigures measureChecks(SeatMapEditor* main, int theater)
 {
     CheckFigures f;
-    QTest::mouseClick(main->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+    // The theater's stored seats, whatever the figures before left shown: test mode, read afresh.
+    main->setDirty(false);
+    if (main->designMode())
+        main->m_design->trigger();
+    if (main->currentTheater() == theater)
+        main->Get_xy(theater);
+    else
+        QTest::mouseClick(main->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
     QCoreApplication::processEvents();
     if (main->model().seatCount() != 32767)
         qFatal("theater %d shows %d seats", theater, main->model().seatCount());
