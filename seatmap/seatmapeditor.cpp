@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QTableWidget>
 #include <QTimer>
 #include <array>
 
@@ -891,6 +892,8 @@ void SeatMapEditor::runChecks()
     m_checkWindow->show();
     m_checkWindow->raise();
     m_checkWindow->activateWindow();
+    // The keyboard walks the list at once.
+    m_checkWindow->flx_temuan->setFocus();
 }
 
 void SeatMapEditor::showSeat(int slot)

@@ -484,10 +484,17 @@ private Q_SLOTS:
         QVERIFY(!m->im_dup->isEnabled());
         QVERIFY(!m->tx_nomor->isReadOnly());
         QCOMPARE(m->tx_nomor->text(), QString());
-        // Another entry moves the selection; the Delete key then asks about that seat.
+        // Another entry moves the selection.
         clickRow(window, 1);
         QCOMPARE(model().SelectedHotspot, 4);
         QVERIFY(m->im_cut->isEnabled());
+        // The keyboard does as the mouse: up to the first entry, Enter shows its seat.
+        window->flx_temuan->setFocus();
+        QTest::keyClick(window->flx_temuan, Qt::Key_Up);
+        QCOMPARE(window->flx_temuan->currentRow(), 0);
+        QCOMPARE(model().SelectedHotspot, 4);
+        QTest::keyClick(window->flx_temuan, Qt::Key_Return);
+        QCOMPARE(model().SelectedHotspot, 2);
 
         // Mended, checked again: the list says there is nothing to mend.
         model().moveSeat(2, 600, 150);
