@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/db.h"
+#include "seatmap/mapcheck.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/rowdialog.h"
 #include "seatmap/seatmapeditor.h"
@@ -265,6 +266,64 @@ RowUndoFigures measureRowUndo(SeatMapEditor* main, int theater, int seats)
     return f;
 }
 
+// ---- Map checks on the 32767-seat theater
+
+struct CheckFigures {
+    double mean = 0;
+    double worst = 0;
+    double withTickets = 0;
+    size_t findings = 0;
+    size_t strandedFindings = 0;
+};
+
+// The checks of the shown map, timed alone (every kind, the ticket query skipped while no stored
+// number is gone), then with 100 seats removed and 1000 tickets of today to read.
+CheckFigures measureChecks(SeatMapEditor* main, int theater)
+{
+    CheckFigures f;
+    // The theater's stored seats, whatever the figures before left shown: test mode, read afresh.
+    main->setDirty(false);
+    if (main->designMode())
+        main->m_design->trigger();
+    if (main->currentTheater() == theater)
+        main->Get_xy(theater);
+    else
+        QTest::mouseClick(main->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (main->model().seatCount() != 32767)
+        qFatal("theater %d shows %d seats", theater, main->model().seatCount());
+    constexpr int Runs = 5;
+    QElapsedTimer t;
+    for (int i = 0; i < Runs; ++i) {
+        t.start();
+        f.findings = main->checkFindings().size();
+        const double run = ms(t);
+        f.mean += run / Runs;
+        f.worst = std::max(f.worst, run);
+    }
+    {
+        Transaction transaction;
+        for (int i = 0; i < 1000; ++i) {
+            krtest::TestEnvironment::exec(
+                QStringLiteral("Insert into t_transaksi (notiket,std,kursi,urutan,showtime,operator,pc,noprt,"
+                               "status,chg_dt,nofilm) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                {QStringLiteral("B%1").arg(i), theater, main->model().seat(i + 1).nomor, 1,
+                 QStringLiteral("19:00"), QStringLiteral("op1"), QStringLiteral("10.0.0.1"), 1,
+                 QStringLiteral("1"), changeStamp(), 1});
+        }
+        transaction.commit();
+    }
+    for (int slot = 1; slot <= 100; ++slot)
+        main->model().remove(slot);
+    t.start();
+    f.strandedFindings = main->checkFindings().size();
+    f.withTickets = ms(t);
+    if (f.strandedFindings != 100)
+        qFatal("%zu findings for 100 seats removed", f.strandedFindings);
+    main->setDirty(false);
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -358,6 +417,19 @@ int main(int argc, char** argv)
           << "   target <= 30 for 32767\n";
     out() << qSetFieldWidth(34) << Qt::left << "redo of a 100-seat row (ms)" << qSetFieldWidth(12)
           << Qt::right << QString::number(row.redo, 'f', 2) << qSetFieldWidth(0) << "\n";
+    out().flush();
+
+    // Map checks.
+    const CheckFigures checks = measureChecks(main, 1);
+    out() << "checks on 32767 seats (ms): mean " << QString::number(checks.mean, 'f', 2) << ", worst "
+          << QString::number(checks.worst, 'f', 2) << " (" << checks.findings
+          << " findings)   target <= 200\n";
+    out() << "checks on 32767 seats, 100 removed, 1000 tickets read (ms): "
+          << QString::number(checks.withTickets, 'f', 2) << " (" << checks.strandedFindings
+          << " findings)   target <= 200\n";
+    if (reset)
+        out() << "peak memory with the checks (VmHWM): " << QString::number(krtest::peakMemoryMiB(), 'f', 1)
+              << " MiB\n";
     out().flush();
 
     delete main;

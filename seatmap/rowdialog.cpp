@@ -178,6 +178,23 @@ void RowDialog::cb_ok_click()
         refuseAt(tx_jarak, *why);
         return;
     }
+    // Then the row as a whole, where its seats would go.
+    if (m_planner) {
+        RowPlan plan = m_planner(request());
+        if (!plan.accepted()) {
+            if (plan.field == RowField::Step) {
+                warn(plan.refusal, this);
+                cbx_langkah->setFocus();
+            } else {
+                refuseAt(plan.field == RowField::FirstNumber ? tx_awal
+                         : plan.field == RowField::Gap       ? tx_jarak
+                                                             : tx_jumlah,
+                         plan.refusal);
+            }
+            return;
+        }
+        m_plan = std::move(plan);
+    }
     accept();
 }
 
@@ -188,6 +205,19 @@ std::optional<RowRequest> RowDialog::ask(QWidget* parent, const RowRequest& init
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.request();
+}
+
+std::optional<RowPlan> RowDialog::askPlan(QWidget* parent, const RowRequest& initial, Planner planner,
+                                          RowRequest* asked)
+{
+    RowDialog dialog(parent);
+    dialog.setRequest(initial);
+    dialog.setPlanner(std::move(planner));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    if (asked)
+        *asked = dialog.request();
+    return dialog.plan();
 }
 
 } // namespace kr

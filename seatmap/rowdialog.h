@@ -3,6 +3,7 @@
 #include "seatmap/rowplan.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -41,10 +42,26 @@ public:
 
     // Opens the window modally: the request, or nullopt when it was cancelled.
     static std::optional<RowRequest> ask(QWidget* parent, const RowRequest& initial = defaultRequest());
+
+    // Plans a request as the caller places rows (planRow with its band, numbers and free slots).
+    using Planner = std::function<RowPlan(const RowRequest&)>;
+    // With a planner, OK also plans the row once the boxes are right: a refusal is told in the
+    // window, which stays open with the focus in the box to correct (the first number for a number,
+    // the count for a place or the slots).
+    void setPlanner(Planner planner) { m_planner = std::move(planner); }
+    // The plan OK accepted (with a planner).
+    const RowPlan& plan() const { return m_plan; }
+    // Opens the window modally with a planner: the accepted plan, or nullopt when it was cancelled;
+    // asked (when given) receives the request, to offer it again next time.
+    static std::optional<RowPlan> askPlan(QWidget* parent, const RowRequest& initial, Planner planner,
+                                          RowRequest* asked = nullptr);
     // What the window offers when opened afresh: one seat numbered A1, 50 twips apart, to the right.
     static RowRequest defaultRequest();
 
 private:
+    Planner m_planner;
+    RowPlan m_plan;
+
     void cb_ok_click();
     // The box to correct: the message, then the focus with its text selected.
     void refuseAt(QLineEdit* box, const QString& message);

@@ -122,22 +122,23 @@ std::optional<QString> stepRefusal(int step)
 RowPlan planRow(const RowRequest& request, const QRectF& firstSeat, const QSet<QString>& taken, int freeSlots)
 {
     RowPlan plan;
-    const auto refuse = [&plan](const QString& why) {
+    const auto refuse = [&plan](const QString& why, RowField field) {
         plan.refusal = why;
+        plan.field = field;
         plan.seats.clear();
         return plan;
     };
     // The fields, as the window checks them (a request may come from elsewhere).
     if (const auto why = firstNumberRefusal(request.firstNumber))
-        return refuse(*why);
+        return refuse(*why, RowField::FirstNumber);
     int count = 0;
     if (const auto why = countRefusal(QString::number(request.count), &count))
-        return refuse(*why);
+        return refuse(*why, RowField::Count);
     int gap = 0;
     if (const auto why = gapRefusal(QString::number(request.gap), &gap))
-        return refuse(*why);
+        return refuse(*why, RowField::Gap);
     if (const auto why = stepRefusal(request.step))
-        return refuse(*why);
+        return refuse(*why, RowField::Step);
 
     // Every number first, as Add checks a typed one. The numbers of one row all differ: they grow
     // by the step from the first.
@@ -147,7 +148,7 @@ RowPlan planRow(const RowRequest& request, const QRectF& firstSeat, const QSet<Q
         PlannedSeat seat;
         seat.nomor = nthNumber(first, qint64(i) * request.step);
         if (const auto why = numberRefusal(seat.nomor, taken.contains(seat.nomor)))
-            return refuse(*why);
+            return refuse(*why, RowField::FirstNumber);
         plan.seats.push_back(std::move(seat));
     }
 
@@ -179,13 +180,14 @@ RowPlan planRow(const RowRequest& request, const QRectF& firstSeat, const QSet<Q
         seat.x2 = static_cast<float>(left + width);
         seat.y2 = static_cast<float>(top + height);
         if (const auto why = placeRefusal(placedSeat(seat, Seat()), seat.nomor))
-            return refuse(*why);
+            return refuse(*why, RowField::Count);
     }
 
     // Last, room for them all in the theater's slots.
     if (count > freeSlots)
         return refuse(QStringLiteral("Slot Kursi Tidak Cukup: Baris Ini Butuh ") + QString::number(count) +
-                      QStringLiteral(" Slot, Yang Tersisa ") + QString::number(std::max(freeSlots, 0)));
+                          QStringLiteral(" Slot, Yang Tersisa ") + QString::number(std::max(freeSlots, 0)),
+                      RowField::Count);
     return plan;
 }
 

@@ -50,9 +50,14 @@ struct PlannedSeat {
 Seat placedSeat(const PlannedSeat& planned, Seat like);
 
 // The seats of a row in their order along it, or the reason the row is refused (then no seat).
+// The field of a request to correct after a refusal.
+enum class RowField { None, FirstNumber, Count, Gap, Step };
+
 struct RowPlan {
     std::vector<PlannedSeat> seats;
     QString refusal;
+    // A number refused: the first number; a place or the slots: the count (a shorter row may fit).
+    RowField field = RowField::None;
     bool accepted() const { return refusal.isEmpty(); }
 };
 

@@ -6,8 +6,10 @@
 #include "core/seatcolours.h"
 #include "platform/apperror.h"
 #include "platform/busypointer.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
+#include "seatmap/mapcheckwindow.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/rowdialog.h"
 #include "seatmap/rowplan.h"
@@ -15,6 +17,7 @@
 #include "seatmap/seatmapmodes.h"
 #include "seatmap/seatpicturearea.h"
 #include "seatmap/seatstore.h"
+#include "seatmap/ticketstore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +31,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUndoStack>
 #include <array>
@@ -110,6 +114,7 @@ SeatMapEditor::SeatMapEditor(QWidget* parent)
     pc_main = new SeatPictureArea(this);
     pc_main->setModel(&m_model);
     buildMenuItems();
+    buildCheckItems();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(360);
@@ -375,6 +380,7 @@ void SeatMapEditor::showSeats(int theater, const std::vector<SeatRow>& rows)
     m_seatsOf = theater;
     // The history belonged to the seats read before.
     m_history->clear();
+    m_storedNumbers = storedNumbersOf(rows);
     pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
@@ -385,6 +391,7 @@ void SeatMapEditor::forgetSeats()
     m_model.load({});
     m_seatsOf = 0;
     m_history->clear();
+    m_storedNumbers.clear();
     pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
@@ -819,6 +826,9 @@ bool SeatMapEditor::saveSeatMap()
         m_history->clear();
         return true;
     }
+    // Tickets sold for seats the map no longer has are named first; No stores nothing.
+    if (!strandingAccepted())
+        return false;
     BusyPointer busy;
     try {
         writeSeatRows(m_currentTheater, m_model, changeStamp());
@@ -827,10 +837,133 @@ bool SeatMapEditor::saveSeatMap()
         showError(e, this);
         return false;
     }
+    m_storedNumbers = storedNumbersOf(m_model);
     m_model.setDirty(false);
     // The history ends with the save.
     m_history->clear();
     return true;
+}
+
+// ---- Map checks ----
+
+void SeatMapEditor::buildCheckItems()
+{
+    m_check = new QAction(QStringLiteral("&Periksa Peta..."), this);
+    m_check->setObjectName(QStringLiteral("m_check"));
+    m_check->setShortcut(QKeySequence(Qt::Key_F7));
+    m_check->setShortcutContext(Qt::WindowShortcut);
+    // A map is there to check exactly while one can be designed.
+    m_check->setEnabled(false);
+    connect(m_design, &QAction::enabledChanged, m_check, &QAction::setEnabled);
+    connect(m_check, &QAction::triggered, this, &SeatMapEditor::m_check_click);
+    m_map->addAction(m_check);
+    // The key works wherever the focus is in the editor's window, menu shown or not.
+    addAction(m_check);
+    // The window follows the map it lists: a theater or mode switch checks again.
+    connect(this, &QWidget::windowTitleChanged, this, [this]() {
+        if (m_checkWindow && m_checkWindow->isVisible())
+            runChecks();
+    });
+    // A seat outlined in test mode is outlined until the map is used again.
+    connect(pc_main, &SeatPictureArea::mousePressed, this, [this]() { clearSeatOutline(); });
+    connect(m_design, &QAction::triggered, this, &SeatMapEditor::clearSeatOutline);
+    for (PaletteButton* button : im_studio)
+        connect(button, &PaletteButton::clicked, this, &SeatMapEditor::clearSeatOutline);
+}
+
+void SeatMapEditor::m_check_click()
+{
+    runChecks();
+}
+
+std::vector<Finding> SeatMapEditor::checkFindings() const
+{
+    const QPixmap& plan = pc_main->floorPlan();
+    const QSizeF picture = plan.isNull() ? QSizeF() : plan.deviceIndependentSize() * TwipsPerPixel;
+    // Tickets matter only for numbers the map no longer has.
+    std::vector<SoldTicket> tickets;
+    if (!goneNumbers(m_model, m_storedNumbers).isEmpty())
+        tickets = readSoldTickets(m_currentTheater, Clock::now().date());
+    return checkMap(m_model, picture, m_storedNumbers, tickets);
+}
+
+void SeatMapEditor::runChecks()
+{
+    // Only the map of the theater shown is checked.
+    if (m_currentTheater == 0 || m_seatsOf != m_currentTheater) {
+        if (m_checkWindow)
+            m_checkWindow->close();
+        return;
+    }
+    std::vector<Finding> findings;
+    try {
+        BusyPointer busy;
+        findings = checkFindings();
+    } catch (const AppError& e) {
+        showError(e, this);
+        return;
+    }
+    if (!m_checkWindow) {
+        m_checkWindow = new MapCheckWindow(this);
+        connect(m_checkWindow, &MapCheckWindow::seatPicked, this, &SeatMapEditor::showSeat);
+        connect(m_checkWindow, &MapCheckWindow::recheckAsked, this, &SeatMapEditor::runChecks);
+    }
+    m_checkWindow->showFindings(m_currentTheater, findings);
+    m_checkWindow->show();
+    m_checkWindow->raise();
+    m_checkWindow->activateWindow();
+    // The keyboard walks the list at once.
+    m_checkWindow->flx_temuan->setFocus();
+}
+
+void SeatMapEditor::showSeat(int slot)
+{
+    // A finding may name a seat that has gone since.
+    if (slot < 1 || !m_model.hasSeat(slot))
+        return;
+    // Where the area scrolls (a zoomed plan), the seat is brought into view; the scene is the
+    // floor plan in pixels at its natural size.
+    const Seat& shown = m_model.seat(slot);
+    pc_main->ensureVisible(QRectF(shown.Left / TwipsPerPixel, shown.Top / TwipsPerPixel,
+                                  shown.Width / TwipsPerPixel, shown.Height / TwipsPerPixel));
+    if (designMode()) {
+        // As a press on the floor and a band released round the seat: the band shown goes, the box
+        // is emptied and locked, then the seat is selected with the band just inside it.
+        Timer1->stop();
+        ClearOldImage();
+        tx_nomor->clear();
+        lockNomor(true);
+        m_designMode->selectSeat(slot);
+        return;
+    }
+    pc_main->setDragOutline(QRectF(shown.Left, shown.Top, shown.Width, shown.Height));
+    m_seatOutlined = true;
+}
+
+void SeatMapEditor::clearSeatOutline()
+{
+    if (!m_seatOutlined)
+        return;
+    m_seatOutlined = false;
+    pc_main->setDragOutline(QRectF());
+}
+
+bool SeatMapEditor::strandingAccepted()
+{
+    if (goneNumbers(m_model, m_storedNumbers).isEmpty())
+        return true;
+    std::vector<StrandedTicket> stranded;
+    try {
+        stranded =
+            strandedTickets(m_model, m_storedNumbers, readSoldTickets(m_currentTheater, Clock::now().date()));
+    } catch (const AppError& e) {
+        // Whether tickets would be stranded is unknown: nothing is stored.
+        showError(e, this);
+        return false;
+    }
+    if (stranded.empty())
+        return true;
+    return askYesNo(strandQuestion(m_currentTheater, stranded), MsgIcon::Question, MsgNo, this);
 }
 
 } // namespace kr
@@ -868,11 +1001,15 @@ void SeatMapEditor::buildHistoryItems()
     // A seat number box open for typing keeps Ctrl+Z for its own text, as every text box does.
     addAction(m_undo);
     addAction(m_redo);
-    m_map->addAction(m_undo);
-    m_map->addAction(m_redo);
-    m_map->addSeparator();
-    m_map->addAction(m_row);
-    m_map->addAction(m_copyMap);
+    // Undo and redo lead the map menu, whatever other items were put there before.
+    QAction* before = m_map->actions().value(0);
+    m_map->insertAction(before, m_undo);
+    m_map->insertAction(before, m_redo);
+    m_map->insertSeparator(before);
+    m_map->insertAction(before, m_row);
+    m_map->insertAction(before, m_copyMap);
+    if (before)
+        m_map->insertSeparator(before);
     connect(m_undo, &QAction::triggered, this, &SeatMapEditor::undoStep);
     connect(m_redo, &QAction::triggered, this, &SeatMapEditor::redoStep);
     connect(m_copyMap, &QAction::triggered, this, &SeatMapEditor::m_copyMap_click);
@@ -1017,33 +1154,33 @@ void SeatMapEditor::m_row_click()
         warn(QStringLiteral("Tarik Dulu Kotak Untuk Kursi Pertama Baris Ini"), this);
         return;
     }
-    const std::optional<RowRequest> request =
-        RowDialog::ask(this, m_lastRow.value_or(RowDialog::defaultRequest()));
-    if (!request)
+    // The first seat goes where Add would put it; the window plans the row on OK (every number and
+    // place checked before any seat is made) and tells a refusal itself, staying open to correct it.
+    const QRectF firstSeat = m_model.seatRectFromBand();
+    RowRequest asked;
+    const std::optional<RowPlan> plan = RowDialog::askPlan(
+        this, m_lastRow.value_or(RowDialog::defaultRequest()),
+        [this, firstSeat](const RowRequest& request) {
+            return planRow(request, firstSeat, seatNumbers(m_model), freeSlots(m_model));
+        },
+        &asked);
+    if (!plan || !plan->accepted() || plan->seats.empty())
         return;
-    m_lastRow = request;
-    // The first seat goes where Add would put it; every number and place is checked before any
-    // seat is made.
-    const RowPlan plan =
-        planRow(*request, m_model.seatRectFromBand(), seatNumbers(m_model), freeSlots(m_model));
-    if (!plan.accepted()) {
-        warn(plan.refusal, this);
-        return;
-    }
+    m_lastRow = asked;
     std::vector<int> openSlots;
     try {
         // The slots Add would take for them one after another.
-        openSlots = m_model.freeSlots(static_cast<int>(plan.seats.size()));
+        openSlots = m_model.freeSlots(static_cast<int>(plan->seats.size()));
     } catch (const AppError& e) {
         showError(e, this);
         return;
     }
     std::vector<std::pair<int, Seat>> seats;
-    seats.reserve(plan.seats.size());
-    for (size_t i = 0; i < plan.seats.size(); ++i)
-        seats.emplace_back(openSlots[i], placedSeat(plan.seats[i], m_model.templateSeat()));
-    const QString first = plan.seats.front().nomor;
-    const QString last = plan.seats.back().nomor;
+    seats.reserve(plan->seats.size());
+    for (size_t i = 0; i < plan->seats.size(); ++i)
+        seats.emplace_back(openSlots[i], placedSeat(plan->seats[i], m_model.templateSeat()));
+    const QString first = plan->seats.front().nomor;
+    const QString last = plan->seats.back().nomor;
     // All the seats are one step of the history.
     pushChange(new AddSeatsCommand(m_model, std::move(seats),
                                    QStringLiteral("Baris Kursi ") + first +

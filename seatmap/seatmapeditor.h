@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seatmap/mapcheck.h"
 #include "seatmap/rowplan.h"
 #include "seatmap/slotmodel.h"
 
@@ -22,6 +23,7 @@ namespace kr
 {
 
 class DesignMode;
+class MapCheckWindow;
 class PaletteButton;
 class SeatMapMode;
 class SeatPictureArea;
@@ -140,6 +142,22 @@ public:
     // How many times the tool buttons let the event loop run to show their pressed picture.
     static constexpr int PressedPause = 2001;
 
+    // ---- Map checks
+    // "&Periksa Peta..." (F7) in the map menu: lists the findings of the shown map in the check window.
+    QAction* m_check = nullptr;
+    void m_check_click();
+    MapCheckWindow* checkWindow() const { return m_checkWindow; }
+    // Every finding of the shown map; the tickets sold for shows of today or later are read from
+    // t_transaksi when a stored number is gone. Throws AppError when the database fails.
+    std::vector<Finding> checkFindings() const;
+    // The seat numbers as stored, by slot: read with the theater's seats, renewed by each save.
+    const StoredNumbers& storedNumbers() const { return m_storedNumbers; }
+    // Shows a seat of the map. Design mode selects it as a band drawn round it does (the band blinks
+    // round it, Cut is offered, the number box waits for a Duplicate's number); test mode outlines it
+    // until the next press on the map, mode switch or theater switch, leaving the chosen seats alone.
+    void showSeat(int slot);
+    bool seatOutlined() const { return m_seatOutlined; }
+
 Q_SIGNALS:
     void dirtyChanged(bool dirty);
 
@@ -184,6 +202,17 @@ private:
     bool bandWaitsForSeat() const;
     // The row asked for last, offered again by the next (none yet: the window's own first values).
     std::optional<RowRequest> m_lastRow;
+
+    // Map checks.
+    MapCheckWindow* m_checkWindow = nullptr;
+    StoredNumbers m_storedNumbers;
+    bool m_seatOutlined = false;
+    void buildCheckItems();
+    void runChecks();
+    void clearSeatOutline();
+    // Before a save: tickets sold for shows of today or later whose seat number the map no longer
+    // has are named in a question; false (nothing is to be stored) on No or when they cannot be read.
+    bool strandingAccepted();
 
     void buildToolStrip();
     void buildMenuItems();

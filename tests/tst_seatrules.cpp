@@ -6,6 +6,7 @@
 #include "seatmap/rowdialog.h"
 #include "seatmap/rowplan.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -405,6 +406,14 @@ private Q_SLOTS:
         QVERIFY(!plan.accepted());
         QCOMPARE(plan.refusal, refusal);
         QVERIFY(plan.seats.empty());
+        // Numbers send the administrator to the first number; places and slots to the count.
+        const RowField field = refusal.startsWith(QLatin1String("Jarak"))     ? RowField::Gap
+                               : refusal.startsWith(QLatin1String("Langkah")) ? RowField::Step
+                               : refusal.startsWith(QLatin1String("Jumlah"))  ? RowField::Count
+                               : refusal.startsWith(QLatin1String("Posisi"))  ? RowField::Count
+                               : refusal.startsWith(QLatin1String("Slot"))    ? RowField::Count
+                                                                              : RowField::FirstNumber;
+        QCOMPARE(int(plan.field), int(field));
     }
 
     void fullRowOf32767Seats()
@@ -447,6 +456,7 @@ private Q_SLOTS:
     {
         RowDialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Baris Kursi"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&dialog)->role(), QAccessible::Dialog);
         QCOMPARE(krtest::accessibleName(dialog.tx_awal), QStringLiteral("Nomor Kursi Awal"));
         QCOMPARE(krtest::accessibleName(dialog.tx_jumlah), QStringLiteral("Jumlah Kursi"));
         QCOMPARE(krtest::accessibleName(dialog.tx_jarak), QStringLiteral("Jarak Antar Kursi (twips)"));
@@ -565,6 +575,68 @@ private Q_SLOTS:
         QCOMPARE(int(asked->direction), int(RowDirection::Up));
         QCOMPARE(asked->step, 2);
         QVERIFY(boxes.shown().isEmpty());
+    }
+
+    void windowPlansTheRowBeforeClosing_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("corrected");
+        // Seats A1 to A3 exist; the band's seat is 300 twips wide at 31000; 10 slots are free.
+        QTest::newRow("a number taken") << "A0"
+                                        << "2"
+                                        << "Nomor Kursi 'A1' Sudah Ada"
+                                        << "tx_awal"
+                                        << "B1";
+        QTest::newRow("off the map") << "B1"
+                                     << "4"
+                                     << "Posisi Kursi 'B4' Harus Di Antara 0 Dan 32767 Twips"
+                                     << "tx_jumlah"
+                                     << "3";
+    }
+    void windowPlansTheRowBeforeClosing()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, count);
+        QFETCH(QString, message);
+        QFETCH(QString, box);
+        QFETCH(QString, corrected);
+        const QSet<QString> taken = setOf({"A1", "A2", "A3"});
+        int planned = 0;
+        const auto planner = [&](const RowRequest& r) {
+            ++planned;
+            return planRow(r, rect(31000, 100, 31300, 400), taken, 10);
+        };
+        krtest::ScriptedMessageBox boxes;
+        krtest::whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<RowDialog*>(modal);
+            QVERIFY(dialog);
+            krtest::retype(dialog->tx_awal, first);
+            krtest::retype(dialog->tx_jumlah, count);
+            krtest::retype(dialog->tx_jarak, QStringLiteral("200"));
+            auto* wrong = dialog->findChild<QLineEdit*>(box);
+            boxes.expect(message, QStringLiteral("Perhatian"), MsgIcon::Exclamation);
+            QTest::mouseClick(dialog->cb_ok, Qt::LeftButton);
+            QVERIFY(boxes.allShown());
+            // Still open, the box to correct focused with its text selected.
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(wrong));
+            QCOMPARE(wrong->selectedText(), wrong->text());
+            krtest::typeText(wrong, corrected);
+            QTest::mouseClick(dialog->cb_ok, Qt::LeftButton);
+        });
+        RowRequest asked;
+        const std::optional<RowPlan> plan =
+            RowDialog::askPlan(nullptr, RowDialog::defaultRequest(), planner, &asked);
+        QVERIFY(plan);
+        QCOMPARE(planned, 2);
+        QVERIFY(plan->accepted());
+        QCOMPARE(int(plan->seats.size()), asked.count);
+        QCOMPARE(plan->seats.front().nomor, asked.firstNumber);
+        QCOMPARE(asked.gap, 200);
+        QCOMPARE(boxes.shown().size(), 1);
     }
 
     void windowShowsTheGivenRequestAndCancels()

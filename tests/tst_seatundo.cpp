@@ -130,10 +130,11 @@ void chooseTheater(const QString& name, QStringList* offered = nullptr)
     });
 }
 
-// Fills the row window and clicks OK.
-void askRow(const QString& first, const QString& count, const QString& gap)
+// Fills the row window and clicks OK. A row refused keeps the window open (its message told in
+// it): then it is cancelled, and refused (when given) says so.
+void askRow(const QString& first, const QString& count, const QString& gap, bool* refused = nullptr)
 {
-    onModal([first, count, gap](QWidget* modal) {
+    onModal([first, count, gap, refused](QWidget* modal) {
         auto* dialog = qobject_cast<RowDialog*>(modal);
         QVERIFY(dialog);
         dialog->tx_awal->setText(first);
@@ -141,6 +142,11 @@ void askRow(const QString& first, const QString& count, const QString& gap)
         dialog->tx_jarak->setText(gap);
         dialog->op_kanan->setChecked(true);
         QTest::mouseClick(dialog->cb_ok, Qt::LeftButton);
+        const bool stayed = dialog->isVisible();
+        if (stayed)
+            dialog->reject();
+        if (refused)
+            *refused = stayed;
     });
 }
 
@@ -432,12 +438,14 @@ private Q_SLOTS:
         // A number of the row that a seat has already: refused with Add's message, nothing made.
         band(QPoint(300, 200), QPoint(340, 240));
         {
-            // A4 is free, A5 is not.
+            // A4 is free, A5 is not: the window tells it and stays open for the number to be corrected.
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Nomor Kursi 'A5' Sudah Ada"), Perhatian, MsgIcon::Exclamation);
-            askRow(QStringLiteral("A4"), QStringLiteral("3"), QStringLiteral("0"));
+            bool refused = false;
+            askRow(QStringLiteral("A4"), QStringLiteral("3"), QStringLiteral("0"), &refused);
             m->m_row->trigger();
             QVERIFY(boxes.allShown());
+            QVERIFY(refused);
         }
         QCOMPARE(describe(model()), before);
         QCOMPARE(m->history().count(), 0);
@@ -680,6 +688,9 @@ private Q_SLOTS:
     {
         openDesign();
         const QList<QAction*> items = m->m_map->actions();
+        // Undo and redo lead the menu.
+        QCOMPARE(items.value(0), m->m_undo);
+        QCOMPARE(items.value(1), m->m_redo);
         QVERIFY(items.contains(m->m_undo));
         QVERIFY(items.contains(m->m_redo));
         QVERIFY(items.contains(m->m_copyMap));
