@@ -188,13 +188,9 @@ void SlotModel::putSeat(int slot, const Seat& placed)
 
 int SlotModel::FindNextHotspotIndex()
 {
-    for (int i = 1; i <= LastHotspotIndex; ++i) {
-        if (!hasSeat(i))
-            return i;
-    }
-    if (LastHotspotIndex >= MaxSlot)
-        throw AppError(AppError::Overflow, QStringLiteral("Overflow"));
-    return ++LastHotspotIndex;
+    const int slot = freeSlots(1).front();
+    LastHotspotIndex = std::max(LastHotspotIndex, slot);
+    return slot;
 }
 
 Seat& SlotModel::create(int slot)
