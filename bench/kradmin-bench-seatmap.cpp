@@ -236,30 +236,21 @@ RowUndoFigures measureRowUndo(SeatMapEditor* main, int theater, int seats)
         dialog->cb_ok->click();
     });
     answer.start();
-    QElapsedTimer t;
-    t.start();
-    main->m_row->trigger();
-    area->repaint();
-    QCoreApplication::processEvents();
-    f.add = ms(t);
-    if (main->model().seatCount() != seats)
-        qFatal("the row made %d seats, not 100", main->model().seatCount() - (seats - 100));
-
-    t.start();
-    main->m_undo->trigger();
-    area->repaint();
-    QCoreApplication::processEvents();
-    f.undo = ms(t);
-    if (main->model().seatCount() != seats - 100)
-        qFatal("the undo left %d seats", main->model().seatCount());
-
-    t.start();
-    main->m_redo->trigger();
-    area->repaint();
-    QCoreApplication::processEvents();
-    f.redo = ms(t);
-    if (main->model().seatCount() != seats)
-        qFatal("the redo made %d seats", main->model().seatCount());
+    // A menu item triggered and the area repainted, timed; the seats it leaves are checked.
+    const auto timed = [main, area](QAction* item, int expected, const char* what) {
+        QElapsedTimer t;
+        t.start();
+        item->trigger();
+        area->repaint();
+        QCoreApplication::processEvents();
+        const double took = ms(t);
+        if (main->model().seatCount() != expected)
+            qFatal("%s left %d seats, not %d", what, main->model().seatCount(), expected);
+        return took;
+    };
+    f.add = timed(main->m_row, seats, "the row");
+    f.undo = timed(main->m_undo, seats - 100, "the undo");
+    f.redo = timed(main->m_redo, seats, "the redo");
     // Back to test mode with the changes let go: the stored map stays as it was.
     main->setDirty(false);
     main->m_design->trigger();

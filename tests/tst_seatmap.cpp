@@ -164,15 +164,8 @@ class TestSeatMap : public QObject
         g_max_chose = static_cast<qint16>(maxChose);
         const QStringList files = writeLayoutFiles();
         QCOMPARE(files.size(), 4);
-        m = new SeatMapEditor;
-        m->setLayoutFiles(files);
-        m->applyNomorFontSize();
-        m->startBlinking();
-        // The main window's size gives the editor 900 x 642 pixels (its picture area 888 x 592).
-        m->resize(900, 642);
-        m->show();
-        QApplication::setActiveWindow(m);
-        QVERIFY(QTest::qWaitForWindowActive(m));
+        m = krtest::showEditorAlone(files);
+        QVERIFY(m);
     }
 
     void clickTheater(int theater)

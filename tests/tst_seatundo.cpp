@@ -206,14 +206,8 @@ class TestSeatUndo : public QObject
         QStringList files = writeLayoutFiles();
         QCOMPARE(files.size(), 4);
         files[2].clear();
-        m = new SeatMapEditor;
-        m->setLayoutFiles(files);
-        m->applyNomorFontSize();
-        m->startBlinking();
-        m->resize(900, 642);
-        m->show();
-        QApplication::setActiveWindow(m);
-        QVERIFY(QTest::qWaitForWindowActive(m));
+        m = krtest::showEditorAlone(files);
+        QVERIFY(m);
         QTest::mouseClick(m->im_studio[0], Qt::LeftButton);
         m->m_design->trigger();
         QCOMPARE(m->m_design->text(), QStringLiteral("&Test"));

@@ -3,6 +3,7 @@
 #include "testenv.h"
 
 #include "platform/db.h"
+#include "seatmap/seatmapeditor.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -64,6 +65,22 @@ QStringList writeLayoutFiles()
         files << path;
     }
     return files;
+}
+
+kr::SeatMapEditor* showEditorAlone(const QStringList& layoutFiles)
+{
+    auto* editor = new kr::SeatMapEditor;
+    editor->setLayoutFiles(layoutFiles);
+    editor->applyNomorFontSize();
+    editor->startBlinking();
+    editor->resize(900, 642);
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    if (!QTest::qWaitForWindowActive(editor)) {
+        delete editor;
+        return nullptr;
+    }
+    return editor;
 }
 
 } // namespace krtest

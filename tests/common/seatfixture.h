@@ -5,6 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+namespace kr
+{
+class SeatMapEditor;
+}
+
 namespace krtest
 {
 
@@ -22,5 +27,9 @@ void addSeat(int std, int idx, int x1, int y1, int x2, int y2, const QString& no
 // The floor plans as the main window's load leaves them: a file for each of the four theaters, in a
 // new folder below the test's root. The four paths, or none when a file cannot be written.
 QStringList writeLayoutFiles();
+// The seat map editor alone, as its own active window, with the floor plans, preferences and size
+// the main window's load would give it (900 x 642 pixels, its picture area 888 x 592). Null when the
+// window does not become active.
+kr::SeatMapEditor* showEditorAlone(const QStringList& layoutFiles);
 
 } // namespace krtest
