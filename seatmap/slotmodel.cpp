@@ -90,6 +90,8 @@ std::optional<Seat> seatOfRow(const SeatRow& row)
 SlotSnapshot SlotModel::snapshotOfRows(const std::vector<SeatRow>& rows)
 {
     SlotSnapshot seats;
+    // The rows come in slot order: the slots are made room for at once, not a doubling at a time.
+    seats.bySlot.reserve(rows.empty() ? 1 : static_cast<size_t>(std::clamp(rows.back().idx, 0, MaxSlot)) + 1);
     seats.bySlot.resize(1);
     int last = 0;
     bool any = false;
