@@ -507,10 +507,13 @@ private Q_SLOTS:
         QFETCH(bool, save);
         openDesign();
         addWithBand(QStringLiteral("N1"));
-        // Test mode: the history is kept but not offered.
+        // Test mode: the history is kept but not offered, by the menu or the keys.
         m->m_design->trigger();
         QVERIFY(!m->m_undo->isEnabled());
         QCOMPARE(m->history().count(), 1);
+        QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(model().hasSeat(4));
+        QCOMPARE(m->history().index(), 1);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("Data Theater 1 Telah Berubah, Simpan Data ?"), Perhatian,
                      MsgIcon::Question, save ? MsgYes : MsgNo);
