@@ -6,7 +6,9 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/db.h"
+#include "seatmap/mapcheck.h"
 #include "seatmap/palettebutton.h"
+#include "seatmap/rowdialog.h"
 #include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"
 #include "seatmap/seatstore.h"
@@ -17,9 +19,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <sys/resource.h>
@@ -227,6 +232,125 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
     return f;
 }
 
+// ---- Undo of a row of seats ----
+
+struct RowUndoFigures {
+    double add = 0;
+    double undo = 0;
+    double redo = 0;
+};
+
+// On the 32767-seat theater: 100 seats of its first line are taken out (directly in the model, as
+// setup, to make room on the floor and in the slots), a band is drawn there and the row tool lays 100
+// seats in one step; that step is undone and redone, each with its repaint.
+RowUndoFigures measureRowUndo(SeatMapEditor* main, int theater, int seats)
+{
+    RowUndoFigures f;
+    QWidget* area = main->pc_main->viewport();
+    QTest::mouseClick(main->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    main->m_design->trigger();
+    for (int slot = 1; slot <= 100; ++slot)
+        main->model().remove(slot);
+    QCoreApplication::processEvents();
+    // A band of 8 by 8 pixels on the floor the seats left.
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(area, QPoint(6, 6));
+    QTest::mouseMove(area, QPoint(10, 10));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(10, 10));
+    // The row window answered as soon as it opens: 100 seats, 30 twips apart, to the right.
+    QTimer answer;
+    answer.setInterval(1);
+    QObject::connect(&answer, &QTimer::timeout, [&answer]() {
+        auto* dialog = qobject_cast<RowDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        dialog->tx_awal->setText(QStringLiteral("Q1"));
+        dialog->tx_jumlah->setText(QStringLiteral("100"));
+        dialog->tx_jarak->setText(QStringLiteral("30"));
+        dialog->cb_ok->click();
+    });
+    answer.start();
+    // A menu item triggered and the area repainted, timed; the seats it leaves are checked.
+    const auto timed = [main, area](QAction* item, int expected, const char* what) {
+        QElapsedTimer t;
+        t.start();
+        item->trigger();
+        area->repaint();
+        QCoreApplication::processEvents();
+        const double took = ms(t);
+        if (main->model().seatCount() != expected)
+            qFatal("%s left %d seats, not %d", what, main->model().seatCount(), expected);
+        return took;
+    };
+    f.add = timed(main->m_row, seats, "the row");
+    f.undo = timed(main->m_undo, seats - 100, "the undo");
+    f.redo = timed(main->m_redo, seats, "the redo");
+    // Back to test mode with the changes let go: the stored map stays as it was.
+    main->setDirty(false);
+    main->m_design->trigger();
+    return f;
+}
+
+// ---- Map checks on the 32767-seat theater
+
+struct CheckFigures {
+    double mean = 0;
+    double worst = 0;
+    double withTickets = 0;
+    size_t findings = 0;
+    size_t strandedFindings = 0;
+};
+
+// The checks of the shown map, timed alone (every kind, the ticket query skipped while no stored
+// number is gone), then with 100 seats removed and 1000 tickets of today to read.
+CheckFigures measureChecks(SeatMapEditor* main, int theater)
+{
+    CheckFigures f;
+    // The theater's stored seats, whatever the figures before left shown: test mode, read afresh.
+    main->setDirty(false);
+    if (main->designMode())
+        main->m_design->trigger();
+    if (main->currentTheater() == theater)
+        main->Get_xy(theater);
+    else
+        QTest::mouseClick(main->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (main->model().seatCount() != 32767)
+        qFatal("theater %d shows %d seats", theater, main->model().seatCount());
+    constexpr int Runs = 5;
+    QElapsedTimer t;
+    for (int i = 0; i < Runs; ++i) {
+        t.start();
+        f.findings = main->checkFindings().size();
+        const double run = ms(t);
+        f.mean += run / Runs;
+        f.worst = std::max(f.worst, run);
+    }
+    {
+        Transaction transaction;
+        for (int i = 0; i < 1000; ++i) {
+            krtest::TestEnvironment::exec(
+                QStringLiteral("Insert into t_transaksi (notiket,std,kursi,urutan,showtime,operator,pc,noprt,"
+                               "status,chg_dt,nofilm) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                {QStringLiteral("B%1").arg(i), theater, main->model().seat(i + 1).nomor, 1,
+                 QStringLiteral("19:00"), QStringLiteral("op1"), QStringLiteral("10.0.0.1"), 1,
+                 QStringLiteral("1"), changeStamp(), 1});
+        }
+        transaction.commit();
+    }
+    for (int slot = 1; slot <= 100; ++slot)
+        main->model().remove(slot);
+    t.start();
+    f.strandedFindings = main->checkFindings().size();
+    f.withTickets = ms(t);
+    if (f.strandedFindings != 100)
+        qFatal("%zu findings for 100 seats removed", f.strandedFindings);
+    main->setDirty(false);
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -313,6 +437,30 @@ int main(int argc, char** argv)
               << QString::number(krtest::peakMemoryMiB(), 'f', 1) << " MiB   target <= 80\n";
     else
         out() << "peak memory from the editor shown on: not told by this system\n";
+
+    // Undo of a row of seats (its own block: the row tool and the history).
+    const RowUndoFigures row = measureRowUndo(main, 1, 32767);
+    out() << qSetFieldWidth(34) << Qt::left << "row of 100 seats added (ms)" << qSetFieldWidth(12)
+          << Qt::right << QString::number(row.add, 'f', 2) << qSetFieldWidth(0)
+          << "   (32767 seats; the row window included)\n";
+    out() << qSetFieldWidth(34) << Qt::left << "undo of a 100-seat row (ms)" << qSetFieldWidth(12)
+          << Qt::right << QString::number(row.undo, 'f', 2) << qSetFieldWidth(0)
+          << "   target <= 30 for 32767\n";
+    out() << qSetFieldWidth(34) << Qt::left << "redo of a 100-seat row (ms)" << qSetFieldWidth(12)
+          << Qt::right << QString::number(row.redo, 'f', 2) << qSetFieldWidth(0) << "\n";
+    out().flush();
+
+    // Map checks.
+    const CheckFigures checks = measureChecks(main, 1);
+    out() << "checks on 32767 seats (ms): mean " << QString::number(checks.mean, 'f', 2) << ", worst "
+          << QString::number(checks.worst, 'f', 2) << " (" << checks.findings
+          << " findings)   target <= 200\n";
+    out() << "checks on 32767 seats, 100 removed, 1000 tickets read (ms): "
+          << QString::number(checks.withTickets, 'f', 2) << " (" << checks.strandedFindings
+          << " findings)   target <= 200\n";
+    if (reset)
+        out() << "peak memory with the checks (VmHWM): " << QString::number(krtest::peakMemoryMiB(), 'f', 1)
+              << " MiB\n";
     out().flush();
 
     delete main;

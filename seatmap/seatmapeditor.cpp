@@ -6,24 +6,34 @@
 #include "core/seatcolours.h"
 #include "platform/apperror.h"
 #include "platform/busypointer.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/messagebox.h"
+#include "seatmap/mapcheckwindow.h"
 #include "seatmap/palettebutton.h"
+#include "seatmap/rowdialog.h"
+#include "seatmap/rowplan.h"
+#include "seatmap/seatcommands.h"
 #include "seatmap/seatmapmodes.h"
 #include "seatmap/seatpicturearea.h"
 #include "seatmap/seatstore.h"
+#include "seatmap/ticketstore.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QTableWidget>
 #include <QTimer>
+#include <QUndoStack>
 #include <array>
 
 namespace kr
@@ -105,6 +115,7 @@ SeatMapEditor::SeatMapEditor(QWidget* parent)
     pc_main->setModel(&m_model);
     buildMenuItems();
     buildZoomItems();
+    buildCheckItems();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(360);
@@ -144,6 +155,8 @@ SeatMapEditor::SeatMapEditor(QWidget* parent)
     // Save is offered exactly while the map has unsaved changes.
     connect(&m_model, &SlotModel::dirtyChanged, m_save, &QAction::setEnabled);
     connect(&m_model, &SlotModel::dirtyChanged, this, &SeatMapEditor::dirtyChanged);
+    // Undo, redo, the row and the copied map in the map menu.
+    buildHistoryItems();
     layOut();
 }
 
@@ -366,6 +379,9 @@ void SeatMapEditor::showSeats(int theater, const std::vector<SeatRow>& rows)
     // The picture area rebuilds its seats from the model's signal.
     m_model.load(rows);
     m_seatsOf = theater;
+    // The history belonged to the seats read before.
+    m_history->clear();
+    m_storedNumbers = storedNumbersOf(rows);
     pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
@@ -375,6 +391,8 @@ void SeatMapEditor::forgetSeats()
     // failed to show.
     m_model.load({});
     m_seatsOf = 0;
+    m_history->clear();
+    m_storedNumbers.clear();
     pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
@@ -518,6 +536,7 @@ void SeatMapEditor::switchMode(bool design)
 {
     m_mode->deactivate();
     m_mode = design ? static_cast<SeatMapMode*>(m_designMode.get()) : m_testMode.get();
+    updateHistoryItems();
 }
 
 void SeatMapEditor::m_design_click()
@@ -628,13 +647,11 @@ void SeatMapEditor::animateTool(PaletteButton* tool, Tool name)
 
 bool SeatMapEditor::placeAccepted(const Seat& placed, const QString& number)
 {
-    // A seat beyond them could not be written, or would be written as another place.
-    if (SlotModel::fitsStoredRange(placed))
-        return true;
-    warn(QStringLiteral("Posisi Kursi '") + number + QStringLiteral("' Harus Di Antara 0 Dan ") +
-             QString::number(MaxStoredTwips) + QStringLiteral(" Twips"),
-         this);
-    return false;
+    // One rule for every tool that places seats (a row too).
+    const auto refused = placeRefusal(placed, number);
+    if (refused)
+        warn(*refused, this);
+    return !refused;
 }
 
 void SeatMapEditor::holdBand()
@@ -647,20 +664,11 @@ void SeatMapEditor::holdBand()
 
 bool SeatMapEditor::numberAccepted(const QString& typed)
 {
-    if (typed.contains(QLatin1Char(','))) {
-        warn(QStringLiteral("Nomor Kursi Tidak Boleh Ada Koma [,]"), this);
-        return false;
-    }
-    if (m_model.slotWithNumber(typed) != 0) {
-        warn(QStringLiteral("Nomor Kursi '") + typed + QStringLiteral("' Sudah Ada"), this);
-        return false;
-    }
-    // The number is stored as typed: it must fit t_seat.nomor and travel in a backup.
-    if (const auto refused = columns::check(QStringLiteral("t_seat"), QStringLiteral("nomor"), typed)) {
+    // One rule for every tool that numbers seats (a row too).
+    const auto refused = numberRefusal(typed, m_model.slotWithNumber(typed) != 0);
+    if (refused)
         warn(*refused, this);
-        return false;
-    }
-    return true;
+    return !refused;
 }
 
 void SeatMapEditor::disableTools()
@@ -670,18 +678,21 @@ void SeatMapEditor::disableTools()
     im_dup->setEnabled(false);
 }
 
-void SeatMapEditor::addSeat(Seat placed, const QString& typed)
+void SeatMapEditor::addSeat(Seat placed, const QString& typed, const QString& step)
 {
     placed.visible = true;
     placed.nomor = typed;
+    std::vector<int> slot;
     try {
-        // The picture area shows the seat from the model's signal; the map is then unsaved.
-        m_model.addSeat(placed);
+        // The lowest free slot, as Add has always taken it.
+        slot = m_model.freeSlots(1);
     } catch (const AppError& e) {
         // Every slot is taken: nothing was added.
         showError(e, this);
         return;
     }
+    // The picture area shows the seat from the model's signal; the map is then unsaved.
+    pushChange(new AddSeatsCommand(m_model, {{slot.front(), placed}}, step + QLatin1Char(' ') + typed));
     // The band stays on the screen, still, around the new seat's place; the tools wait for the next band.
     holdBand();
     disableTools();
@@ -717,7 +728,7 @@ void SeatMapEditor::im_add_click()
     placed.Height = static_cast<float>(r.height());
     if (!placeAccepted(placed, typed))
         return;
-    addSeat(placed, typed);
+    addSeat(placed, typed, QStringLiteral("Tambah Kursi"));
 }
 
 bool SeatMapEditor::removalConfirmed(const QString& number)
@@ -732,7 +743,10 @@ bool SeatMapEditor::removalConfirmed(const QString& number)
 void SeatMapEditor::removeSelected()
 {
     // The picture area drops the seat from the model's signal; the map is then unsaved.
-    m_model.remove(m_model.SelectedHotspot);
+    const int selected = m_model.SelectedHotspot;
+    if (selected > 0 && m_model.hasSeat(selected))
+        pushChange(new RemoveSeatCommand(m_model, selected,
+                                         QStringLiteral("Hapus Kursi ") + m_model.seat(selected).nomor));
     ClearOldImage();
     m_model.SelectedHotspot = 0;
 }
@@ -799,7 +813,7 @@ void SeatMapEditor::im_dup_click()
     placed.Left = SlotModel::duplicateLeft(source, pc_main->scaleWidth());
     if (!placeAccepted(placed, typed))
         return;
-    addSeat(placed, typed);
+    addSeat(placed, typed, QStringLiteral("Gandakan Kursi"));
 }
 
 // ---- Saving ----
@@ -810,8 +824,12 @@ bool SeatMapEditor::saveSeatMap()
         // The seats held are not the shown theater's (its switch failed): none of its map is here
         // to write, and writing would replace its stored seats with another theater's or none.
         m_model.setDirty(false);
+        m_history->clear();
         return true;
     }
+    // Tickets sold for seats the map no longer has are named first; No stores nothing.
+    if (!strandingAccepted())
+        return false;
     BusyPointer busy;
     try {
         writeSeatRows(m_currentTheater, m_model, changeStamp());
@@ -820,8 +838,359 @@ bool SeatMapEditor::saveSeatMap()
         showError(e, this);
         return false;
     }
+    m_storedNumbers = storedNumbersOf(m_model);
     m_model.setDirty(false);
+    // The history ends with the save.
+    m_history->clear();
     return true;
+}
+
+// ---- Map checks ----
+
+void SeatMapEditor::buildCheckItems()
+{
+    m_check = new QAction(QStringLiteral("&Periksa Peta..."), this);
+    m_check->setObjectName(QStringLiteral("m_check"));
+    m_check->setShortcut(QKeySequence(Qt::Key_F7));
+    m_check->setShortcutContext(Qt::WindowShortcut);
+    // A map is there to check exactly while one can be designed.
+    m_check->setEnabled(false);
+    connect(m_design, &QAction::enabledChanged, m_check, &QAction::setEnabled);
+    connect(m_check, &QAction::triggered, this, &SeatMapEditor::m_check_click);
+    m_map->addAction(m_check);
+    // The key works wherever the focus is in the editor's window, menu shown or not.
+    addAction(m_check);
+    // The window follows the map it lists: a theater or mode switch checks again.
+    connect(this, &QWidget::windowTitleChanged, this, [this]() {
+        if (m_checkWindow && m_checkWindow->isVisible())
+            runChecks();
+    });
+    // A seat outlined in test mode is outlined until the map is used again.
+    connect(pc_main, &SeatPictureArea::mousePressed, this, [this]() { clearSeatOutline(); });
+    connect(m_design, &QAction::triggered, this, &SeatMapEditor::clearSeatOutline);
+    for (PaletteButton* button : im_studio)
+        connect(button, &PaletteButton::clicked, this, &SeatMapEditor::clearSeatOutline);
+}
+
+void SeatMapEditor::m_check_click()
+{
+    runChecks();
+}
+
+std::vector<Finding> SeatMapEditor::checkFindings() const
+{
+    const QPixmap& plan = pc_main->floorPlan();
+    const QSizeF picture = plan.isNull() ? QSizeF() : plan.deviceIndependentSize() * TwipsPerPixel;
+    // Tickets matter only for numbers the map no longer has.
+    std::vector<SoldTicket> tickets;
+    if (!goneNumbers(m_model, m_storedNumbers).isEmpty())
+        tickets = readSoldTickets(m_currentTheater, Clock::now().date());
+    return checkMap(m_model, picture, m_storedNumbers, tickets);
+}
+
+void SeatMapEditor::runChecks()
+{
+    // Only the map of the theater shown is checked.
+    if (m_currentTheater == 0 || m_seatsOf != m_currentTheater) {
+        if (m_checkWindow)
+            m_checkWindow->close();
+        return;
+    }
+    std::vector<Finding> findings;
+    try {
+        BusyPointer busy;
+        findings = checkFindings();
+    } catch (const AppError& e) {
+        showError(e, this);
+        return;
+    }
+    if (!m_checkWindow) {
+        m_checkWindow = new MapCheckWindow(this);
+        connect(m_checkWindow, &MapCheckWindow::seatPicked, this, &SeatMapEditor::showSeat);
+        connect(m_checkWindow, &MapCheckWindow::recheckAsked, this, &SeatMapEditor::runChecks);
+    }
+    m_checkWindow->showFindings(m_currentTheater, findings);
+    m_checkWindow->show();
+    m_checkWindow->raise();
+    m_checkWindow->activateWindow();
+    // The keyboard walks the list at once.
+    m_checkWindow->flx_temuan->setFocus();
+}
+
+void SeatMapEditor::showSeat(int slot)
+{
+    // A finding may name a seat that has gone since.
+    if (slot < 1 || !m_model.hasSeat(slot))
+        return;
+    // Where the area scrolls (a zoomed plan), the seat is brought into view; the scene is the
+    // floor plan in pixels at its natural size.
+    const Seat& shown = m_model.seat(slot);
+    pc_main->ensureVisible(QRectF(shown.Left / TwipsPerPixel, shown.Top / TwipsPerPixel,
+                                  shown.Width / TwipsPerPixel, shown.Height / TwipsPerPixel));
+    if (designMode()) {
+        // As a press on the floor and a band released round the seat: the band shown goes, the box
+        // is emptied and locked, then the seat is selected with the band just inside it.
+        Timer1->stop();
+        ClearOldImage();
+        tx_nomor->clear();
+        lockNomor(true);
+        m_designMode->selectSeat(slot);
+        return;
+    }
+    pc_main->setDragOutline(QRectF(shown.Left, shown.Top, shown.Width, shown.Height));
+    m_seatOutlined = true;
+}
+
+void SeatMapEditor::clearSeatOutline()
+{
+    if (!m_seatOutlined)
+        return;
+    m_seatOutlined = false;
+    pc_main->setDragOutline(QRectF());
+}
+
+bool SeatMapEditor::strandingAccepted()
+{
+    if (goneNumbers(m_model, m_storedNumbers).isEmpty())
+        return true;
+    std::vector<StrandedTicket> stranded;
+    try {
+        stranded =
+            strandedTickets(m_model, m_storedNumbers, readSoldTickets(m_currentTheater, Clock::now().date()));
+    } catch (const AppError& e) {
+        // Whether tickets would be stranded is unknown: nothing is stored.
+        showError(e, this);
+        return false;
+    }
+    if (stranded.empty())
+        return true;
+    return askYesNo(strandQuestion(m_currentTheater, stranded), MsgIcon::Question, MsgNo, this);
+}
+
+} // namespace kr
+
+namespace kr
+{
+
+// ---- Undo, redo and a copied map ----
+
+namespace
+{
+// A step's text as part of a menu item's caption: an ampersand in a seat number is no mnemonic.
+QString captionOf(const QString& prefix, const QString& step)
+{
+    if (step.isEmpty())
+        return prefix;
+    QString shown = step;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return prefix + QLatin1Char(' ') + shown;
+}
+} // namespace
+
+void SeatMapEditor::buildHistoryItems()
+{
+    m_history = new QUndoStack(this);
+    m_history->setObjectName(QStringLiteral("history"));
+    m_undo = menuItem(this, QStringLiteral("&Batalkan"), "m_undo");
+    m_redo = menuItem(this, QStringLiteral("&Ulangi"), "m_redo");
+    m_copyMap = menuItem(this, QStringLiteral("&Salin Peta dari Theater..."), "m_copyMap");
+    m_row = menuItem(this, QStringLiteral("&Baris Kursi..."), "m_row");
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The keys work while the editor's window is active, whether or not its menu is in a menu bar.
+    // A seat number box open for typing keeps Ctrl+Z for its own text, as every text box does.
+    addAction(m_undo);
+    addAction(m_redo);
+    // Undo and redo lead the map menu, whatever other items were put there before.
+    QAction* before = m_map->actions().value(0);
+    m_map->insertAction(before, m_undo);
+    m_map->insertAction(before, m_redo);
+    m_map->insertSeparator(before);
+    m_map->insertAction(before, m_row);
+    m_map->insertAction(before, m_copyMap);
+    if (before)
+        m_map->insertSeparator(before);
+    connect(m_undo, &QAction::triggered, this, &SeatMapEditor::undoStep);
+    connect(m_redo, &QAction::triggered, this, &SeatMapEditor::redoStep);
+    connect(m_copyMap, &QAction::triggered, this, &SeatMapEditor::m_copyMap_click);
+    connect(m_row, &QAction::triggered, this, &SeatMapEditor::m_row_click);
+    connect(m_history, &QUndoStack::indexChanged, this, &SeatMapEditor::updateHistoryItems);
+    connect(m_history, &QUndoStack::cleanChanged, this, &SeatMapEditor::updateHistoryItems);
+    updateHistoryItems();
+}
+
+void SeatMapEditor::updateHistoryItems()
+{
+    // The seats change in design mode only: there the history is offered, and a map may be copied.
+    const bool design = designMode();
+    m_undo->setEnabled(design && m_history->canUndo());
+    m_redo->setEnabled(design && m_history->canRedo());
+    m_undo->setText(captionOf(QStringLiteral("&Batalkan"), m_history->undoText()));
+    m_redo->setText(captionOf(QStringLiteral("&Ulangi"), m_history->redoText()));
+    m_copyMap->setEnabled(design && m_seatsOf != 0 && m_seatsOf == m_currentTheater);
+    // Whether a band is drawn is told when the row is asked for.
+    m_row->setEnabled(design);
+}
+
+void SeatMapEditor::pushChange(QUndoCommand* change)
+{
+    m_history->push(change);
+}
+
+void SeatMapEditor::undoStep()
+{
+    // Not in the middle of a tool's click, whose checks have been made on the seats as they were.
+    if (!designMode() || m_activeTool != Tool::None || !m_history->canUndo())
+        return;
+    m_history->undo();
+    afterHistoryStep();
+}
+
+void SeatMapEditor::redoStep()
+{
+    if (!designMode() || m_activeTool != Tool::None || !m_history->canRedo())
+        return;
+    m_history->redo();
+    afterHistoryStep();
+}
+
+void SeatMapEditor::afterHistoryStep()
+{
+    // The selected slot may now be empty or hold another seat, and the band may frame nothing.
+    ClearOldImage();
+    m_model.SelectedHotspot = 0;
+    disableTools();
+    tx_nomor->clear();
+    lockNomor(true);
+    // An undo or a redo is a change like any other, also when it returns to the seats last saved.
+    markDirty();
+}
+
+void SeatMapEditor::commitMove(int slot, float left, float top)
+{
+    const Seat& s = m_model.seat(slot);
+    if (s.Left == left && s.Top == top)
+        return;
+    pushChange(
+        new MoveSeatCommand(m_model, slot, QPointF(left, top), QStringLiteral("Pindah Kursi ") + s.nomor));
+}
+
+int SeatMapEditor::askCopySource()
+{
+    // Only theaters with a floor plan have a map to copy, and the shown one is the copy's target.
+    QStringList names;
+    QList<int> theaters;
+    for (int i = 0; i < 4; ++i) {
+        if (i + 1 == m_currentTheater || m_layoutFiles.value(i).isEmpty())
+            continue;
+        names << QStringLiteral("Theater %1").arg(i + 1);
+        theaters << i + 1;
+    }
+    if (theaters.isEmpty()) {
+        messageBox(QStringLiteral("Tidak Ada Theater Lain Yang Memiliki Denah"), MsgIcon::Information,
+                   QStringLiteral("Perhatian"), MsgOk, MsgOk, this);
+        return 0;
+    }
+    QInputDialog choose(this);
+    choose.setObjectName(QStringLiteral("dlg_copyMap"));
+    choose.setWindowTitle(QStringLiteral("Salin Peta"));
+    choose.setLabelText(QStringLiteral("Salin peta kursi dari:"));
+    choose.setComboBoxItems(names);
+    choose.setComboBoxEditable(false);
+    if (auto* list = choose.findChild<QComboBox*>()) {
+        list->setObjectName(QStringLiteral("cbx_theater"));
+        list->setAccessibleName(QStringLiteral("Salin peta kursi dari"));
+    }
+    choose.setOkButtonText(QStringLiteral("OK"));
+    choose.setCancelButtonText(QStringLiteral("Batal"));
+    if (choose.exec() != QDialog::Accepted)
+        return 0;
+    const qsizetype at = names.indexOf(choose.textValue());
+    return at < 0 ? 0 : theaters[at];
+}
+
+void SeatMapEditor::m_copyMap_click()
+{
+    if (!designMode() || m_seatsOf == 0 || m_seatsOf != m_currentTheater)
+        return;
+    const int source = askCopySource();
+    if (source == 0)
+        return;
+    if (!askYesNo(QStringLiteral("Semua Kursi Theater ") + QString::number(m_currentTheater) +
+                      QStringLiteral(" Akan Diganti Dengan Salinan Kursi Theater ") +
+                      QString::number(source) + QStringLiteral(" Yang Tersimpan. Lanjutkan ?"),
+                  MsgIcon::Question, MsgNo, this))
+        return;
+    std::vector<SeatRow> rows;
+    {
+        BusyPointer busy;
+        try {
+            rows = readSeatRows(source);
+        } catch (const AppError& e) {
+            // Nothing is copied from a read that failed halfway.
+            busy.done();
+            showError(e, this);
+            return;
+        }
+    }
+    // Stored seats are copied as they are, also those beyond this theater's floor plan.
+    pushChange(new ReplaceSeatsCommand(m_model, SlotModel::snapshotOfRows(rows),
+                                       QStringLiteral("Salin Peta dari Theater ") + QString::number(source)));
+    afterHistoryStep();
+}
+
+bool SeatMapEditor::bandWaitsForSeat() const
+{
+    // As for Add: a band that encloses no seat, large enough, with the number box open for it.
+    return designMode() && m_model.SelectedHotspot == 0 && m_model.bandMakesSeat() &&
+           !tx_nomor->isReadOnly() && (Timer1->isActive() || pc_main->rubberBandShown());
+}
+
+void SeatMapEditor::m_row_click()
+{
+    if (!designMode() || m_activeTool != Tool::None)
+        return;
+    if (!bandWaitsForSeat()) {
+        warn(QStringLiteral("Tarik Dulu Kotak Untuk Kursi Pertama Baris Ini"), this);
+        return;
+    }
+    // The first seat goes where Add would put it; the window plans the row on OK (every number and
+    // place checked before any seat is made) and tells a refusal itself, staying open to correct it.
+    const QRectF firstSeat = m_model.seatRectFromBand();
+    RowRequest asked;
+    const std::optional<RowPlan> plan = RowDialog::askPlan(
+        this, m_lastRow.value_or(RowDialog::defaultRequest()),
+        [this, firstSeat](const RowRequest& request) {
+            return planRow(request, firstSeat, seatNumbers(m_model), freeSlots(m_model));
+        },
+        &asked);
+    if (!plan || !plan->accepted() || plan->seats.empty())
+        return;
+    m_lastRow = asked;
+    std::vector<int> openSlots;
+    try {
+        // The slots Add would take for them one after another.
+        openSlots = m_model.freeSlots(static_cast<int>(plan->seats.size()));
+    } catch (const AppError& e) {
+        showError(e, this);
+        return;
+    }
+    std::vector<std::pair<int, Seat>> seats;
+    seats.reserve(plan->seats.size());
+    for (size_t i = 0; i < plan->seats.size(); ++i)
+        seats.emplace_back(openSlots[i], placedSeat(plan->seats[i], m_model.templateSeat()));
+    const QString first = plan->seats.front().nomor;
+    const QString last = plan->seats.back().nomor;
+    // All the seats are one step of the history.
+    pushChange(new AddSeatsCommand(m_model, std::move(seats),
+                                   QStringLiteral("Baris Kursi ") + first +
+                                       (first == last ? QString() : QStringLiteral(" - ") + last)));
+    // As after Add: the band held around the first seat's place, the tools waiting for the next band.
+    holdBand();
+    disableTools();
+    tx_nomor->clear();
+    lockNomor(true);
 }
 
 } // namespace kr

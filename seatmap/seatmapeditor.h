@@ -1,5 +1,7 @@
 #pragma once
 
+#include "seatmap/mapcheck.h"
+#include "seatmap/rowplan.h"
 #include "seatmap/slotmodel.h"
 
 #include <QCursor>
@@ -7,17 +9,21 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QFrame;
 class QMenu;
 class QLineEdit;
 class QTimer;
+class QUndoCommand;
+class QUndoStack;
 
 namespace kr
 {
 
 class DesignMode;
+class MapCheckWindow;
 class PaletteButton;
 class SeatMapMode;
 class SeatPictureArea;
@@ -68,6 +74,20 @@ public:
     QAction* m_zoomout = nullptr;
     QAction* m_zoom100 = nullptr;
     QAction* m_zoomfit = nullptr;
+
+    // Undo and redo of the changes to the seats ("&Batalkan", "&Ulangi"), and a map copied from
+    // another theater ("&Salin Peta dari Theater..."), in the map menu. The history holds the shown
+    // theater's changes since it was read or last saved; it works in design mode.
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    QAction* m_copyMap = nullptr;
+    // A row of seats in one step ("&Baris Kursi..."), from the band drawn in design mode.
+    QAction* m_row = nullptr;
+    const QUndoStack& history() const { return *m_history; }
+    void undoStep();
+    void redoStep();
+    void m_copyMap_click();
+    void m_row_click();
 
     SlotModel& model() { return m_model; }
     const SlotModel& model() const { return m_model; }
@@ -128,6 +148,22 @@ public:
     // How many times the tool buttons let the event loop run to show their pressed picture.
     static constexpr int PressedPause = 2001;
 
+    // ---- Map checks
+    // "&Periksa Peta..." (F7) in the map menu: lists the findings of the shown map in the check window.
+    QAction* m_check = nullptr;
+    void m_check_click();
+    MapCheckWindow* checkWindow() const { return m_checkWindow; }
+    // Every finding of the shown map; the tickets sold for shows of today or later are read from
+    // t_transaksi when a stored number is gone. Throws AppError when the database fails.
+    std::vector<Finding> checkFindings() const;
+    // The seat numbers as stored, by slot: read with the theater's seats, renewed by each save.
+    const StoredNumbers& storedNumbers() const { return m_storedNumbers; }
+    // Shows a seat of the map. Design mode selects it as a band drawn round it does (the band blinks
+    // round it, Cut is offered, the number box waits for a Duplicate's number); test mode outlines it
+    // until the next press on the map, mode switch or theater switch, leaving the chosen seats alone.
+    void showSeat(int slot);
+    bool seatOutlined() const { return m_seatOutlined; }
+
 Q_SIGNALS:
     void dirtyChanged(bool dirty);
     // The picture area's zoom changed (percent), for the holder's status line.
@@ -155,6 +191,36 @@ private:
     SeatMapMode* m_mode = nullptr;
     // The theater whose seats the model holds: 0 while it holds none of any theater's.
     int m_seatsOf = 0;
+    // The changes to the seats that can be taken back.
+    QUndoStack* m_history = nullptr;
+
+    void buildHistoryItems();
+    // The undo and redo items follow the history and the mode.
+    void updateHistoryItems();
+    // A change is made and becomes the newest step of the history.
+    void pushChange(QUndoCommand* change);
+    // After an undo or a redo: no seat is selected, the band and the tools wait for the next band,
+    // and the map is changed.
+    void afterHistoryStep();
+    // A dragged seat dropped where it may go.
+    void commitMove(int slot, float left, float top);
+    // The theater whose map is copied: 0 when none is chosen.
+    int askCopySource();
+    // Whether a band drawn in design mode waits, enclosing no seat, to become the first new seat.
+    bool bandWaitsForSeat() const;
+    // The row asked for last, offered again by the next (none yet: the window's own first values).
+    std::optional<RowRequest> m_lastRow;
+
+    // Map checks.
+    MapCheckWindow* m_checkWindow = nullptr;
+    StoredNumbers m_storedNumbers;
+    bool m_seatOutlined = false;
+    void buildCheckItems();
+    void runChecks();
+    void clearSeatOutline();
+    // Before a save: tickets sold for shows of today or later whose seat number the map no longer
+    // has are named in a question; false (nothing is to be stored) on No or when they cannot be read.
+    bool strandingAccepted();
 
     void buildToolStrip();
     void buildMenuItems();
@@ -188,8 +254,9 @@ private:
     bool numberTyped(PaletteButton* tool, Tool name, const QString& blankMessage, QString* typed);
     // The checks of Add and Duplicate on the typed number: false after a message.
     bool numberAccepted(const QString& typed);
-    // A seat made by Add or Duplicate: shown with the typed number, the band held, the tools off.
-    void addSeat(Seat placed, const QString& typed);
+    // A seat made by Add or Duplicate: shown with the typed number, the band held, the tools off; step
+    // names the change in the history.
+    void addSeat(Seat placed, const QString& typed, const QString& step);
     // The question of Cut and the Delete key; No leaves Add disabled.
     bool removalConfirmed(const QString& number);
     void removeSelected();

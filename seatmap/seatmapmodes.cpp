@@ -139,8 +139,8 @@ void DesignMode::dropSeat(const QPoint& pos)
     moved.Top = static_cast<float>(at.y()) - DragY;
     if (!m_editor.placeAccepted(moved, moved.nomor))
         return;
-    // The picture area follows the model's signal.
-    m.moveSeat(m_pressedSeat, moved.Left, moved.Top);
+    // The picture area follows the model's signal; the move is one step of the history.
+    m_editor.commitMove(m_pressedSeat, moved.Left, moved.Top);
 }
 
 void DesignMode::endBand()
@@ -161,8 +161,15 @@ void DesignMode::endBand()
         }
         return;
     }
+    selectSeat(s);
+}
+
+void DesignMode::selectSeat(int s)
+{
     // A seat enclosed is selected: the band is drawn around it and blinks, Cut is offered, and a
     // number typed offers Duplicate.
+    SlotModel& m = m_editor.m_model;
+    m.SelectedHotspot = s;
     m_editor.ClearOldImage();
     m.setBandAround(s);
     m_editor.DrawRubberBand(m.BandX1, m.BandY1, m.BandX2, m.BandY2);

@@ -56,6 +56,10 @@ public:
     void mouseReleased(const QPoint& pos) override;
     void deactivate() override;
 
+    // Selects a seat (SelectedHotspot names it): the band just inside it blinks, Cut is offered, and
+    // a number typed offers Duplicate.
+    void selectSeat(int slot);
+
     // Where the dragged seat was taken: twips from its top-left corner to the press.
     float DragX = 0;
     float DragY = 0;

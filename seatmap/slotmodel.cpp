@@ -65,57 +65,134 @@ void SlotModel::setDirty(bool dirty)
     Q_EMIT dirtyChanged(dirty);
 }
 
-void SlotModel::load(const std::vector<SeatRow>& rows)
+namespace
 {
-    // The seats are built quietly and told once at the end: a view rebuilds them in one pass.
-    clearSlots();
+
+// The seat a row of t_seat makes: none when a coordinate is zero or missing.
+std::optional<Seat> seatOfRow(const SeatRow& row)
+{
+    const bool placed = row.x1.value_or(0) != 0 && row.y1.value_or(0) != 0 && row.x2.value_or(0) != 0 &&
+                        row.y2.value_or(0) != 0;
+    if (!placed)
+        return std::nullopt;
+    Seat made;
+    made.Left = static_cast<float>(*row.x1);
+    made.Top = static_cast<float>(*row.y1);
+    made.Width = static_cast<float>(*row.x2 - *row.x1);
+    made.Height = static_cast<float>(*row.y2 - *row.y1);
+    made.visible = true;
+    made.nomor = row.nomor.trimmed();
+    return made;
+}
+
+} // namespace
+
+SlotSnapshot SlotModel::snapshotOfRows(const std::vector<SeatRow>& rows)
+{
+    SlotSnapshot seats;
     // The rows come in slot order: the slots are made room for at once, not a doubling at a time.
-    if (!rows.empty())
-        m_slots.reserve(static_cast<size_t>(std::clamp(rows.back().idx, 0, MaxSlot)) + 1);
-    SelectedHotspot = 0;
+    seats.bySlot.reserve(rows.empty() ? 1 : static_cast<size_t>(std::clamp(rows.back().idx, 0, MaxSlot)) + 1);
+    seats.bySlot.resize(1);
     int last = 0;
     bool any = false;
     for (const SeatRow& row : rows) {
         last = row.idx;
         any = true;
-        const bool placed = row.x1.value_or(0) != 0 && row.y1.value_or(0) != 0 && row.x2.value_or(0) != 0 &&
-                            row.y2.value_or(0) != 0;
-        if (row.idx == 0) {
-            if (row.x1 && row.y1) {
-                m_template.Left = static_cast<float>(*row.x1);
-                m_template.Top = static_cast<float>(*row.y1);
-                m_template.Width = 10;
-                m_template.Height = 10;
-            }
-            m_template.visible = true;
-            m_template.nomor = row.nomor.trimmed();
+        // A slot outside 1 to 32767 cannot hold a seat; a second row of one idx changes the seat the
+        // first made.
+        if (row.idx <= 0 || row.idx > MaxSlot)
             continue;
-        }
-        // A slot outside 1 to 32767 cannot hold a seat.
-        if (!placed || row.idx < 0 || row.idx > MaxSlot)
+        std::optional<Seat> made = seatOfRow(row);
+        if (!made)
             continue;
-        Seat* target = hasSeat(row.idx) ? &seat(row.idx) : &create(row.idx);
-        target->Left = static_cast<float>(*row.x1);
-        target->Top = static_cast<float>(*row.y1);
-        target->Width = static_cast<float>(*row.x2 - *row.x1);
-        target->Height = static_cast<float>(*row.y2 - *row.y1);
-        target->visible = true;
-        target->nomor = row.nomor.trimmed();
+        if (row.idx >= static_cast<int>(seats.bySlot.size()))
+            seats.bySlot.resize(static_cast<size_t>(row.idx) + 1);
+        seats.bySlot[static_cast<size_t>(row.idx)] = std::move(made);
     }
     // Slots are counted from 1: a last row below that leaves no slot to walk.
-    LastHotspotIndex = any ? std::clamp(last, 0, MaxSlot) : 0;
+    seats.last = any ? std::clamp(last, 0, MaxSlot) : 0;
+    return seats;
+}
+
+void SlotModel::load(const std::vector<SeatRow>& rows)
+{
+    // The seats are built quietly and told once at the end: a view rebuilds them in one pass.
+    SelectedHotspot = 0;
+    for (const SeatRow& row : rows) {
+        if (row.idx != 0)
+            continue;
+        if (row.x1 && row.y1) {
+            m_template.Left = static_cast<float>(*row.x1);
+            m_template.Top = static_cast<float>(*row.y1);
+            m_template.Width = 10;
+            m_template.Height = 10;
+        }
+        m_template.visible = true;
+        m_template.nomor = row.nomor.trimmed();
+    }
+    takeSeats(snapshotOfRows(rows));
     Q_EMIT seatsReset();
+}
+
+void SlotModel::takeSeats(SlotSnapshot seats)
+{
+    m_slots = std::move(seats.bySlot);
+    if (m_slots.empty())
+        m_slots.resize(1);
+    m_slots[0].reset();
+    m_count = static_cast<int>(std::count_if(m_slots.begin() + 1, m_slots.end(),
+                                             [](const std::optional<Seat>& s) { return s.has_value(); }));
+    LastHotspotIndex = std::clamp(seats.last, 0, MaxSlot);
+}
+
+SlotSnapshot SlotModel::snapshot() const
+{
+    SlotSnapshot seats;
+    seats.bySlot = m_slots;
+    seats.last = LastHotspotIndex;
+    return seats;
+}
+
+void SlotModel::restore(const SlotSnapshot& seats)
+{
+    takeSeats(seats);
+    SelectedHotspot = 0;
+    Q_EMIT seatsReset();
+    setDirty(true);
+}
+
+std::vector<int> SlotModel::freeSlots(int count) const
+{
+    std::vector<int> found;
+    if (count <= 0)
+        return found;
+    found.reserve(static_cast<size_t>(count));
+    for (int i = 1; i <= LastHotspotIndex && static_cast<int>(found.size()) < count; ++i) {
+        if (!hasSeat(i))
+            found.push_back(i);
+    }
+    for (int i = LastHotspotIndex + 1; i <= MaxSlot && static_cast<int>(found.size()) < count; ++i)
+        found.push_back(i);
+    if (static_cast<int>(found.size()) < count)
+        throw AppError(AppError::Overflow, QStringLiteral("Overflow"));
+    return found;
+}
+
+void SlotModel::putSeat(int slot, const Seat& placed)
+{
+    if (slot <= 0 || slot > MaxSlot || hasSeat(slot))
+        return;
+    create(slot) = placed;
+    LastHotspotIndex = std::max(LastHotspotIndex, slot);
+    Q_EMIT seatAdded(slot);
+    setDirty(true);
 }
 
 int SlotModel::FindNextHotspotIndex()
 {
-    for (int i = 1; i <= LastHotspotIndex; ++i) {
-        if (!hasSeat(i))
-            return i;
-    }
-    if (LastHotspotIndex >= MaxSlot)
-        throw AppError(AppError::Overflow, QStringLiteral("Overflow"));
-    return ++LastHotspotIndex;
+    const int slot = freeSlots(1).front();
+    LastHotspotIndex = std::max(LastHotspotIndex, slot);
+    return slot;
 }
 
 Seat& SlotModel::create(int slot)

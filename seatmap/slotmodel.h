@@ -48,6 +48,13 @@ struct SeatRow {
     QString nomor;
 };
 
+// The seats of slots 1 to LastHotspotIndex as they stand at one moment, holes included: a whole map
+// to put back or to put in place of another (bySlot[0] is never a seat).
+struct SlotSnapshot {
+    std::vector<std::optional<Seat>> bySlot;
+    int last = 0;
+};
+
 // The seats of the shown theater by slot, the template seat 0, the selection and the rubber band.
 // Slots 1 to LastHotspotIndex may hold a seat; an empty slot is a hole left by a removed seat.
 // The edits that views follow (a seat added, removed or moved, every seat read anew, the map changed
@@ -104,6 +111,22 @@ public:
     // Moves the seat of a slot that holds one; the map is then changed.
     void moveSeat(int slot, float left, float top);
 
+    // The slots that count seats added one after another would take (holes first, lowest first,
+    // then the slots after LastHotspotIndex), without taking them. Throws AppError (overflow) when
+    // fewer than count slots are free.
+    std::vector<int> freeSlots(int count) const;
+    // Puts a seat into an empty slot from 1 to 32767; LastHotspotIndex grows to reach it. The map is
+    // then changed.
+    void putSeat(int slot, const Seat& seat);
+    // The seats as they stand, for restore.
+    SlotSnapshot snapshot() const;
+    // Puts every seat of a snapshot in place of the seats held (the template stays); nothing is
+    // selected afterwards and the map is changed.
+    void restore(const SlotSnapshot& seats);
+    // The seats a theater's rows make, by the rules of load; a row with idx 0 (the template's place,
+    // which is never saved) makes none.
+    static SlotSnapshot snapshotOfRows(const std::vector<SeatRow>& rows);
+
     // The first seat in slot order that the band encloses (inclusive edges, band drawn from its
     // top-left to its bottom-right corner): sets SelectedHotspot and answers the slot, or answers
     // -1 and leaves SelectedHotspot alone.
@@ -141,6 +164,8 @@ private:
 
     void ensureSlot(int slot);
     void clearSlots();
+    // The seats of a snapshot become those held, without telling anyone.
+    void takeSeats(SlotSnapshot seats);
 };
 
 } // namespace kr

@@ -2,6 +2,7 @@
 // the tools, and saving to t_seat. The editor is built alone on a database, as its own window; two
 // tests open it inside the main window, for the main window's size and its close. Driven with the
 // mouse and keyboard on the offscreen platform against a real database through the ODBC driver.
+#include "seatfixture.h"
 #include "testenv.h"
 
 #include "app/f_stdadmin.h"
@@ -30,47 +31,19 @@
 #include <QTimer>
 
 using namespace kr;
+using krtest::addSeat;
+using krtest::addTheater;
+using krtest::planBytes;
 using krtest::ScriptedMessageBox;
 using krtest::TestEnvironment;
+using krtest::writeLayoutFiles;
 
 namespace
 {
 
 const QString Perhatian = QStringLiteral("Perhatian");
 // The floor plan: one flat colour that no seat colour shares.
-const QColor PlanColour(222, 210, 190);
-
-QByteArray planBytes()
-{
-    QImage plan(700, 450, QImage::Format_RGB32);
-    plan.fill(PlanColour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    plan.save(&buffer, "BMP");
-    return bytes;
-}
-
-void addTheater(int std)
-{
-    Db::insert(QStringLiteral("t_studio"),
-               {{QStringLiteral("std"), std},
-                {QStringLiteral("layout"), QStringLiteral("C:\\denah\\theater%1.BMP").arg(std)},
-                {QStringLiteral("gambar"), planBytes()},
-                {QStringLiteral("jam1"), QStringLiteral("13:00")}});
-}
-
-void addSeat(int std, int idx, int x1, int y1, int x2, int y2, const QString& nomor)
-{
-    Db::insert(QStringLiteral("t_seat"), {{QStringLiteral("std"), std},
-                                          {QStringLiteral("idx"), idx},
-                                          {QStringLiteral("x1"), x1},
-                                          {QStringLiteral("y1"), y1},
-                                          {QStringLiteral("x2"), x2},
-                                          {QStringLiteral("y2"), y2},
-                                          {QStringLiteral("nomor"), nomor},
-                                          {QStringLiteral("status"), QStringLiteral("1")}});
-}
+const QColor PlanColour = krtest::planColour();
 
 // Seats of theater 1 in a row, 20 pixels wide with 10 pixels between them: slot i (1 to 6) spans
 // pixels 10 + 30 (i - 1) to 30 + 30 (i - 1), from y 10 to 30.
@@ -152,31 +125,11 @@ class TestSeatMap : public QObject
     SeatMapEditor* m = nullptr;
     // The main window holding the editor, for the tests of the main window's size and close.
     FStdAdmin* m_frame = nullptr;
-    int m_layoutFolders = 0;
 
     QWidget* area() const { return m->pc_main->viewport(); }
     SlotModel& model() const { return m->model(); }
     QImage picture() const { return area()->grab().toImage(); }
     QColor pixel(const QPoint& p) const { return picture().pixelColor(p); }
-
-    // The floor plans as the main window's load leaves them: a file for each theater, in a folder
-    // of this test's own.
-    QStringList writeLayoutFiles()
-    {
-        const QString folder =
-            TestEnvironment::instance().root() + QStringLiteral("/layout-%1").arg(++m_layoutFolders);
-        if (!QDir().mkpath(folder))
-            return {};
-        QStringList files;
-        for (int std = 1; std <= 4; ++std) {
-            const QString path = folder + QStringLiteral("/krstudio%1.BMP").arg(std);
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(planBytes()) <= 0)
-                return {};
-            files << path;
-        }
-        return files;
-    }
 
     // Opens the seat map editor on a database with theaters 1, 2 and 4 (3 also has a picture whose
     // file the test may remove) and the seats of theater 1 in a row: alone, with the preferences
@@ -211,15 +164,8 @@ class TestSeatMap : public QObject
         g_max_chose = static_cast<qint16>(maxChose);
         const QStringList files = writeLayoutFiles();
         QCOMPARE(files.size(), 4);
-        m = new SeatMapEditor;
-        m->setLayoutFiles(files);
-        m->applyNomorFontSize();
-        m->startBlinking();
-        // The main window's size gives the editor 900 x 642 pixels (its picture area 888 x 592).
-        m->resize(900, 642);
-        m->show();
-        QApplication::setActiveWindow(m);
-        QVERIFY(QTest::qWaitForWindowActive(m));
+        m = krtest::showEditorAlone(files);
+        QVERIFY(m);
     }
 
     void clickTheater(int theater)
