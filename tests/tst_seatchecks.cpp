@@ -2,6 +2,7 @@
 // without a number, and seats removed or renumbered while tickets for them are sold for a show to
 // come; the check window, whose entries show their seat on the map; and the save's question before
 // it strands sold tickets. Against a real database through the ODBC driver.
+#include "seatfixture.h"
 #include "testenv.h"
 
 #include "core/globals.h"
@@ -29,6 +30,7 @@
 #include <QTableWidget>
 
 using namespace kr;
+using namespace krtest;
 using krtest::ScriptedMessageBox;
 using krtest::TestEnvironment;
 
@@ -91,30 +93,6 @@ QStringList shown(const std::vector<Finding>& findings)
     return all;
 }
 
-QByteArray planBytes()
-{
-    // 700 by 450 pixels: 10500 by 6750 twips.
-    QImage plan(700, 450, QImage::Format_RGB32);
-    plan.fill(QColor(222, 210, 190));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    plan.save(&buffer, "BMP");
-    return bytes;
-}
-
-void addSeat(int std, int idx, int x1, int y1, int x2, int y2, const QString& nomor)
-{
-    Db::insert(QStringLiteral("t_seat"), {{QStringLiteral("std"), std},
-                                          {QStringLiteral("idx"), idx},
-                                          {QStringLiteral("x1"), x1},
-                                          {QStringLiteral("y1"), y1},
-                                          {QStringLiteral("x2"), x2},
-                                          {QStringLiteral("y2"), y2},
-                                          {QStringLiteral("nomor"), nomor},
-                                          {QStringLiteral("status"), QStringLiteral("1")}});
-}
-
 int m_ticketNumber = 0;
 
 // A ticket as the sales program writes it: sold at `sold`, for the show at showTime that day.
@@ -153,11 +131,7 @@ class TestSeatChecks : public QObject
     void openEditor()
     {
         TestEnvironment::instance().openFreshDatabase();
-        Db::insert(QStringLiteral("t_studio"),
-                   {{QStringLiteral("std"), 1},
-                    {QStringLiteral("layout"), QStringLiteral("C:\\denah\\theater1.BMP")},
-                    {QStringLiteral("gambar"), planBytes()},
-                    {QStringLiteral("jam1"), QStringLiteral("13:00")}});
+        addTheater(1);
         for (int i = 0; i < 4; ++i)
             addSeat(1, i + 1, 150 + 450 * i, 150, 450 + 450 * i, 450, QStringLiteral("A%1").arg(i + 1));
         const QString folder =
@@ -630,11 +604,7 @@ private Q_SLOTS:
     void switchAnsweredNoToTheQuestionStays()
     {
         openEditor();
-        Db::insert(QStringLiteral("t_studio"),
-                   {{QStringLiteral("std"), 2},
-                    {QStringLiteral("layout"), QStringLiteral("C:\\denah\\theater2.BMP")},
-                    {QStringLiteral("gambar"), planBytes()},
-                    {QStringLiteral("jam1"), QStringLiteral("13:00")}});
+        addTheater(2);
         QStringList files = m->layoutFiles();
         files[1] = files[0];
         m->setLayoutFiles(files);
