@@ -857,6 +857,9 @@ void SeatMapEditor::buildCheckItems()
     m_check->setEnabled(false);
     connect(m_design, &QAction::enabledChanged, m_check, &QAction::setEnabled);
     connect(m_check, &QAction::triggered, this, &SeatMapEditor::m_check_click);
+    // The check stands apart from the view commands before it.
+    if (!m_map->actions().isEmpty())
+        m_map->addSeparator();
     m_map->addAction(m_check);
     // The key works wherever the focus is in the editor's window, menu shown or not.
     addAction(m_check);
