@@ -160,7 +160,13 @@ SeatMapEditor::SeatMapEditor(QWidget* parent)
     layOut();
 }
 
-SeatMapEditor::~SeatMapEditor() = default;
+SeatMapEditor::~SeatMapEditor()
+{
+    // The history is a child and goes with the widget after this editor's own part has gone; its
+    // last signals (it clears itself) must not reach the editor's menu items by then.
+    if (m_history)
+        m_history->disconnect(this);
+}
 
 QPoint SeatMapEditor::theaterButtonHome(int i)
 {
