@@ -14,10 +14,12 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -438,7 +440,19 @@ void writeStudios(bulk::Session& session, SetWriter& writer, const QString& path
     }
 }
 
-void writeRows(bulk::Session& session, SetWriter& writer, const Section& section, bool strict)
+// A safety backup given up because the restore it guards failed meanwhile.
+struct Abandoned {
+};
+
+// Reads the stop flag of a safety backup written beside its restore (none for any other set).
+void checkStop(const std::atomic<bool>* stop)
+{
+    if (stop && stop->load(std::memory_order_relaxed))
+        throw Abandoned();
+}
+
+void writeRows(bulk::Session& session, SetWriter& writer, const Section& section, bool strict,
+               const std::atomic<bool>* stop)
 {
     std::vector<bulk::Type> types;
     for (const Column& c : section.columns)
@@ -451,6 +465,7 @@ void writeRows(bulk::Session& session, SetWriter& writer, const Section& section
     const std::unique_ptr<bulk::Rows> rowsRead = session.read(section.backupSql, types, section.binds);
     bulk::Rows& reader = *rowsRead;
     for (int rows = reader.fetch(); rows > 0; rows = reader.fetch()) {
+        checkStop(stop);
         for (int r = 0; r < rows; ++r) {
             Out& out = writer.buffer();
             for (int field = 0; field < section.fieldCount; ++field) {
@@ -634,11 +649,16 @@ private:
 };
 
 void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, bool transaksi,
-              const Progress& progress, bool inTransaction, bool strict);
+              const Progress& progress, bool inTransaction, bool strict,
+              const std::atomic<bool>* stop = nullptr);
 
 const QString SafetyPrefix = QStringLiteral("sebelum-restore-");
 
-QString writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transaksi)
+// The safety set of a restore, read through session. Beside the restore (on a thread of its own,
+// through a reader of the restore's snapshot), stop gives it up and the shared connection is not the
+// thread's to use: a value the engine's library cannot hand over fails the safety backup instead.
+QString writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transaksi,
+                          const std::atomic<bool>* stop = nullptr, bool beside = false)
 {
     QDir folder(safetyBackupFolder());
     if (!folder.mkpath(QStringLiteral(".")))
@@ -653,8 +673,13 @@ QString writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transak
         path = folder.filePath(stem + QStringLiteral("_%1.dat").arg(n));
     try {
         try {
-            writeSet(session, path, konfigurasi, transaksi, Progress(), true, false);
+            writeSet(session, path, konfigurasi, transaksi, Progress(), true, false, stop);
         } catch (const bulk::NotNative&) {
+            if (beside)
+                throw AppError(AppError::GeneralFailure,
+                               QStringLiteral("Backup pengaman tidak dapat membaca data lewat koneksi ") +
+                                   session.kind(),
+                               QStringLiteral("Backup"));
             // A stored value the engine's library cannot hand over as the driver does: the set is
             // read again through the shared connection. The restore holds the write lock and has
             // written nothing yet, so that connection reads the same rows.
@@ -729,7 +754,7 @@ void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Pr
 namespace
 {
 void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, bool transaksi,
-              const Progress& progress, bool inTransaction, bool strict)
+              const Progress& progress, bool inTransaction, bool strict, const std::atomic<bool>* stop)
 {
     if (!inTransaction)
         session.begin(bulk::Session::Mode::Reading);
@@ -759,7 +784,8 @@ void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, boo
             if (section.table == QLatin1String("t_studio"))
                 writeStudios(session, writer, path, section, strict);
             else
-                writeRows(session, writer, section, strict);
+                writeRows(session, writer, section, strict, stop);
+            checkStop(stop);
             progress.setBar(bars[i++]);
         }
     }
@@ -770,7 +796,7 @@ void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, boo
                 continue;
             progress.setCaption(QStringLiteral("Backing up ") + section.table + QStringLiteral("..."));
             writer.line(QByteArray("^") + section.table.toLatin1());
-            writeRows(session, writer, section, strict);
+            writeRows(session, writer, section, strict, stop);
             if (section.table == QLatin1String("t_transaksi"))
                 progress.setBar(24);
         }
@@ -780,6 +806,61 @@ void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, boo
     if (!inTransaction)
         session.commit();
 }
+
+// The safety backup of a restore written on a thread of its own through a reader of the restore's
+// snapshot, while the restore's own session deletes and loads. Its set is complete on disk when
+// finish() returns; a failure of its own reaches the caller there; given up, its set is removed.
+class SafetyBeside
+{
+public:
+    SafetyBeside(bulk::Session& reader, bool konfigurasi, bool transaksi)
+        : m_thread([this, &reader, konfigurasi, transaksi] {
+              try {
+                  m_path = writeSafetyBackup(reader, konfigurasi, transaksi, &m_stop, true);
+              } catch (const Abandoned&) {
+                  // Its partial set is already removed.
+              } catch (...) {
+                  m_error = std::current_exception();
+              }
+          })
+    {
+    }
+    SafetyBeside(const SafetyBeside&) = delete;
+    SafetyBeside& operator=(const SafetyBeside&) = delete;
+    ~SafetyBeside()
+    {
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+            if (!m_path.isEmpty())
+                removeSet(m_path);
+        }
+    }
+    // Waits for the safety set; answers its path or throws the safety backup's error.
+    QString finish()
+    {
+        m_thread.join();
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return m_path;
+    }
+    // Gives the safety backup up and removes its set; throws its own error if it failed on its own.
+    void abandon()
+    {
+        m_stop = true;
+        m_thread.join();
+        if (!m_path.isEmpty())
+            removeSet(m_path);
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    QString m_path;
+    std::exception_ptr m_error;
+    std::thread m_thread; // last: starts when the rest is in place
+};
 
 } // namespace
 
@@ -810,10 +891,32 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
     // and PostgreSQL that is the engine library's connection, and the shared connection stays idle.
     const std::unique_ptr<bulk::Session> session = bulk::openSession();
     session->begin(bulk::Session::Mode::Writing);
-    const QString safety = writeSafetyBackup(*session, konfigurasi, transaksi);
+    // Where the engine shares the transaction's snapshot with a second connection (PostgreSQL), the
+    // safety backup reads it there, beside the load; else it is written before the load.
+    const std::unique_ptr<bulk::Session> reader = session->sameSnapshotReader();
+    QString safety;
+    if (reader) {
+        SafetyBeside beside(*reader, konfigurasi, transaksi);
+        try {
+            DatabaseSink sink(*session, isDemonstrationFile(set.path), localIp);
+            readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), sink, progress);
+        } catch (...) {
+            // The load failed: the safety backup is given up and its set removed. Nothing changed
+            // (the transaction rolls back); the load's error is the one told, unless the safety
+            // backup had failed on its own before, as when it ran first.
+            beside.abandon();
+            throw;
+        }
+        // Nothing is committed before the safety set is complete on disk.
+        safety = beside.finish();
+    } else {
+        safety = writeSafetyBackup(*session, konfigurasi, transaksi);
+    }
     try {
-        DatabaseSink sink(*session, isDemonstrationFile(set.path), localIp);
-        readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), sink, progress);
+        if (!reader) {
+            DatabaseSink sink(*session, isDemonstrationFile(set.path), localIp);
+            readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), sink, progress);
+        }
         session->commit();
     } catch (...) {
         // Nothing changed: the safety set of this restore goes, not an older one.

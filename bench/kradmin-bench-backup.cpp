@@ -470,7 +470,8 @@ int main(int argc, char** argv)
               << figure(restoreOdbc.seconds / importSeconds) << ")  target <= 1.5\n";
         out() << "restore loading alone = " << figure(loadSeconds)
               << " s, /tool = " << figure(loadSeconds / importSeconds)
-              << "  (after the check of the set and the safety backup)\n";
+              << (server ? "  (after the check of the set; the safety backup runs beside it, to its end)\n"
+                         : "  (after the check of the set and the safety backup)\n");
         const double added = std::max({backupNative.peak - backupNative.before, check.peak - check.before,
                                        restoreNative.peak - restoreNative.before});
         out() << "peak memory (native) = " << figure(peak, 1)

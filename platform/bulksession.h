@@ -97,6 +97,11 @@ public:
     virtual void commit() = 0;
     // Which connection: "odbc", "sqlite" or "postgresql".
     virtual QString kind() const = 0;
+    // A second session, on a connection of its own, that reads exactly what this session's
+    // transaction saw at its start, whatever this session writes or others commit meanwhile; it can
+    // be used on another thread beside this session. Asked right after begin(), before any other
+    // statement; nullptr where the engine cannot share a snapshot (or when asked later).
+    virtual std::unique_ptr<Session> sameSnapshotReader() { return nullptr; }
 
     // A reading statement whose result columns come in the order of types; binds are "?" values.
     virtual std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,

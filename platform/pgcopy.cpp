@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -541,43 +542,52 @@ QVariant fromText(PGresult* result, int row, int column)
     return QVariant(QString::fromUtf8(text, length));
 }
 
+// A connection to the data source's database, its dates and stamps as "yyyy-mm-dd hh:mm:ss".
+PGconn* connect(const PgOptions& options)
+{
+    std::vector<QByteArray> keys, values;
+    auto add = [&](const char* key, const QString& value) {
+        if (value.isEmpty())
+            return;
+        keys.emplace_back(key);
+        values.push_back(value.toUtf8());
+    };
+    add("host", options.server);
+    add("port", options.port);
+    add("user", options.user);
+    add("dbname", options.database);
+    add("sslmode", options.sslMode);
+    add("client_encoding", QStringLiteral("UTF8"));
+    add("application_name", QStringLiteral("kradmin"));
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        const QString text =
+            conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("out of memory");
+        PQfinish(conn);
+        throw AppError(AppError::GeneralFailure, text, QStringLiteral("PostgreSQL"));
+    }
+    PQsetNoticeProcessor(conn, quiet, nullptr);
+    try {
+        // Dates and stamps as "yyyy-mm-dd hh:mm:ss", whatever the server's default.
+        run(conn, "SET DateStyle = 'ISO, YMD'");
+    } catch (...) {
+        PQfinish(conn);
+        throw;
+    }
+    return conn;
+}
+
 class PgSession : public Session
 {
 public:
-    explicit PgSession(const PgOptions& options)
-    {
-        std::vector<QByteArray> keys, values;
-        auto add = [&](const char* key, const QString& value) {
-            if (value.isEmpty())
-                return;
-            keys.emplace_back(key);
-            values.push_back(value.toUtf8());
-        };
-        add("host", options.server);
-        add("port", options.port);
-        add("user", options.user);
-        add("dbname", options.database);
-        add("sslmode", options.sslMode);
-        add("client_encoding", QStringLiteral("UTF8"));
-        add("application_name", QStringLiteral("kradmin"));
-        std::vector<const char*> k, v;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            k.push_back(keys[i].constData());
-            v.push_back(values[i].constData());
-        }
-        k.push_back(nullptr);
-        v.push_back(nullptr);
-        m_conn = PQconnectdbParams(k.data(), v.data(), 0);
-        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-            const QString text = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()
-                                        : QStringLiteral("out of memory");
-            PQfinish(m_conn);
-            throw AppError(AppError::GeneralFailure, text, QStringLiteral("PostgreSQL"));
-        }
-        PQsetNoticeProcessor(m_conn, quiet, nullptr);
-        // Dates and stamps as "yyyy-mm-dd hh:mm:ss", whatever the server's default.
-        run(m_conn, "SET DateStyle = 'ISO, YMD'");
-    }
+    explicit PgSession(const PgOptions& options) : m_options(options), m_conn(connect(options)) {}
     ~PgSession() override
     {
         if (m_open && PQstatus(m_conn) == CONNECTION_OK)
@@ -590,6 +600,36 @@ public:
         // restore too.
         run(m_conn, "BEGIN ISOLATION LEVEL REPEATABLE READ");
         m_open = true;
+        m_fresh = true;
+    }
+    std::unique_ptr<Session> sameSnapshotReader() override
+    {
+        // The snapshot exported is the transaction's own only while it is the transaction's first
+        // statement; later, the reader would not match what this session read and wrote.
+        if (!m_open || !m_fresh)
+            return nullptr;
+        m_fresh = false;
+        Result r(PQexec(m_conn, "SELECT pg_export_snapshot()"));
+        r.expect(m_conn, PGRES_TUPLES_OK);
+        if (PQntuples(r.get()) != 1 || PQnfields(r.get()) != 1)
+            failText("pg_export_snapshot");
+        const QByteArray id(PQgetvalue(r.get(), 0, 0), PQgetlength(r.get(), 0, 0));
+        // SET TRANSACTION SNAPSHOT takes the name as a literal, not as a bound value: only a name of
+        // the server's form (hexadecimal digits and dashes) goes into the statement.
+        const bool plain = !id.isEmpty() && std::all_of(id.begin(), id.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) || c == '-';
+        });
+        if (!plain)
+            throw AppError(AppError::GeneralFailure,
+                           QStringLiteral("Nama snapshot tidak dikenal: ") + QString::fromUtf8(id),
+                           QStringLiteral("PostgreSQL"));
+        auto reader = std::make_unique<PgSession>(m_options);
+        // Exactly what this transaction saw at its start, read only (the exporting transaction stays
+        // open meanwhile, as the server requires).
+        run(reader->m_conn, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        reader->m_open = true;
+        run(reader->m_conn, ("SET TRANSACTION SNAPSHOT '" + id + "'").constData());
+        return reader;
     }
     void commit() override
     {
@@ -607,6 +647,7 @@ public:
     std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,
                                const QStringList& textBinds) override
     {
+        m_fresh = false;
         if (textBinds.isEmpty())
             return std::make_unique<CopyRows>(m_conn, sql, types);
         QVariantList binds;
@@ -629,6 +670,7 @@ public:
     std::unique_ptr<RowInserter> inserter(const QString& table, const QStringList& columns,
                                           const std::vector<Type>& types) override
     {
+        m_fresh = false;
         return std::make_unique<CopyInserter>(m_conn, table, columns, types);
     }
     int execute(const QString& sql, const QStringList& textBinds) override
@@ -672,13 +714,17 @@ public:
 private:
     PGresult* execParams(const QString& sql, const QVariantList& binds)
     {
+        m_fresh = false;
         const Parameters p(binds);
         return PQexecParams(m_conn, numbered(sql).constData(), static_cast<int>(binds.size()), p.types.data(),
                             p.values.data(), p.lengths.data(), p.formats.data(), 0);
     }
 
+    PgOptions m_options;
     PGconn* m_conn = nullptr;
     bool m_open = false;
+    // Nothing ran yet in the transaction begun (its snapshot is not taken yet).
+    bool m_fresh = false;
 };
 
 } // namespace

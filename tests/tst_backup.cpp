@@ -1094,6 +1094,162 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(safetyBackupFolder()).permissions() & mask, ownerOnly | QFileDevice::ExeOwner);
     }
 
+    // A restore's second reader (where the engine has one) reads what the restore's transaction saw
+    // at its start: neither a row another connection commits afterwards nor the restore's own writes.
+    void sameSnapshotReaderSeesTheTransactionsStart()
+    {
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        const std::unique_ptr<bulk::Session> session = bulk::openSession();
+        session->begin(bulk::Session::Mode::Writing);
+        const std::unique_ptr<bulk::Session> reader = session->sameSnapshotReader();
+        if (!TestEnvironment::onServer()) {
+            // The file's one writer: the safety backup is written before the load, on the session.
+            QVERIFY(!reader);
+            return;
+        }
+        QVERIFY(reader);
+        // Asked again, after the transaction's first statement, there is none.
+        QVERIFY(!session->sameSnapshotReader());
+        const QString films = QStringLiteral("Select count(*) From t_film");
+        const qlonglong before = TestEnvironment::scalar(films).toLongLong();
+        QVERIFY(before > 0);
+        TestEnvironment::exec(
+            QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (3,'Sesudahnya',1,77)"));
+        QCOMPARE(TestEnvironment::scalar(films).toLongLong(), before + 1);
+        QCOMPARE(reader->queryAll(films).at(0).value(0).toLongLong(), before);
+        QCOMPARE(session->queryAll(films).at(0).value(0).toLongLong(), before);
+        // The restore's own deletes and rows stay out of the reader's sight too.
+        session->execute(QStringLiteral("Delete from t_film"));
+        session->insert(QStringLiteral("t_film"), {{QStringLiteral("std"), 1},
+                                                   {QStringLiteral("judul"), QStringLiteral("Baru")},
+                                                   {QStringLiteral("tiket"), 1},
+                                                   {QStringLiteral("nofilm"), 5}});
+        QCOMPARE(session->queryAll(films).at(0).value(0).toLongLong(), 1);
+        QCOMPARE(reader->queryAll(films).at(0).value(0).toLongLong(), before);
+        QCOMPARE(reader->queryAll(QStringLiteral("Select count(*) From t_film where judul = 'Sesudahnya'"))
+                     .at(0)
+                     .value(0)
+                     .toLongLong(),
+                 0);
+    }
+
+    // A safety backup that fails stops the restore before anything changes, with the same error
+    // whether it is written beside the load (on a server) or before it (the ODBC way); the files
+    // stay as they were. The rows make the load long enough to still run when the failure comes.
+    void safetyBackupFailureBesideTheLoad_data()
+    {
+        QTest::addColumn<QString>("fails");
+        QTest::addColumn<int>("seats");
+        QTest::newRow("folder blocked by a file") << "folder" << 0;
+        QTest::newRow("folder blocked, long load") << "folder" << 20000;
+        QTest::newRow("set cut short") << "cut" << 300;
+    }
+    void safetyBackupFailureBesideTheLoad()
+    {
+        QFETCH(QString, fails);
+        QFETCH(int, seats);
+        QTemporaryDir work;
+        const QString good = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        runRestore(inspectRestoreSet(good, true, true), true, true, g_local_ip);
+        if (seats > 0) {
+            addSeats(seats);
+            writeBackup(good, true, true);
+            Clock::advance(60);
+        }
+        TestEnvironment::exec(QStringLiteral("Update t_film set judul = 'Sebelumnya'"));
+        takeSafetySets();
+        const QMap<QString, QStringList> before = snapshot();
+        const QByteArray setBytes = fileBytes(good);
+        const QStringList setFiles = QDir(work.path()).entryList(QDir::Files);
+        auto blockFolder = [] {
+            QDir(safetyBackupFolder()).removeRecursively();
+            writeFile(safetyBackupFolder(), "bukan folder");
+        };
+        const auto unblock = qScopeGuard([] { QFile::remove(safetyBackupFolder()); });
+        if (fails == QLatin1String("folder"))
+            blockFolder();
+        // A limit that cuts the last bytes of the safety set's main file (larger than its pictures).
+        QTemporaryDir probeFolder;
+        const QString probe = QDir(probeFolder.path()).filePath(QStringLiteral("probe.dat"));
+        writeBackup(probe, true, true);
+        const qint64 cut = QFileInfo(probe).size() - 16;
+        for (int theater = 1; theater <= schema::TheaterCount; ++theater)
+            QVERIFY(QFileInfo(picturePath(probe, theater)).size() < cut);
+
+        QList<AppError> errors;
+        for (const bool odbc : {true, false}) {
+            std::unique_ptr<OdbcPath> way(odbc ? new OdbcPath : nullptr);
+            try {
+                std::unique_ptr<FileSizeLimit> limit(fails == QLatin1String("cut") ? new FileSizeLimit(cut)
+                                                                                   : nullptr);
+                runRestore(inspectRestoreSet(good, true, true), true, true, g_local_ip);
+                QFAIL("the restore went ahead without its whole safety set");
+            } catch (const AppError& e) {
+                errors << e;
+            }
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(fileBytes(good), setBytes);
+            QCOMPARE(QDir(work.path()).entryList(QDir::Files), setFiles);
+            if (fails == QLatin1String("folder"))
+                QVERIFY(QFileInfo(safetyBackupFolder()).isFile());
+            else
+                QCOMPARE(safetySetCount(), 0);
+        }
+        QVERIFY2(errors.at(0).description().contains(safetyBackupFolder()),
+                 qPrintable(errors.at(0).description()));
+        QCOMPARE(errors.at(1).number(), errors.at(0).number());
+        QCOMPARE(errors.at(1).description(), errors.at(0).description());
+        QCOMPARE(errors.at(1).source(), errors.at(0).source());
+    }
+
+    // A load the database refuses (here a rule of the server's own that the set's rows break) leaves
+    // the database as it was and takes the restore's safety set away; the database's refusal is
+    // what the restore reports, not the safety backup it gave up.
+    void loadFailureRemovesTheSafetySet_data()
+    {
+        QTest::addColumn<int>("seats");
+        QTest::newRow("small set") << 0;
+        QTest::newRow("long safety backup") << 30000;
+    }
+    void loadFailureRemovesTheSafetySet()
+    {
+        QFETCH(int, seats);
+        QTemporaryDir work;
+        const QString good = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        runRestore(inspectRestoreSet(good, true, true), true, true, g_local_ip);
+        if (seats > 0)
+            addSeats(seats);
+        TestEnvironment::exec(QStringLiteral("Update t_film set judul = 'Sebelumnya'"));
+        QVERIFY(dump(QStringLiteral("t_transaksi")).size() > 0);
+        takeSafetySets();
+        const auto allow = qScopeGuard([] {
+            if (TestEnvironment::onServer())
+                TestEnvironment::exec(QStringLiteral("Alter table t_transaksi drop constraint ditolak"));
+            else
+                TestEnvironment::exec(QStringLiteral("Drop trigger ditolak"));
+        });
+        // The last group the restore loads is refused row by row, after its deletes and the rest.
+        if (TestEnvironment::onServer())
+            TestEnvironment::exec(
+                QStringLiteral("Alter table t_transaksi add constraint ditolak check (false) not valid"));
+        else
+            TestEnvironment::exec(QStringLiteral("Create trigger ditolak before insert on t_transaksi "
+                                                 "begin select raise(abort, 'ditolak'); end"));
+        const QMap<QString, QStringList> before = snapshot();
+        try {
+            runRestore(inspectRestoreSet(good, true, true), true, true, g_local_ip);
+            QFAIL("the restore reported success for rows the database refused");
+        } catch (const AppError& e) {
+            QVERIFY2(e.description().contains(QLatin1String("ditolak")), qPrintable(e.description()));
+            QVERIFY2(!e.description().contains(safetyBackupFolder()), qPrintable(e.description()));
+        }
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(safetySetCount(), 0);
+        QCOMPARE(QDir(safetyBackupFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+
     // No run reports success unless every byte is on disk: a write that fails at the end of the
     // main file or of a small picture stops the backup, and the older set of that name stays whole;
     // the safety set of a restore that cannot be completed stops the restore before it changes
