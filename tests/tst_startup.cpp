@@ -330,6 +330,8 @@ private Q_SLOTS:
         krtest::whenModal([&](QWidget* modal) {
             auto* dsn = qobject_cast<FDsn*>(modal);
             QVERIFY(dsn);
+            // The focus checks below need the window active; on a busy machine that comes later.
+            QVERIFY(QTest::qWaitForWindowActive(dsn));
             QCOMPARE(dsn->windowTitle(), QStringLiteral("Setting DSN"));
             QVERIFY(dsn->tx_dsn->text().isEmpty() && dsn->tx_db->text().isEmpty());
             QCOMPARE(krtest::accessibleName(dsn->tx_dsn), QStringLiteral("Nama DSN"));

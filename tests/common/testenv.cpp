@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -425,7 +426,12 @@ void whenModal(std::function<void(QWidget*)> action, int timeoutMs)
         if (QWidget* modal = QApplication::activeModalWidget()) {
             timer->stop();
             timer->deleteLater();
+            QPointer<QWidget> shown(modal);
             action(modal);
+            // A check that failed inside the action leaves the window open: it is closed, so that
+            // the test reports its failure instead of waiting for the window forever.
+            if (QTest::currentTestFailed() && shown && shown->isVisible())
+                shown->close();
         } else if (started->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
