@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstring>
 
@@ -74,6 +76,37 @@ bool isTimeText(QByteArrayView text)
 Column col(const char* name, Form form, int field)
 {
     return Column{QString::fromLatin1(name), form, false, field, nullptr};
+}
+
+// The reading statement of a section ordered by every column it writes: rows whose named sort
+// columns are equal come in one order on every engine and path. Operators are sorted by their id as
+// it is written (trimmed); nulls come first on every engine.
+QString withWholeSortOrder(const Section& section)
+{
+    const QString sql = section.backupSql;
+    const qsizetype at = sql.indexOf(QLatin1String(" order by "));
+    QStringList keys;
+    if (at >= 0) {
+        for (const QString& key : sql.mid(at + 10).split(QLatin1Char(',')))
+            keys << (section.table == QLatin1String("t_user") && key == QLatin1String("uid")
+                         ? QStringLiteral("trim(uid)")
+                         : key);
+    }
+    std::vector<const Column*> byField;
+    for (const Column& column : section.columns) {
+        if (column.field >= 0)
+            byField.push_back(&column);
+    }
+    std::sort(byField.begin(), byField.end(),
+              [](const Column* a, const Column* b) { return a->field < b->field; });
+    for (const Column* column : byField) {
+        if (!keys.contains(column->name))
+            keys << column->name;
+    }
+    QStringList order;
+    for (const QString& key : keys)
+        order << key + QStringLiteral(" nulls first");
+    return (at >= 0 ? sql.left(at) : sql) + QStringLiteral(" order by ") + order.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -416,6 +449,7 @@ const std::vector<Section>& sections()
                 Q_ASSERT(column.description);
                 column.required = column.description->required;
             }
+            section.backupSql = withWholeSortOrder(section);
         }
         return s;
     }();

@@ -515,6 +515,12 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
     bool open = false;
     std::vector<Value> values;
     RowFields fields;
+    // What a restore could otherwise lose without a word: a section read twice empties the table
+    // again, a second preferences row or a second row for a theater replaces the first.
+    std::vector<const Section*> seen;
+    int refRows = 0;
+    int refLine = 0;
+    std::array<int, 5> theaterLines{};
     for (;;) {
         if (current) {
             const LineReader::Status status = in.read(&line, longestRow(*current));
@@ -543,6 +549,15 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
                 current = nullptr;
             }
             if (current) {
+                if (std::find(seen.begin(), seen.end(), current) != seen.end())
+                    throw FileError(
+                        AppError::InvalidCall,
+                        QStringLiteral("Invalid procedure call or argument: bagian ^%1 ada dua kali")
+                            .arg(current->table),
+                        number);
+                seen.push_back(current);
+                if (current->table == QLatin1String("t_ref"))
+                    refLine = number;
                 sink.beginSection(*current, number);
                 open = true;
                 if (current->restoreBar >= 0)
@@ -566,6 +581,11 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
             progress.tell(text::skippedAdministrator(number));
             continue;
         }
+        if (current->table == QLatin1String("t_ref") && ++refRows > 1)
+            throw FileError(
+                AppError::InvalidCall,
+                QStringLiteral("Invalid procedure call or argument: t_ref berisi lebih dari satu baris"),
+                number);
         QByteArray picture;
         for (size_t c = 0; c < current->columns.size(); ++c) {
             const Column& column = current->columns[c];
@@ -576,6 +596,14 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
                                     QStringLiteral("Subscript out of range: nomor studio %1").arg(theater),
                                     number);
                 const int t = static_cast<int>(theater);
+                if (const int first = theaterLines[static_cast<size_t>(t)])
+                    throw FileError(
+                        AppError::InvalidCall,
+                        QStringLiteral("Invalid procedure call or argument: studio %1 sudah ada di baris %2")
+                            .arg(t)
+                            .arg(first),
+                        number);
+                theaterLines[static_cast<size_t>(t)] = number;
                 const qint64 size = pictures.size(t, number);
                 if (size < 0)
                     throw FileError(
@@ -600,6 +628,10 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
         }
         sink.row(*current, values, picture, number);
     }
+    // A configuration restore keeps the one preferences row the sales stations read.
+    if (refLine > 0 && refRows == 0)
+        throw FileError(AppError::InvalidUseOfNull,
+                        QStringLiteral("Invalid use of Null: bagian ^t_ref tidak berisi baris"), refLine);
     if (open)
         sink.endSection();
 }

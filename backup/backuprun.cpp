@@ -11,14 +11,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <set>
 #include <thread>
 
 #ifdef Q_OS_WIN
@@ -192,22 +196,56 @@ QString textOf(const char* text, int length)
     return QString::fromLatin1(text, length);
 }
 
-// A value outside its column's description. The backup stops rather than report success for a set
-// its restore would refuse; the safety backup before a restore stops that restore before it changes
-// anything, rather than keep a set that gives back different data.
-[[noreturn]] void refuseValue(const columns::Verdict& verdict)
+// Where the value being written lies, for the messages that name its row; and for a safety backup
+// the list of values it cannot hold. Each thread writes one set at a time.
+struct Place {
+    const Section* section = nullptr;
+    qint64 row = 0;                // 1-based, in the order of the set
+    QStringList* unheld = nullptr; // a safety backup's: set while it writes
+};
+thread_local Place t_place;
+
+// A field the safety backup leaves empty: the value is in its list of values it cannot hold.
+struct Unheld {
+};
+
+QString rowText()
 {
-    throw AppError(verdict.errorNumber(),
-                   verdictText(verdict) + QStringLiteral("; backup ini tidak akan dapat direstore"));
+    if (!t_place.section)
+        return QString();
+    return QStringLiteral(" (baris ke-%1 %2)").arg(t_place.row).arg(t_place.section->table);
 }
 
-// The empty value of a column: a required one stops the backup (the restore would refuse the set);
-// the safety backup writes it empty, and a restore of that safety set names the column.
-void emptyValue(const Column& column, bool strict)
+// A value outside its column's description or one the set cannot carry. The backup stops rather
+// than report success for a set its restore would refuse or that gives back different data; the
+// safety backup before a restore writes the field empty and keeps the value's description, which
+// the restore shows before it goes on.
+[[noreturn]] void refuseValue(const columns::Verdict& verdict)
 {
-    if (strict)
-        if (const columns::Verdict v = columns::checkEmpty(*column.description))
-            refuseValue(v);
+    const QString text = verdictText(verdict) + rowText();
+    if (t_place.unheld) {
+        if (!t_place.unheld->contains(text))
+            t_place.unheld->append(text);
+        throw Unheld();
+    }
+    throw AppError(verdict.errorNumber(), text + QStringLiteral("; backup ini tidak akan dapat direstore"));
+}
+
+// A stored value that is no value of its column's kind at all (a word in a number column, a stamp
+// no date can be read from, bytes in a text column).
+[[noreturn]] void refuseForm(const Column& column, const QString& detail)
+{
+    columns::Verdict v;
+    v.problem = columns::Problem::NotValid;
+    v.message = QStringLiteral("Kolom ") + column.description->qualifiedName() + detail;
+    refuseValue(v);
+}
+
+// The empty value of a column: a required one stops the backup (the restore would refuse the set).
+void emptyValue(const Column& column, bool)
+{
+    if (const columns::Verdict v = columns::checkEmpty(*column.description))
+        refuseValue(v);
 }
 
 template <typename Char> bool hasFormatBreak(const Char* text, int length)
@@ -373,73 +411,6 @@ private:
     Out m_buffer;
 };
 
-// A field of t_studio as read through the query way.
-void appendStudioField(Out& out, const Column& column, const QVariant& value, bool strict)
-{
-    if (value.isNull()) {
-        emptyValue(column, strict);
-        return;
-    }
-    switch (column.form) {
-    case Form::Int16:
-    case Form::Int32: {
-        bool ok = false;
-        const qint64 n = value.toLongLong(&ok);
-        if (!ok)
-            refuseValue(columns::verdict(*column.description, value));
-        appendChecked(out, column, n);
-        break;
-    }
-    case Form::Stamp: {
-        const QDateTime t = toDateTime(value);
-        if (!t.isValid())
-            refuseValue(columns::verdict(*column.description, value.toString()));
-        appendChecked(out, column, t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
-                      t.time().minute(), t.time().second());
-        break;
-    }
-    default: {
-        const QString text = value.toString();
-        appendText(out, reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int>(text.size()),
-                   column, strict);
-        break;
-    }
-    }
-}
-
-void writeStudios(bulk::Session& session, SetWriter& writer, const QString& path, const Section& section,
-                  bool strict)
-{
-    const Column& pictureColumn = section.columns.back();
-    for (const QVariantList& q : session.queryAll(section.backupSql)) {
-        const QVariant picture = q.value(14);
-        const int theater = q.value(0).toInt();
-        // The theater number names the picture file: checked before the file is made.
-        Out& out = writer.buffer();
-        const qsizetype start = out.size();
-        appendStudioField(out, section.columns[0], q.value(0), strict);
-        out.truncate(start);
-        const QByteArray bytes = picture.toByteArray();
-        if (const columns::Verdict v = columns::checkBinary(*pictureColumn.description, bytes.size())) {
-            if (v.problem != columns::Problem::Missing)
-                refuseValue(v);
-            // A theater without a picture (another program wrote it): the backup cannot give it
-            // back; the safety backup keeps an empty picture file, which its restore refuses by
-            // name.
-            if (strict)
-                throw AppError(AppError::InvalidUseOfNull,
-                               QStringLiteral("Invalid use of Null: gambar studio %1 kosong").arg(theater));
-        }
-        writer.picture(picturePath(path, theater), bytes);
-        for (int field = 0; field < section.fieldCount; ++field) {
-            const Column& column = section.columns[static_cast<size_t>(field)];
-            appendStudioField(out, column, q.value(field), strict);
-            out.append('|');
-        }
-        writer.endLine();
-    }
-}
-
 // A safety backup given up because the restore it guards failed meanwhile.
 struct Abandoned {
 };
@@ -451,66 +422,300 @@ void checkStop(const std::atomic<bool>* stop)
         throw Abandoned();
 }
 
+// On SQLite the values are read as the text the engine keeps and converted here, on the engine's own
+// path and on the ODBC path alike: SQLite takes any value in any column, and the driver's own
+// conversions change some in silence (a number past 32 bits wraps, a fraction is cut, a stamp it
+// cannot read comes back empty). Called only where the session's thread may use the shared
+// connection (a reader beside a restore is PostgreSQL's).
+bool readsStoredText(bulk::Session& session)
+{
+    const QString kind = session.kind();
+    return kind == QLatin1String("sqlite") ||
+           (kind == QLatin1String("odbc") && Db::engine() == QLatin1String("sqlite"));
+}
+
+// The reading statement of a section without t_studio's pictures, which are read apart.
+QString rowsSql(const Section& section)
+{
+    QString sql = section.backupSql;
+    return sql.replace(QStringLiteral(",gambar From"), QStringLiteral(" From"));
+}
+
+QString shownStored(QByteArrayView text)
+{
+    return columns::shownText(QString::fromUtf8(text.data(), text.size()));
+}
+
+// A value SQLite keeps as text, converted as its column's form says; refused when it is no value of
+// that kind or when converting would change it.
+void appendStored(Out& out, const Column& column, QByteArrayView text)
+{
+    const columns::Description& d = *column.description;
+    switch (column.form) {
+    case Form::Int16:
+    case Form::Int32: {
+        qint64 n = 0;
+        switch (
+            parseInteger(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), &n)) {
+        case NumberCheck::Ok:
+            appendChecked(out, column, n);
+            return;
+        case NumberCheck::OutOfRange: {
+            columns::Verdict v;
+            v.problem = columns::Problem::OutOfRange;
+            v.message = QStringLiteral("Kolom %1: nilai %2 di luar batas %3 sampai %4")
+                            .arg(d.qualifiedName(), shownStored(text))
+                            .arg(d.minimum)
+                            .arg(d.maximum);
+            refuseValue(v);
+        }
+        case NumberCheck::NotANumber:
+            break;
+        }
+        refuseForm(column, QStringLiteral(": %1 bukan bilangan bulat").arg(shownStored(text)));
+    }
+    case Form::Decimal: {
+        // SQLite writes a real number with an exponent when it is very large or small.
+        QByteArrayView s = text.trimmed();
+        double value = 0;
+        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (s.isEmpty() || error != std::errc() || end != s.data() + s.size())
+            refuseForm(column, QStringLiteral(": %1 bukan angka").arg(shownStored(text)));
+        appendChecked(out, column, value);
+        return;
+    }
+    case Form::Stamp:
+    case Form::Day:
+    case Form::PlainDate:
+    case Form::PlainStamp: {
+        bulk::DateTime t;
+        if (!bulk::parseStamp(text.data(), static_cast<int>(text.size()), &t))
+            refuseForm(column, QStringLiteral(": %1 bukan tanggal").arg(shownStored(text)));
+        if (d.kind == columns::Kind::Date && (t.hour != 0 || t.minute != 0 || t.second != 0))
+            refuseForm(
+                column,
+                QStringLiteral(": %1 berisi jam, kolom ini hanya menyimpan tanggal").arg(shownStored(text)));
+        appendChecked(out, column, t.year, t.month, t.day, t.hour, t.minute, t.second);
+        return;
+    }
+    default:
+        break;
+    }
+    appendText(out, text.data(), static_cast<int>(text.size()), column, true);
+}
+
+// Rows (1-based, in the order of the set) and columns of a SQLite table holding values that no read
+// as text shows as they are: bytes where a number, a date or a text belongs, a text holding NUL
+// (the ODBC driver ends it there) or longer than its column (longer than the driver's buffer).
+// Found before the rows are read, so that both paths name them alike. A backup stops at the first;
+// a safety backup keeps them all in its list and leaves the fields empty.
+std::set<std::pair<qint64, int>> storageProblems(bulk::Session& session, const Section& section)
+{
+    const QString sql = rowsSql(section);
+    const qsizetype from = sql.indexOf(QLatin1String(" From "));
+    const qsizetype order = sql.indexOf(QLatin1String(" order by "));
+    const QString source = sql.mid(from, order - from);
+    const QString orderBy = sql.mid(order + 1);
+    QStringList conditions, selected;
+    std::vector<size_t> checked;
+    for (size_t c = 0; c < section.columns.size(); ++c) {
+        const Column& column = section.columns[c];
+        if (column.field < 0)
+            continue;
+        const QString& n = column.name;
+        QString condition = QStringLiteral("typeof(%1) = 'blob'").arg(n);
+        if (column.description->kind == columns::Kind::Text)
+            condition += QStringLiteral(" or instr(cast(%1 as blob), x'00') > 0 or length(%2) > %3")
+                             .arg(n, column.description->trimmed ? QStringLiteral("trim(%1, ' ')").arg(n) : n)
+                             .arg(column.description->width);
+        conditions << condition;
+        selected << QStringLiteral("typeof(%1), hex(cast(%1 as blob))").arg(n);
+        checked.push_back(c);
+    }
+    const QString where =
+        QStringLiteral("(") + conditions.join(QStringLiteral(") or (")) + QStringLiteral(")");
+    QVariantList binds;
+    for (const QString& b : section.binds)
+        binds << b;
+    std::set<std::pair<qint64, int>> found;
+    const QString probe =
+        QStringLiteral("Select 1") + source +
+        (source.contains(QLatin1String(" where ")) ? QStringLiteral(" and (") : QStringLiteral(" where (")) +
+        where + QStringLiteral(") limit 1");
+    if (session.queryAll(probe, binds).empty())
+        return found;
+    const QString numbered = QStringLiteral("Select kr_n, ") + selected.join(QLatin1Char(',')) +
+                             QStringLiteral(" From (Select row_number() over (") + orderBy +
+                             QStringLiteral(") as kr_n, *") + source + QStringLiteral(") where ") + where +
+                             QStringLiteral(" order by kr_n");
+    for (const QVariantList& q : session.queryAll(numbered, binds)) {
+        t_place.row = q.value(0).toLongLong();
+        for (size_t i = 0; i < checked.size(); ++i) {
+            const Column& column = section.columns[checked[i]];
+            const QString type = q.value(static_cast<qsizetype>(1 + 2 * i)).toString();
+            const QByteArray bytes =
+                QByteArray::fromHex(q.value(static_cast<qsizetype>(2 + 2 * i)).toString().toLatin1());
+            try {
+                if (type == QLatin1String("blob")) {
+                    const QString hex = QString::fromLatin1(bytes.left(20).toHex().toUpper());
+                    refuseForm(column, QStringLiteral(": data biner X'%1%2' tidak dapat dibackup")
+                                           .arg(hex, bytes.size() > 20 ? QStringLiteral("...") : QString()));
+                }
+                if (column.description->kind != columns::Kind::Text || type == QLatin1String("null"))
+                    continue;
+                QString text = QString::fromUtf8(bytes);
+                if (column.description->trimmed) {
+                    while (text.startsWith(QLatin1Char(' ')))
+                        text.remove(0, 1);
+                    while (text.endsWith(QLatin1Char(' ')))
+                        text.chop(1);
+                }
+                if (const columns::Verdict v = columns::checkText(*column.description, text))
+                    refuseValue(v);
+            } catch (const Unheld&) {
+                found.insert({t_place.row, static_cast<int>(checked[i])});
+            }
+        }
+    }
+    t_place.row = 0;
+    return found;
+}
+
 void writeRows(bulk::Session& session, SetWriter& writer, const Section& section, bool strict,
                const std::atomic<bool>* stop)
 {
+    t_place.section = &section;
+    t_place.row = 0;
+    const bool storedText = readsStoredText(session);
+    const std::set<std::pair<qint64, int>> problems =
+        storedText ? storageProblems(session, section) : std::set<std::pair<qint64, int>>();
     std::vector<bulk::Type> types;
-    for (const Column& c : section.columns)
-        types.push_back(bulkType(c.form));
     // Result column of each field of the row line.
     std::vector<int> byField(static_cast<size_t>(section.fieldCount), -1);
-    for (size_t c = 0; c < section.columns.size(); ++c)
-        byField[static_cast<size_t>(section.columns[c].field)] = static_cast<int>(c);
+    for (size_t c = 0; c < section.columns.size(); ++c) {
+        const Column& column = section.columns[c];
+        if (column.field < 0)
+            continue;
+        types.push_back(storedText ? bulk::Type::Text : bulkType(column.form));
+        byField[static_cast<size_t>(column.field)] = static_cast<int>(c);
+    }
 
-    const std::unique_ptr<bulk::Rows> rowsRead = session.read(section.backupSql, types, section.binds);
+    const std::unique_ptr<bulk::Rows> rowsRead = session.read(rowsSql(section), types, section.binds);
     bulk::Rows& reader = *rowsRead;
     for (int rows = reader.fetch(); rows > 0; rows = reader.fetch()) {
         checkStop(stop);
         for (int r = 0; r < rows; ++r) {
+            ++t_place.row;
             Out& out = writer.buffer();
             for (int field = 0; field < section.fieldCount; ++field) {
                 const int c = byField[static_cast<size_t>(field)];
                 const Column& column = section.columns[static_cast<size_t>(c)];
-                if (reader.isNull(c, r))
-                    emptyValue(column, strict);
-                else {
-                    switch (types[static_cast<size_t>(c)]) {
-                    case bulk::Type::Int:
-                        appendChecked(out, column, qint64(reader.intValue(c, r)));
-                        break;
-                    case bulk::Type::Double:
-                        appendChecked(out, column, reader.doubleValue(c, r));
-                        break;
-                    case bulk::Type::Text: {
-                        int length = 0;
-                        if (reader.utf8()) {
-                            const char* text = reader.utf8Text(c, r, &length);
-                            if (isAscii(text, length)) {
-                                appendText(out, text, length, column, strict);
+                const qsizetype start = out.size();
+                try {
+                    if (problems.count({t_place.row, c}) > 0)
+                        throw Unheld();
+                    if (reader.isNull(c, r)) {
+                        emptyValue(column, strict);
+                    } else {
+                        switch (types[static_cast<size_t>(c)]) {
+                        case bulk::Type::Int:
+                            appendChecked(out, column, qint64(reader.intValue(c, r)));
+                            break;
+                        case bulk::Type::Double:
+                            appendChecked(out, column, reader.doubleValue(c, r));
+                            break;
+                        case bulk::Type::Text: {
+                            int length = 0;
+                            if (reader.utf8()) {
+                                const char* text = reader.utf8Text(c, r, &length);
+                                if (storedText && column.form != Form::Text &&
+                                    column.form != Form::TextStored) {
+                                    appendStored(out, column, QByteArrayView(text, length));
+                                } else if (isAscii(text, length)) {
+                                    appendText(out, text, length, column, strict);
+                                } else {
+                                    const QString wide = QString::fromUtf8(text, length);
+                                    appendText(out, reinterpret_cast<const char16_t*>(wide.utf16()),
+                                               static_cast<int>(wide.size()), column, strict);
+                                }
                             } else {
-                                const QString wide = QString::fromUtf8(text, length);
-                                appendText(out, reinterpret_cast<const char16_t*>(wide.utf16()),
-                                           static_cast<int>(wide.size()), column, strict);
+                                const char16_t* text = reader.text(c, r, &length);
+                                if (storedText && column.form != Form::Text &&
+                                    column.form != Form::TextStored)
+                                    appendStored(out, column, QString::fromUtf16(text, length).toUtf8());
+                                else
+                                    appendText(out, text, length, column, strict);
                             }
-                        } else {
-                            const char16_t* text = reader.text(c, r, &length);
-                            appendText(out, text, length, column, strict);
+                            break;
                         }
-                        break;
+                        case bulk::Type::Timestamp:
+                        case bulk::Type::Date: {
+                            const bulk::DateTime t = reader.dateTime(c, r);
+                            appendChecked(out, column, t.year, t.month, t.day, t.hour, t.minute, t.second);
+                            break;
+                        }
+                        }
                     }
-                    case bulk::Type::Timestamp:
-                    case bulk::Type::Date: {
-                        const bulk::DateTime t = reader.dateTime(c, r);
-                        appendChecked(out, column, t.year, t.month, t.day, t.hour, t.minute, t.second);
-                        break;
-                    }
-                    }
+                } catch (const Unheld&) {
+                    out.truncate(start);
                 }
                 out.append('|');
             }
             writer.endLine();
         }
     }
+    // The sales stations read the one preferences row; a set without it, or with two, is refused.
+    if (section.table == QLatin1String("t_ref") && t_place.row != 1 && (t_place.row > 1 || strict)) {
+        columns::Verdict v;
+        v.problem = columns::Problem::NotValid;
+        v.message = QStringLiteral("Tabel t_ref berisi %1 baris, harus tepat satu").arg(t_place.row);
+        t_place.section = nullptr;
+        try {
+            refuseValue(v);
+        } catch (const Unheld&) {
+        }
+    }
+    t_place.section = nullptr;
+}
+
+// The pictures of the theaters, one file each, then the rows. The theater number names the file:
+// it is checked first, and a theater with two rows stops the backup (its second picture would
+// replace the first).
+void writeStudios(bulk::Session& session, SetWriter& writer, const QString& path, const Section& section,
+                  bool strict, const std::atomic<bool>* stop)
+{
+    const Column& theaterColumn = section.columns.front();
+    const Column& pictureColumn = section.columns.back();
+    std::array<bool, 5> written{};
+    t_place.section = &section;
+    t_place.row = 0;
+    for (const QVariantList& q :
+         session.queryAll(QStringLiteral("Select std,gambar From t_studio order by std"))) {
+        ++t_place.row;
+        try {
+            if (const columns::Verdict v = columns::verdict(*theaterColumn.description, q.value(0)))
+                refuseValue(v);
+            const int theater = q.value(0).toInt();
+            if (written[static_cast<size_t>(theater)])
+                refuseForm(theaterColumn,
+                           QStringLiteral(": studio %1 ada di lebih dari satu baris").arg(theater));
+            written[static_cast<size_t>(theater)] = true;
+            const QByteArray bytes = q.value(1).toByteArray();
+            try {
+                if (const columns::Verdict v = columns::checkBinary(*pictureColumn.description, bytes.size()))
+                    refuseValue(v);
+            } catch (const Unheld&) {
+                // The safety set keeps an empty picture file for a theater without its picture: its
+                // restore refuses it naming the theater.
+                if (bytes.isEmpty())
+                    writer.picture(picturePath(path, theater), bytes);
+                throw;
+            }
+            writer.picture(picturePath(path, theater), bytes);
+        } catch (const Unheld&) {
+        }
+    }
+    writeRows(session, writer, section, strict, stop);
 }
 
 // Stores the rows of the sections in the database.
@@ -648,17 +853,25 @@ private:
     std::u16string m_scratch;
 };
 
+// A backup (strict) stops at the first value its set cannot carry; a safety backup writes such a
+// field empty and lists the value in unheld.
 void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, bool transaksi,
               const Progress& progress, bool inTransaction, bool strict,
-              const std::atomic<bool>* stop = nullptr);
+              const std::atomic<bool>* stop = nullptr, QStringList* unheld = nullptr);
 
 const QString SafetyPrefix = QStringLiteral("sebelum-restore-");
+
+// A safety set on disk and the values of the database it does not hold.
+struct SafetySet {
+    QString path;
+    QStringList unheld;
+};
 
 // The safety set of a restore, read through session. Beside the restore (on a thread of its own,
 // through a reader of the restore's snapshot), stop gives it up and the shared connection is not the
 // thread's to use: a value the engine's library cannot hand over fails the safety backup instead.
-QString writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transaksi,
-                          const std::atomic<bool>* stop = nullptr, bool beside = false)
+SafetySet writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transaksi,
+                            const std::atomic<bool>* stop = nullptr, bool beside = false)
 {
     QDir folder(safetyBackupFolder());
     if (!folder.mkpath(QStringLiteral(".")))
@@ -671,9 +884,10 @@ QString writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transak
     QString path = folder.filePath(stem + QStringLiteral(".dat"));
     for (int n = 2; QFile::exists(path); ++n)
         path = folder.filePath(stem + QStringLiteral("_%1.dat").arg(n));
+    QStringList unheld;
     try {
         try {
-            writeSet(session, path, konfigurasi, transaksi, Progress(), true, false, stop);
+            writeSet(session, path, konfigurasi, transaksi, Progress(), true, false, stop, &unheld);
         } catch (const bulk::NotNative&) {
             if (beside)
                 throw AppError(AppError::GeneralFailure,
@@ -683,13 +897,15 @@ QString writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transak
             // A stored value the engine's library cannot hand over as the driver does: the set is
             // read again through the shared connection. The restore holds the write lock and has
             // written nothing yet, so that connection reads the same rows.
-            writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, Progress(), true, false);
+            unheld.clear();
+            writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, Progress(), true, false, nullptr,
+                     &unheld);
         }
     } catch (...) {
         removeSet(path);
         throw;
     }
-    return path;
+    return {path, unheld};
 }
 
 // Reads the chosen groups of a set as the restore will, storing nothing: every value against its
@@ -724,6 +940,34 @@ QString restoreQuestion(const QString& backupDate)
            QStringLiteral("\r\n\r\nRestore data akan mengganti semua data dalam database.\r\n"
                           "Pastikan semua user sudah logout.\r\nLanjutkan Restore data ?");
 }
+
+namespace
+{
+QString unheldList(const QStringList& unheld)
+{
+    constexpr int Shown = 10;
+    QString list = unheld.mid(0, Shown).join(QStringLiteral("\r\n"));
+    if (unheld.size() > Shown)
+        list += QStringLiteral("\r\n(dan %1 nilai lain)").arg(unheld.size() - Shown);
+    return list;
+}
+} // namespace
+
+QString unheldQuestion(const QStringList& unheld)
+{
+    return QStringLiteral("Backup pengaman sebelum restore tidak dapat menyimpan nilai berikut dari database:"
+                          "\r\n") +
+           unheldList(unheld) +
+           QStringLiteral("\r\n\r\nNilai ini tidak akan kembali bila backup pengaman direstore.\r\n"
+                          "Lanjutkan Restore data ?");
+}
+
+QString unheldRefusal(const QStringList& unheld)
+{
+    return QStringLiteral("Invalid procedure call or argument: backup pengaman sebelum restore tidak dapat "
+                          "menyimpan nilai berikut dari database:\r\n") +
+           unheldList(unheld) + QStringLiteral("\r\nRestore tidak dilakukan.");
+}
 } // namespace text
 
 QString demonstrationFloorPlanFolder()
@@ -754,8 +998,12 @@ void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Pr
 namespace
 {
 void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, bool transaksi,
-              const Progress& progress, bool inTransaction, bool strict, const std::atomic<bool>* stop)
+              const Progress& progress, bool inTransaction, bool strict, const std::atomic<bool>* stop,
+              QStringList* unheld)
 {
+    Q_ASSERT(strict || unheld);
+    t_place = Place{nullptr, 0, strict ? nullptr : unheld};
+    const auto forget = qScopeGuard([] { t_place = Place(); });
     if (!inTransaction)
         session.begin(bulk::Session::Mode::Reading);
     SetWriter writer(path);
@@ -782,7 +1030,7 @@ void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, boo
             progress.setCaption(QStringLiteral("Backing up ") + section.table + QStringLiteral("..."));
             writer.line(QByteArray("^") + section.table.toLatin1());
             if (section.table == QLatin1String("t_studio"))
-                writeStudios(session, writer, path, section, strict);
+                writeStudios(session, writer, path, section, strict, stop);
             else
                 writeRows(session, writer, section, strict, stop);
             checkStop(stop);
@@ -816,7 +1064,7 @@ public:
     SafetyBeside(bulk::Session& reader, bool konfigurasi, bool transaksi)
         : m_thread([this, &reader, konfigurasi, transaksi] {
               try {
-                  m_path = writeSafetyBackup(reader, konfigurasi, transaksi, &m_stop, true);
+                  m_set = writeSafetyBackup(reader, konfigurasi, transaksi, &m_stop, true);
               } catch (const Abandoned&) {
                   // Its partial set is already removed.
               } catch (...) {
@@ -832,32 +1080,32 @@ public:
         if (m_thread.joinable()) {
             m_stop = true;
             m_thread.join();
-            if (!m_path.isEmpty())
-                removeSet(m_path);
+            if (!m_set.path.isEmpty())
+                removeSet(m_set.path);
         }
     }
-    // Waits for the safety set; answers its path or throws the safety backup's error.
-    QString finish()
+    // Waits for the safety set; answers it or throws the safety backup's error.
+    SafetySet finish()
     {
         m_thread.join();
         if (m_error)
             std::rethrow_exception(m_error);
-        return m_path;
+        return m_set;
     }
     // Gives the safety backup up and removes its set; throws its own error if it failed on its own.
     void abandon()
     {
         m_stop = true;
         m_thread.join();
-        if (!m_path.isEmpty())
-            removeSet(m_path);
+        if (!m_set.path.isEmpty())
+            removeSet(m_set.path);
         if (m_error)
             std::rethrow_exception(m_error);
     }
 
 private:
     std::atomic<bool> m_stop{false};
-    QString m_path;
+    SafetySet m_set;
     std::exception_ptr m_error;
     std::thread m_thread; // last: starts when the rest is in place
 };
@@ -872,7 +1120,7 @@ int loggedInOperators()
 }
 
 QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, const QString& localIp,
-                   const Progress& progress)
+                   const Progress& progress, const UnheldQuestion& goOnWithout)
 {
     {
         // Every value is checked before anything changes: what a restore takes in, the next backup
@@ -894,7 +1142,7 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
     // Where the engine shares the transaction's snapshot with a second connection (PostgreSQL), the
     // safety backup reads it there, beside the load; else it is written before the load.
     const std::unique_ptr<bulk::Session> reader = session->sameSnapshotReader();
-    QString safety;
+    SafetySet safety;
     if (reader) {
         SafetyBeside beside(*reader, konfigurasi, transaksi);
         try {
@@ -917,16 +1165,26 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
             DatabaseSink sink(*session, isDemonstrationFile(set.path), localIp);
             readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), sink, progress);
         }
+        // Values of the database the safety set cannot hold: the restore goes on only when asked
+        // to; otherwise nothing changes.
+        if (!safety.unheld.isEmpty()) {
+            if (!goOnWithout)
+                throw AppError(AppError::InvalidCall, text::unheldRefusal(safety.unheld));
+            if (!goOnWithout(safety.unheld)) {
+                removeSet(safety.path);
+                return QString();
+            }
+        }
         session->commit();
     } catch (...) {
         // Nothing changed: the safety set of this restore goes, not an older one.
-        removeSet(safety);
+        removeSet(safety.path);
         throw;
     }
     // Only the newest safety sets are kept, by their time; the set just restored is never among
     // those removed.
     keepNewestSets(safetyBackupFolder(), SafetyPrefix, SafetyBackupsKept, set.path);
-    return safety;
+    return safety.path;
 }
 
 } // namespace kr::backup

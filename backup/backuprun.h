@@ -3,6 +3,9 @@
 #include "backup/backupreader.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // The backup run and the restore run on the shared connection, without widgets: the window and the
 // command-line tool both call these.
@@ -19,11 +22,17 @@ void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Pr
 // The logged-in test: operators (not the Administrator) marked logged in.
 int loggedInOperators();
 
+// Asked, with the descriptions of the values of the database that the safety set cannot hold,
+// whether the restore goes on without them; true goes on.
+using UnheldQuestion = std::function<bool(const QStringList& unheld)>;
+
 // Restores the chosen groups of an inspected set in one transaction: a safety backup of the groups
-// it replaces first, then every section; any failure rolls everything back. Answers the safety
-// backup's path. Throws AppError (FileError for the file's own faults).
+// it replaces first, then every section; any failure rolls everything back. Where the safety set
+// cannot hold every value of the database, goOnWithout decides before anything is committed (no
+// question: the restore is refused); the answer No changes nothing and answers an empty path.
+// Answers the safety backup's path. Throws AppError (FileError for the file's own faults).
 QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, const QString& localIp,
-                   const Progress& progress = {});
+                   const Progress& progress = {}, const UnheldQuestion& goOnWithout = {});
 
 // The folder where a restore of the demonstration set puts its floor plans; its theaters name them.
 QString demonstrationFloorPlanFolder();
@@ -43,6 +52,10 @@ inline const QString StillLoggedIn =
     QStringLiteral("Masih Ada User yang Login.\r\nRestore Tidak Bisa Dilakukan.");
 inline const QString BadDate = QStringLiteral("Data Tanggal Tidak Benar\r\nRestore Data Gagal.");
 QString restoreQuestion(const QString& backupDate);
+// The question before a restore whose safety set cannot hold the values listed, and the refusal
+// where nobody can be asked.
+QString unheldQuestion(const QStringList& unheld);
+QString unheldRefusal(const QStringList& unheld);
 } // namespace text
 
 } // namespace kr::backup

@@ -323,7 +323,18 @@ void FBackup::cb_restore_click()
     BusyPointer busy;
     try {
         const QString ip = g_local_ip.isEmpty() ? localIPv4() : g_local_ip;
-        runRestore(set, konf, tran, ip, p);
+        // Values of the database the safety set cannot hold: the user decides, No by default.
+        const auto goOnWithout = [this](const QStringList& unheld) {
+            return askYesNo(text::unheldQuestion(unheld), MsgIcon::Exclamation, MsgNo, this);
+        };
+        if (runRestore(set, konf, tran, ip, p, goOnWithout).isEmpty()) {
+            // Answered No: nothing changed.
+            busy.done();
+            setRunning(false);
+            progbr1->hide();
+            lb_progress->clear();
+            return;
+        }
     } catch (const FileError& e) {
         busy.done();
         if (e.isDateError())

@@ -25,8 +25,9 @@ constexpr qint64 Int16Min = -32768;
 constexpr qint64 Int16Max = 32767;
 constexpr qint64 Int32Min = -2147483647 - 1;
 constexpr qint64 Int32Max = 2147483647;
-// NUMERIC(15,2): thirteen digits before the point.
+// NUMERIC(15,2): thirteen digits before the point, two after it.
 constexpr double MoneyLimit = 9999999999999.99;
+constexpr int MoneyScale = 2;
 
 struct Builder {
     std::vector<Description>& list;
@@ -50,7 +51,9 @@ struct Builder {
     }
     void decimal(const char* name, bool required)
     {
-        add(name, Kind::Decimal, required).decimalLimit = MoneyLimit;
+        Description& d = add(name, Kind::Decimal, required);
+        d.decimalLimit = MoneyLimit;
+        d.scale = MoneyScale;
     }
     void text(const char* name, int width, bool required, bool trimmed = true, bool carried = true)
     {
@@ -255,13 +258,20 @@ Verdict checkDecimal(const Description& column, double value)
         return refuse(Problem::OutOfRange, column,
                       QStringLiteral(": nilai %1 di luar batas -%2 sampai %2")
                           .arg(shown(), QString::number(column.decimalLimit, 'f', 2)));
-    // The backup writes the shortest plain text that reads back as the same value.
+    // The backup writes the shortest plain text that reads back as the same value; a value with
+    // more digits after the point than the column keeps would be rounded where it is stored.
     char buffer[400];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
     if (error != std::errc() || end - buffer > DecimalTextLength)
         return refuse(
             Problem::OutOfRange, column,
             QStringLiteral(": nilai %1 berisi lebih dari %2 angka").arg(shown()).arg(DecimalTextLength));
+    const char* point = std::find(buffer, end, '.');
+    if (point != end && end - point - 1 > column.scale)
+        return refuse(Problem::OutOfRange, column,
+                      QStringLiteral(": nilai %1 berisi lebih dari %2 angka di belakang koma")
+                          .arg(QString::fromLatin1(buffer, end - buffer))
+                          .arg(column.scale));
     return {};
 }
 

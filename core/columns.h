@@ -16,7 +16,7 @@ namespace kr::columns
 
 enum class Kind {
     Integer,  // whole number within minimum..maximum
-    Decimal,  // money: finite, magnitude at most decimalLimit, plain text at most DecimalTextLength
+    Decimal,  // money: finite, magnitude at most decimalLimit, at most scale digits after the point
     Date,     // a day without time of day, within the date range
     DateTime, // a day and a time of day (whole seconds), within the date range
     Text,     // at most width characters
@@ -30,6 +30,7 @@ struct Description {
     qint64 minimum = 0; // integers
     qint64 maximum = 0;
     double decimalLimit = 0; // decimals
+    int scale = 0;           // decimals: digits the column keeps after the point
     int width = 0;           // texts, in characters
     qint64 maxBytes = 0;     // binary
     // The restore requires the value (an empty field refuses the set), so no writer may leave it
@@ -63,7 +64,7 @@ enum class Problem {
     None,
     Missing,    // empty (null, or blanks only where written trimmed) though required
     NotValid,   // not a value of the kind at all (no number, no date)
-    OutOfRange, // number or date outside the range, decimal too large or too fine for its text
+    OutOfRange, // number or date outside the range, decimal too large or finer than its scale
     TooLong,    // text longer than its width, picture larger than the limit
     Character   // a character the backup format cannot carry
 };

@@ -21,6 +21,8 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide c
 
 // Longest text a bound column takes; longer values are refused rather than cut.
 constexpr int MaxTextChars = 4096;
+// Longest text of a number or a date column read as text.
+constexpr int NonTextChars = 256;
 // Upper bound of the buffers of one block.
 constexpr qint64 MaxBlockBytes = 16 * 1024 * 1024;
 
@@ -106,6 +108,7 @@ struct Reader::Private {
         std::vector<SQLDOUBLE> doubles;
         std::vector<char> texts;
         int width = 0; // text units per element, terminator included
+        QString name;  // as the statement names it
         std::vector<SQL_TIMESTAMP_STRUCT> stamps;
         std::vector<SQL_DATE_STRUCT> dates;
         std::vector<SQLLEN> indicators;
@@ -163,14 +166,22 @@ Reader::Reader(const QString& sql, const std::vector<Type>& types, const QString
     qint64 bytesPerRow = 0;
     for (size_t c = 0; c < types.size(); ++c) {
         auto& column = d->columns[c];
+        SQLWCHAR name[256];
+        SQLSMALLINT nameLength = 0, dataType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        check(SQLDescribeColW(stmt, static_cast<SQLUSMALLINT>(c + 1), name, 256, &nameLength, &dataType,
+                              &size, &digits, &nullable),
+              SQL_HANDLE_STMT, stmt);
+        column.name =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<qsizetype>(nameLength, 255));
         if (types[c] == Type::Text) {
-            SQLWCHAR name[256];
-            SQLSMALLINT nameLength = 0, dataType = 0, digits = 0, nullable = 0;
-            SQLULEN size = 0;
-            check(SQLDescribeColW(stmt, static_cast<SQLUSMALLINT>(c + 1), name, 256, &nameLength, &dataType,
-                                  &size, &digits, &nullable),
-                  SQL_HANDLE_STMT, stmt);
-            const SQLULEN chars = (size == 0 || size > MaxTextChars) ? MaxTextChars : size;
+            const bool character = dataType == SQL_CHAR || dataType == SQL_VARCHAR ||
+                                   dataType == SQL_LONGVARCHAR || dataType == SQL_WCHAR ||
+                                   dataType == SQL_WVARCHAR || dataType == SQL_WLONGVARCHAR;
+            // A number or a date read as its text: room for any form the engine stores it in.
+            const SQLULEN chars = !character                           ? SQLULEN(NonTextChars)
+                                  : (size == 0 || size > MaxTextChars) ? SQLULEN(MaxTextChars)
+                                                                       : size;
             // UTF-8 takes up to four bytes for a character.
             column.width = static_cast<int>(chars) * (d->utf8 ? 4 : 1) + 1;
             bytesPerRow += column.width * static_cast<qint64>(d->unit);
@@ -246,7 +257,7 @@ int Reader::fetch()
             if (indicator == SQL_NO_TOTAL || indicator > limit)
                 throw AppError(AppError::GeneralFailure,
                                QStringLiteral("Teks kolom %1 lebih panjang dari %2 karakter")
-                                   .arg(c + 1)
+                                   .arg(column.name)
                                    .arg((column.width - 1) / (d->utf8 ? 4 : 1)),
                                QStringLiteral("ODBC"));
         }

@@ -74,6 +74,14 @@ void run(sqlite3* db, const char* sql)
     }
 }
 
+bool isTextType(const char* declared)
+{
+    if (!declared)
+        return false;
+    const QByteArray type = QByteArray(declared).toUpper();
+    return type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB");
+}
+
 // The rows of a statement, one at a time, read where SQLite keeps them.
 class SqliteRows : public Rows
 {
@@ -106,7 +114,11 @@ public:
                 plain = stored == SQLITE_INTEGER || stored == SQLITE_FLOAT;
                 break;
             case Type::Text:
-                plain = stored == SQLITE_TEXT || stored == SQLITE_INTEGER;
+                // A number or a date column read as text: a real number comes as the text the engine
+                // makes of it. In a text column the driver makes its own text of it.
+                plain =
+                    stored == SQLITE_TEXT || stored == SQLITE_INTEGER ||
+                    (stored == SQLITE_FLOAT && !isTextType(sqlite3_column_decltype(s, static_cast<int>(c))));
                 break;
             case Type::Timestamp:
             case Type::Date: {

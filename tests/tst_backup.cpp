@@ -238,33 +238,14 @@ QStringList storedValues()
     return rows;
 }
 
-// The lines of a set with the rows of each section in sorted order.
-QList<QByteArray> linesBySection(const QByteArray& bytes)
-{
-    QList<QByteArray> lines = bytes.split('\n');
-    auto start = lines.begin();
-    for (auto i = lines.begin(); i != lines.end(); ++i) {
-        if (i->startsWith('^') || i->startsWith("%%%") || i->startsWith("$$$")) {
-            std::sort(start, i);
-            start = i + 1;
-        }
-    }
-    std::sort(start, lines.end());
-    return lines;
-}
-
-// The same files with the same bytes. The server's order of rows whose sort columns are equal
-// depends on its plan (the driver reads through a cursor, which favours an index; COPY sorts), so
-// there the rows of each section are compared in sorted order.
+// The same files with the same bytes, on every engine: rows whose named sort columns are equal
+// come in the order of their other columns, whatever plan the server chooses (the driver reads
+// through a cursor, which favours an index; COPY sorts).
 void compareSets(const QMap<QString, QByteArray>& actual, const QMap<QString, QByteArray>& expected)
 {
     QCOMPARE(actual.keys(), expected.keys());
-    for (const QString& name : actual.keys()) {
-        if (TestEnvironment::onServer())
-            QCOMPARE(linesBySection(actual[name]), linesBySection(expected[name]));
-        else
-            QCOMPARE(actual[name].split('\n'), expected[name].split('\n'));
-    }
+    for (const QString& name : actual.keys())
+        QCOMPARE(actual[name].split('\n'), expected[name].split('\n'));
 }
 
 // What a backup run left: its files' bytes by name, or the error it stopped with.
@@ -425,12 +406,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("fixture");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("the sample set") << QStringList() << false;
-        QTest::newRow("empty tables")
-            << QStringList{"Delete from t_studio", "Delete from t_film", "Delete from t_ref",
-                           "Delete from t_seat",   "Delete from t_user", "Delete from t_transaksi",
-                           "Delete from t_jurtrn"}
-            << false;
+        // When it fails, the exact message of both ways; else lines the set holds, in this order.
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the sample set") << QStringList() << false << QString();
+        QTest::newRow("empty tables but the preferences row")
+            << QStringList{"Delete from t_studio", "Delete from t_film",      "Delete from t_seat",
+                           "Delete from t_user",   "Delete from t_transaksi", "Delete from t_jurtrn"}
+            << false << "^t_seat\r\n^t_user\r\n%%%\r\n^t_transaksi\r\n^t_jurtrn\r\n$$$";
         QTest::newRow("texts of the code page, blanks, backslash, tab, quote")
             << QStringList{"Insert into t_film (std,judul,tiket,dari_tgl,nofilm) values "
                            "(2,'  Café € “Ž” \\\\ a\tb ''x''  ',17500.25,'2026-02-03',7)",
@@ -442,7 +424,7 @@ private Q_SLOTS:
                            "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
                            "chg_dt,nofilm) values ('X\\\\1',2,'A\t1',32767,'19:00','ani','pc \\N',1,'1',"
                            "'1999-12-31 23:59:59',2)"}
-            << false;
+            << false << QString();
         QTest::newRow("null values and dates without a time")
             << QStringList{"Insert into t_transaksi "
                            "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
@@ -452,7 +434,7 @@ private Q_SLOTS:
                            "(4,'13:00','2026-05-06',4,1,0,'ani',10,'ani')",
                            "Insert into t_seat (std,idx,x1,y1,x2,y2) values (2,77,1,2,3,4)",
                            "Insert into t_film (std,judul,tiket,nofilm) values (3,'Tanpa Tanggal',0.5,11)"}
-            << false;
+            << false << QString();
         QTest::newRow("many rows")
             << QStringList{"Insert into t_transaksi "
                            "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
@@ -464,21 +446,13 @@ private Q_SLOTS:
                            "chg_dt,nofilm) Select notiket || 'c', std, kursi, urutan, showtime, operator, "
                            "pc, noprt,"
                            " status, chg_dt, nofilm From t_transaksi"}
-            << false;
-        QTest::newRow("stamp that is no date")
-            << QStringList{"Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
-                           "chg_dt,nofilm) values ('K',1,'B2',3,'13:00','ani','pc',1,'1','kemarin',4)"}
-            << false;
-        // Stamps stored in forms of their own (by other programs): the driver reads some, takes others
-        // for null; the backup gives the same set either way. A stamp without seconds is not among
-        // them: the driver reads its seconds from whatever lies past the text, so two reads of it
-        // differ (see stampWithoutSecondsIsAWholeMinute).
+            << false << QString();
+        // Stamps stored in forms of their own (by other programs) that read as one moment, with a
+        // fraction of a second the set does not keep. A stamp without seconds is not among them: the
+        // driver reads its seconds from whatever lies past the text (see
+        // stampWithoutSecondsIsAWholeMinute).
         QTest::newRow("stamps stored in other forms")
             << QStringList{"Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K1',1,'B2',3,'13:00','ani','pc',1,'1',2461000.25,4)",
-                           "Insert into t_transaksi "
                            "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
                            "values ('K2',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02T10:11:12',4)",
                            "Insert into t_transaksi "
@@ -486,82 +460,177 @@ private Q_SLOTS:
                            "values ('K4',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11:12.75',4)",
                            "Insert into t_transaksi "
                            "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K5',1,'B2',3,'13:00','ani','pc',1,'1','2026-1-2 3:04:05',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K6',1,'B2',3,'13:00','ani','pc',1,'1',' 2026-01-02 10:11:12 ',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K7',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K8',1,'B2',3,'13:00','ani','pc',1,'1',20260102,4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K9',1,'B2',3,'13:00','ani','pc',1,'1','2026/01/02 10:11:12',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K10',1,'B2',3,'13:00','ani','pc',1,'1','02-01-2026 10:11:12',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K11',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11:12+07:00',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K12',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 25:61:00',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K13',1,'B2',3,'13:00','ani','pc',1,'1','2026-13-45',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K14',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02  10:11:12',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K15',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K16',1,'B2',3,'13:00','ani','pc',1,'1','20260102101112',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K17',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11:12Z',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K18',1,'B2',3,'13:00','ani','pc',1,'1','',4)",
-                           "Insert into t_transaksi "
-                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
-                           "values ('K19',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02x',4)"}
-            << false;
+                           "values ('K7',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02',4)"}
+            << false
+            << "K2|1|B2|3|13:00|ani|pc|1|1|02-01-2026 10:11:12|4|\r\nK4|1|B2|3|13:00|ani|pc|1|1|02-01-2026 "
+               "10:11:12|4|\r\nK7|1|B2|3|13:00|ani|pc|1|1|02-01-2026 00:00:00|4|";
         QTest::newRow("numbers and texts stored in other classes")
             << QStringList{"Insert into t_transaksi "
                            "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
-                           "chg_dt,nofilm) values (12345,1,'B2',3.5,'13:00','ani','pc',1,'1',null,4)",
-                           "Insert into t_film (std,judul,tiket,nofilm) values (2,2.5,'25000',8)",
-                           "Update t_studio set showdate = 20260101 where std = 2"}
-            << false;
+                           "chg_dt,nofilm) values (12345,1,'B2',3,'13:00','ani','pc',1,'1',null,4)",
+                           "Insert into t_film (std,judul,tiket,nofilm) values (2,2.5,'25000',8)"}
+            << false << "\r\n2|2.5|25000|||||8|\r\n";
+        // A price another program computed: the same decimal text on both ways.
+        QTest::newRow("price stored as a sum of binary fractions")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'Murah',0.1 + 0.2,8)"}
+            << false << "\r\n2|Murah|0.3|||||8|\r\n";
+        // Operators in the order of their ids as the set writes them (trimmed).
+        QTest::newRow("operator ids with blanks before them")
+            << QStringList{"Insert into t_user (uid,name,passwd,prive,status) values (' yb','Y','p','0','1')",
+                           "Insert into t_user (uid,name,passwd,prive,status) values ('ya','Y','p','0','1')"}
+            << false << "\r\nya|Y|p|0|1|||||\r\nyb|Y|p|0|1|||||\r\n";
+        // Values SQLite keeps that the set cannot carry, or that a driver would change in silence:
+        // both ways stop with the same words, naming table, column, row and value.
+        const auto refused = [](const char* detail, const char* row, int number = 5) {
+            const QString kind = number == 6 ? QStringLiteral("Overflow: ")
+                                             : QStringLiteral("Invalid procedure call or argument: ");
+            return QString::number(number) + QStringLiteral(" : ") + kind + QString::fromUtf8(detail) +
+                   QStringLiteral(" (") + QString::fromUtf8(row) +
+                   QStringLiteral("); backup ini tidak akan dapat direstore");
+        };
+        QTest::newRow("stamp that is no date")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K',1,'B2',3,'13:00','ani','pc',1,'1','kemarin',4)"}
+            << true
+            << refused("Kolom t_transaksi.chg_dt: \"kemarin\" bukan tanggal", "baris ke-1 t_transaksi");
+        QTest::newRow("stamp at 24:00:00")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 24:00:00',4)"}
+            << true
+            << refused("Kolom t_transaksi.chg_dt: \"2026-01-02 24:00:00\" bukan tanggal",
+                       "baris ke-1 t_transaksi");
+        QTest::newRow("stamp stored as an integer")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K',1,'B2',3,'13:00','ani','pc',1,'1',20260102,4)"}
+            << true
+            << refused("Kolom t_transaksi.chg_dt: \"20260102\" bukan tanggal", "baris ke-1 t_transaksi");
+        QTest::newRow("stamp stored as a real number")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K',1,'B2',3,'13:00','ani','pc',1,'1',2461000.25,4)"}
+            << true
+            << refused("Kolom t_transaksi.chg_dt: \"2461000.25\" bukan tanggal", "baris ke-1 t_transaksi");
+        QTest::newRow("stamp with a zone")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K',1,'B2',3,'13:00','ani','pc',1,'1','2026-01-02 10:11:12+07:00',4)"}
+            << true
+            << refused("Kolom t_transaksi.chg_dt: \"2026-01-02 10:11:12+07:00\" bukan tanggal",
+                       "baris ke-1 t_transaksi");
+        QTest::newRow("empty stamp text")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,nofilm) "
+                           "values ('K',1,'B2',3,'13:00','ani','pc',1,'1','',4)"}
+            << true << refused("Kolom t_transaksi.chg_dt: \"\" bukan tanggal", "baris ke-1 t_transaksi");
+        QTest::newRow("day that does not exist")
+            << QStringList{"Insert into t_film (std,judul,tiket,dari_tgl,nofilm) values "
+                           "(1,'Kabisat',1,'2020-02-30',8)"}
+            << true
+            << refused("Kolom t_film.dari_tgl: tanggal 30-02-2020 00:00:00 bukan tanggal yang dapat dibackup",
+                       "baris ke-1 t_film", 6);
+        QTest::newRow("day with a time of day")
+            << QStringList{"Insert into t_film (std,judul,tiket,dari_tgl,nofilm) values "
+                           "(1,'Siang',1,'2020-02-03 12:00:00',8)"}
+            << true
+            << refused("Kolom t_film.dari_tgl: \"2020-02-03 12:00:00\" berisi jam, kolom ini hanya menyimpan "
+                       "tanggal",
+                       "baris ke-1 t_film");
+        QTest::newRow("16-bit column holding 4294967301")
+            << QStringList{"Insert into t_seat (std,idx,x1,y1,x2,y2) values (1,9,4294967301,1,2,2)"} << true
+            << refused("Kolom t_seat.x1: nilai 4294967301 di luar batas -32768 sampai 32767",
+                       "baris ke-3 t_seat", 6);
+        QTest::newRow("32-bit column holding 2147483648")
+            << QStringList{"Update t_studio set nofilm = 2147483648 where std = 2"} << true
+            << refused("Kolom t_studio.nofilm: nilai 2147483648 di luar batas -2147483648 sampai 2147483647",
+                       "baris ke-2 t_studio", 6);
+        QTest::newRow("fraction in a whole-number column")
+            << QStringList{"Insert into t_transaksi "
+                           "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                           "nofilm) values ('K',1,'B2',3.5,'13:00','ani','pc',1,'1',4)"}
+            << true
+            << refused("Kolom t_transaksi.urutan: \"3.5\" bukan bilangan bulat", "baris ke-1 t_transaksi");
+        QTest::newRow("price finer than a cent")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (1,'Halus',0.0000001,8)"}
+            << true
+            << refused("Kolom t_film.tiket: nilai 0.0000001 berisi lebih dari 2 angka di belakang koma",
+                       "baris ke-1 t_film", 6);
+        QTest::newRow("NUL in a title")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (1,'a' || char(0) || 'b',1,8)"}
+            << true
+            << refused("Kolom t_film.judul: teks \"a\\0b\" berisi \"|\", CR, LF atau NUL yang tidak dapat "
+                       "dibackup",
+                       "baris ke-1 t_film");
+        QTest::newRow("bytes in a title")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (1,x'414243',1,8)"} << true
+            << refused("Kolom t_film.judul: data biner X'414243' tidak dapat dibackup", "baris ke-1 t_film");
+        QTest::newRow("title longer than its column")
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (1,printf('%.300c','j'),1,8)"}
+            << true
+            << refused("Kolom t_film.judul: teks \"jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj...\" lebih "
+                       "panjang dari 50 karakter",
+                       "baris ke-1 t_film");
+        QTest::newRow("two rows for one theater")
+            << QStringList{"Insert into t_studio (std,layout,gambar,jam1) values (1,'d.bmp',x'424d','10:00')"}
+            << true
+            << refused("Kolom t_studio.std: studio 1 ada di lebih dari satu baris", "baris ke-2 t_studio");
+        QTest::newRow("no preferences row")
+            << QStringList{"Delete from t_ref"} << true
+            << QStringLiteral(
+                   "5 : Invalid procedure call or argument: Tabel t_ref berisi 0 baris, harus tepat "
+                   "satu; backup ini tidak akan dapat direstore");
+        QTest::newRow("two preferences rows")
+            << QStringList{"Insert into t_ref (sold_c,chosed_c,else_c,max_chose,buka,tutup,pc1) Select "
+                           "sold_c,chosed_c,else_c,max_chose,buka,tutup,pc1 From t_ref"}
+            << true
+            << QStringLiteral(
+                   "5 : Invalid procedure call or argument: Tabel t_ref berisi 2 baris, harus tepat "
+                   "satu; backup ini tidak akan dapat direstore");
         QTest::newRow("price stored as a word")
-            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'Murah','murah',8)"}
-            << true;
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'Murah','murah',8)"} << true
+            << QString();
         QTest::newRow("bar in a title")
-            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'a|b',1,8)"} << true;
+            << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'a|b',1,8)"} << true
+            << QString();
         QTest::newRow("seat number beyond 16 bits")
             << QStringList{"Insert into t_transaksi (notiket,std,kursi,urutan,nofilm) values "
                            "('B',1,'A1',70000,1)"}
-            << true;
+            << true << QString();
         QTest::newRow("day before 1601")
             << QStringList{"Insert into t_transaksi (notiket,std,kursi,chg_dt,nofilm) values "
                            "('B',1,'A1','1500-01-01 10:00:00',1)"}
-            << true;
+            << true << QString();
         QTest::newRow("required value missing")
             << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (2,'Tanpa Nomor',1,null)"}
-            << true;
+            << true << QString();
     }
     void nativeAndOdbcPathsAgree()
     {
         QFETCH(QStringList, fixture);
         QFETCH(bool, fails);
-        // Values of a type or range the server refuses when they are stored.
-        const QStringList fileOnly{"seat number beyond 16 bits", "stamp that is no date",
+        QFETCH(QString, expected);
+        // Values of a type or range the server refuses, or changes, when they are stored.
+        const QStringList fileOnly{"seat number beyond 16 bits",
+                                   "stamp that is no date",
                                    "stamps stored in other forms",
-                                   "numbers and texts stored in other classes", "price stored as a word"};
+                                   "numbers and texts stored in other classes",
+                                   "price stored as a word",
+                                   "stamp at 24:00:00",
+                                   "stamp stored as an integer",
+                                   "stamp stored as a real number",
+                                   "stamp with a zone",
+                                   "empty stamp text",
+                                   "day that does not exist",
+                                   "day with a time of day",
+                                   "16-bit column holding 4294967301",
+                                   "32-bit column holding 2147483648",
+                                   "fraction in a whole-number column",
+                                   "price finer than a cent",
+                                   "NUL in a title",
+                                   "bytes in a title",
+                                   "title longer than its column"};
         if (fileOnly.contains(QString::fromLatin1(QTest::currentDataTag())) && TestEnvironment::onServer())
             QSKIP("the server refuses such a value when it is stored");
         QTemporaryDir work;
@@ -589,10 +658,14 @@ private Q_SLOTS:
             return;
         QVERIFY2(!native.error.isEmpty() == fails, qPrintable(native.error));
         if (fails) {
+            if (!expected.isEmpty())
+                QCOMPARE(native.error, expected);
             QVERIFY(native.files.isEmpty());
             return;
         }
         QVERIFY(native.files.contains(QStringLiteral("harian.dat")));
+        QVERIFY2(native.files.value(QStringLiteral("harian.dat")).contains(expected.toLatin1()),
+                 native.files.value(QStringLiteral("harian.dat")).constData());
 
         // Both ways restore the set into the same database: the same values stored, the same safety
         // sets written before.
@@ -742,21 +815,29 @@ private:
         QCOMPARE(fileBytes(picturePath(path, 1)), oldPicture);
         QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), files);
         if (number == 94) {
-            // An empty value does not stop the safety backup of a restore: the good set restores.
-            runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+            // An empty value the restore requires: the good set restores once the user agrees to a
+            // safety set that cannot give it back.
+            QStringList asked;
+            runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip, {},
+                       [&asked](const QStringList& unheld) {
+                           asked = unheld;
+                           return true;
+                       });
+            QVERIFY2(asked.join(QLatin1Char('\n')).contains(column),
+                     qPrintable(asked.join(QLatin1Char('\n'))));
             QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select gambar From t_studio where std = 1"))
                          .toByteArray(),
                      oldPicture);
             return;
         }
-        // A value the format cannot carry stops the restore's safety backup, naming the value,
-        // before anything changes; no safety set stays behind.
+        // A value the safety set cannot carry: with nobody to ask, the restore is refused naming the
+        // value before anything changes; no safety set stays behind.
         const QMap<QString, QStringList> before = snapshot();
         try {
             runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
             QFAIL("the safety backup wrote a set that gives back different data");
         } catch (const AppError& e) {
-            QCOMPARE(e.number(), number);
+            QCOMPARE(e.number(), int(AppError::InvalidCall));
             QVERIFY2(e.description().contains(column), qPrintable(e.description()));
         }
         QCOMPARE(snapshot(), before);
@@ -917,6 +998,42 @@ private Q_SLOTS:
             << "restores" << 0 << "" << QStringLiteral("Select count(*) From t_ref where pc2 is null")
             << QVariant(1);
 
+        // A set that would lose rows without a word: a section twice (the second empties the table
+        // again), a second preferences row, none at all, a second row for a theater.
+        QTest::newRow("twice: second t_film section")
+            << QByteArray("^t_ref\n") << QByteArray("^t_film\n1|Film Dua|25000|||||2|\n^t_ref\n") << bm
+            << true << false << "fails" << 5
+            << "Invalid procedure call or argument: bagian ^t_film ada dua kali (baris 8)" << QString()
+            << QVariant();
+        QTest::newRow("twice: empty second t_user section")
+            << QByteArray("%%%\n^t_transaksi") << QByteArray("^t_user\n%%%\n^t_transaksi") << bm << true
+            << false << "fails" << 5
+            << "Invalid procedure call or argument: bagian ^t_user ada dua kali (baris 14)" << QString()
+            << QVariant();
+        QTest::newRow("twice: second t_jurtrn section in a transaction restore")
+            << QByteArray("$$$") << QByteArray("^t_jurtrn\n$$$") << bm << false << true << "fails" << 5
+            << "Invalid procedure call or argument: bagian ^t_jurtrn ada dua kali (baris 19)" << QString()
+            << QVariant();
+        QTest::newRow("ref: second row")
+            << QByteArray("192.168.1.10||||||\n")
+            << QByteArray("192.168.1.10||||||\n1|2|8|3|30|15|192.168.1.11||||||\n") << bm << true << false
+            << "fails" << 5
+            << "Invalid procedure call or argument: t_ref berisi lebih dari satu baris (baris 10)"
+            << QString() << QVariant();
+        QTest::newRow("ref: no row") << QByteArray("^t_ref\n1|2|8|3|30|15|192.168.1.10||||||\n")
+                                     << QByteArray("^t_ref\n") << bm << true << false << "fails" << 94
+                                     << "Invalid use of Null: bagian ^t_ref tidak berisi baris (baris 8)"
+                                     << QString() << QVariant();
+        QTest::newRow("ref: no row in a transaction restore")
+            << QByteArray("^t_ref\n1|2|8|3|30|15|192.168.1.10||||||\n") << QByteArray("^t_ref\n") << bm
+            << false << true << "restores" << 0 << "" << QStringLiteral("Select count(*) From t_ref")
+            << QVariant(1);
+        QTest::newRow("theater: two rows for theater 1")
+            << QByteArray("^t_film\n") << QByteArray("1|C:\\denah\\e.bmp|14:00|||||||||||\n^t_film\n") << bm
+            << true << false << "fails" << 5
+            << "Invalid procedure call or argument: studio 1 sudah ada di baris 5 (baris 6)" << QString()
+            << QVariant();
+
         // Pictures the theater row cannot hold.
         QTest::newRow("picture: zero bytes")
             << QByteArray() << QByteArray() << QByteArray() << true << false << "refused" << 0
@@ -981,6 +1098,13 @@ private Q_SLOTS:
                 QCOMPARE(e.number(), number);
                 QVERIFY2(e.description().contains(fragment), qPrintable(e.description()));
                 QVERIFY(e.description().size() < 400);
+                // check refuses it in the same words.
+                try {
+                    checkBackupSet(path);
+                    QFAIL("check passed a set the restore refuses");
+                } catch (const FileError& c) {
+                    QCOMPARE(c.description(), e.description());
+                }
             }
             QCOMPARE(snapshot(), before);
             QCOMPARE(safetySetCount(), 0);
@@ -1015,8 +1139,8 @@ private Q_SLOTS:
     }
 
     // A database that already holds a theater without a picture (another program wrote it) is
-    // still replaced by a good set; the safety set keeps an empty picture file, and restoring it
-    // is refused naming the theater.
+    // replaced by a good set once the user agrees to a safety set without it; the safety set keeps an
+    // empty picture file, and restoring it is refused naming the theater.
     void theaterWithoutPicture()
     {
         fillSentinels();
@@ -1030,12 +1154,110 @@ private Q_SLOTS:
         } catch (const AppError& e) {
             QCOMPARE(e.number(), 94);
         }
-        const QString safety = runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        QStringList asked;
+        const QString safety = runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip, {},
+                                          [&asked](const QStringList& unheld) {
+                                              asked = unheld;
+                                              return true;
+                                          });
+        QCOMPARE(asked, QStringList{QStringLiteral(
+                            "Invalid use of Null: Kolom t_studio.gambar kosong (baris ke-1 t_studio)")});
         QCOMPARE(dump(QStringLiteral("t_studio")).size(), 2);
         QCOMPARE(QFileInfo(picturePath(safety, 3)).size(), 0);
         const RestoreSet refused = inspectRestoreSet(safety, true, false);
         QCOMPARE(refused.refusal, RestoreSet::EmptyPicture);
         QVERIFY2(refused.message.contains(QStringLiteral("Studio 3")), qPrintable(refused.message));
+    }
+
+    // A database holding values its safety set cannot carry: the restore asks, naming them; No (or
+    // nobody to ask) changes nothing and leaves no safety set; Yes replaces them. One such value no
+    // longer blocks a restore that replaces it.
+    void safetySetThatCannotHoldEveryValue_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("unheld");
+        QTest::newRow("title null") << "Update t_film set judul = null where nofilm = 9"
+                                    << "Invalid use of Null: Kolom t_film.judul kosong (baris ke-1 t_film)";
+        QTest::newRow("bar in a title")
+            << "Update t_film set judul = 'a|b' where nofilm = 9"
+            << "Invalid procedure call or argument: Kolom t_film.judul: teks \"a|b\" berisi \"|\", CR, LF "
+               "atau NUL yang tidak dapat dibackup (baris ke-1 t_film)";
+        QTest::newRow("seat beyond 16 bits")
+            << "Update t_seat set x1 = 70000"
+            << "Overflow: Kolom t_seat.x1: nilai 70000 di luar batas -32768 sampai 32767 (baris ke-1 t_seat)";
+        QTest::newRow("bytes in a seat number")
+            << "Update t_seat set nomor = x'00ff'"
+            << "Invalid procedure call or argument: Kolom t_seat.nomor: data biner X'00FF' tidak dapat "
+               "dibackup (baris ke-1 t_seat)";
+    }
+    void safetySetThatCannotHoldEveryValue()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, unheld);
+        if (TestEnvironment::onServer() &&
+            (sql.contains(QLatin1String("70000")) || sql.contains(QLatin1String("x'"))))
+            QSKIP("the server refuses such a value when it is stored");
+        fillSentinels();
+        TestEnvironment::exec(sql);
+        const QMap<QString, QStringList> before = snapshot();
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        const RestoreSet set = inspectRestoreSet(path, true, true);
+        QStringList asked;
+        const auto no = [&asked](const QStringList& values) {
+            asked = values;
+            return false;
+        };
+        QCOMPARE(runRestore(set, true, true, g_local_ip, {}, no), QString());
+        QCOMPARE(asked, QStringList{unheld});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(safetySetCount(), 0);
+        try {
+            runRestore(set, true, true, g_local_ip);
+            QFAIL("a restore went on without a safety set of every value, unasked");
+        } catch (const AppError& e) {
+            QCOMPARE(e.description(), text::unheldRefusal({unheld}));
+        }
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(safetySetCount(), 0);
+        asked.clear();
+        const QString safety =
+            runRestore(set, true, true, g_local_ip, {}, [&asked](const QStringList& values) {
+                asked = values;
+                return true;
+            });
+        QCOMPARE(asked, QStringList{unheld});
+        QVERIFY(QFile::exists(safety));
+        QVERIFY(snapshot() != before);
+        QCOMPARE(dump(QStringLiteral("t_film")).size(), 3);
+    }
+
+    // The window asks before a restore whose safety set cannot hold every value; No changes nothing.
+    void windowAsksBeforeAnIncompleteSafetySet()
+    {
+        fillSentinels();
+        TestEnvironment::exec(QStringLiteral("Update t_film set judul = null"));
+        const QMap<QString, QStringList> before = snapshot();
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        FBackup w;
+        w.show();
+        w.tx_tujuan->setText(path);
+        w.ck_konf->setChecked(true);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(text::restoreQuestion(QStringLiteral("05-01-2006 10:00:00")), Perhatian,
+                         MsgIcon::Exclamation, MsgYes);
+            boxes.expect(text::unheldQuestion({QStringLiteral(
+                             "Invalid use of Null: Kolom t_film.judul kosong (baris ke-1 t_film)")}),
+                         Perhatian, MsgIcon::Exclamation, MsgNo);
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+            QVERIFY(boxes.allShown());
+        }
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(safetySetCount(), 0);
+        QVERIFY(w.cb_restore->isEnabled());
+        QVERIFY(!w.progbr1->isVisible());
     }
 
     // Safety sets rotate by their time after the restore has read its set: restoring the oldest
@@ -1870,6 +2092,26 @@ private Q_SLOTS:
                  1);
         QVERIFY2(output.contains("Masih Ada User yang Login."), output.constData());
         Db::open(QStringLiteral("KarcisaTest"));
+        // A value the safety set cannot hold: refused unless the option says to go on without it.
+        TestEnvironment::exec(QStringLiteral("Update t_user set logon = '0'"));
+        TestEnvironment::exec(QStringLiteral("Update t_film set judul = null where nofilm = 2"));
+        const QMap<QString, QStringList> before = snapshot();
+        Db::close();
+        const QStringList restore{QStringLiteral("restore"), QStringLiteral("--dsn"),
+                                  QStringLiteral("KarcisaTest"), QStringLiteral("--konfigurasi"), both};
+        QCOMPARE(run(restore, &output), 1);
+        QVERIFY2(output.contains("Kolom t_film.judul kosong (baris ke-1 t_film)\nRestore tidak dilakukan."),
+                 output.constData());
+        Db::open(QStringLiteral("KarcisaTest"));
+        QCOMPARE(snapshot(), before);
+        Db::close();
+        QCOMPARE(run(restore + QStringList{QStringLiteral("--tanpa-nilai-lama")}, &output), 0);
+        QVERIFY2(output.contains("Kolom t_film.judul kosong (baris ke-1 t_film)"), output.constData());
+        QVERIFY2(output.contains("Restore Selesai"), output.constData());
+        Db::open(QStringLiteral("KarcisaTest"));
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select count(*) From t_film where judul is null"))
+                     .toInt(),
+                 0);
     }
 };
 

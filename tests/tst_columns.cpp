@@ -32,7 +32,7 @@ void TstColumns::everyTableColumnDescribed()
 {
     int defined = 0;
     const QRegularExpression create(QStringLiteral("CREATE TABLE (\\w+)"));
-    const QRegularExpression line(QStringLiteral("^\\s*(\\w+)\\s+(\\w+)(?:\\((\\d+)(?:,\\d+)?\\))?"));
+    const QRegularExpression line(QStringLiteral("^\\s*(\\w+)\\s+(\\w+)(?:\\((\\d+)(?:,(\\d+))?\\))?"));
     for (const QString& statement : schema::definitions(QStringLiteral("sqlite"))) {
         const auto table = create.match(statement);
         if (!table.hasMatch())
@@ -57,6 +57,7 @@ void TstColumns::everyTableColumnDescribed()
                 QCOMPARE(d->width, m.captured(3).toInt());
             } else if (type == QLatin1String("NUMERIC")) {
                 QCOMPARE(d->kind, columns::Kind::Decimal);
+                QCOMPARE(d->scale, m.captured(4).toInt());
             } else if (type == QLatin1String("TIMESTAMP")) {
                 QCOMPARE(d->kind, columns::Kind::DateTime);
             } else if (type == QLatin1String("DATE")) {
@@ -143,7 +144,13 @@ void TstColumns::verdicts_data()
     row("money huge", film, "tiket", 1e300, Problem::OutOfRange);
     row("money infinite", film, "tiket", std::numeric_limits<double>::infinity(), Problem::OutOfRange);
     row("money not a number", film, "tiket", std::numeric_limits<double>::quiet_NaN(), Problem::OutOfRange);
-    row("money fine", film, "tiket", 1e-30, Problem::None);
+    // The columns keep two digits after the point: a finer value would be rounded where it is stored.
+    row("money two decimals", film, "tiket", 12500.25, Problem::None);
+    row("money one decimal", jurtrn, "jumlah", 0.3, Problem::None);
+    row("money three decimals", film, "tiket", 0.005, Problem::OutOfRange);
+    row("money 0.0000001", film, "tiket", 0.0000001, Problem::OutOfRange);
+    row("money sum of binary fractions", film, "tiket", 0.1 + 0.2, Problem::OutOfRange);
+    row("money fine", film, "tiket", 1e-30, Problem::OutOfRange);
     row("money too fine", film, "tiket", 1e-50, Problem::OutOfRange);
     row("money text", film, "tiket", QStringLiteral("abc"), Problem::NotValid);
     row("money null required", film, "tiket", QVariant(), Problem::Missing);

@@ -27,7 +27,7 @@ const char* const Usage =
     "Usage: kradmin-backup backup --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
     "  or:  kradmin-backup backup --keep N [--dsn NAME] [--konfigurasi] [--transaksi] FOLDER\n"
     "  or:  kradmin-backup check FILE\n"
-    "  or:  kradmin-backup restore --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
+    "  or:  kradmin-backup restore --dsn NAME [--konfigurasi] [--transaksi] [--tanpa-nilai-lama] FILE\n"
     "  or:  kradmin-backup --help\n"
     "Backs a Karcisa database up, checks a backup set, or restores one, with the rules and messages\n"
     "of the console's Backup and Restore window.\n"
@@ -50,6 +50,10 @@ const char* const Usage =
     "                 into FOLDER, then keeps the newest N such sets there (with their picture\n"
     "                 files) and removes the older ones. A backup that fails removes nothing and\n"
     "                 ends non-zero. For scheduled backups (kradmin-backup.timer).\n"
+    "  --tanpa-nilai-lama\n"
+    "                 (restore) goes on when the safety backup cannot hold every value of the\n"
+    "                 database (it lists them); without it such a restore is refused and changes\n"
+    "                 nothing.\n"
     "  --dsn NAME     the ODBC data source; without it, the one named in the configuration store.\n"
     "  --help         shows this text.\n"
     "\n"
@@ -79,7 +83,8 @@ struct Options {
     QString dsn;
     bool konfigurasi = false;
     bool transaksi = false;
-    int keep = 0; // 0: no --keep
+    int keep = 0;               // 0: no --keep
+    bool withoutUnheld = false; // restore: goes on when the safety set cannot hold every value
     QString file;
 };
 
@@ -113,6 +118,8 @@ bool parse(const QStringList& args, Options* options, QString* problem)
                 *problem = QStringLiteral("--keep needs a number of sets of at least 1");
                 return false;
             }
+        } else if (a == QLatin1String("--tanpa-nilai-lama")) {
+            options->withoutUnheld = true;
         } else if (a == QLatin1String("--konfigurasi")) {
             options->konfigurasi = true;
         } else if (a == QLatin1String("--transaksi")) {
@@ -134,6 +141,10 @@ bool parse(const QStringList& args, Options* options, QString* problem)
     if (options->command == QLatin1String("check") &&
         (!options->dsn.isEmpty() || options->konfigurasi || options->transaksi)) {
         *problem = QStringLiteral("check takes only FILE");
+        return false;
+    }
+    if (options->withoutUnheld && options->command != QLatin1String("restore")) {
+        *problem = QStringLiteral("--tanpa-nilai-lama belongs to restore");
         return false;
     }
     if (options->keep > 0 && options->command != QLatin1String("backup")) {
@@ -282,7 +293,14 @@ int runRestoreCommand(const Options& o)
     out() << "File Backup Tgl : " << set.backupDate << Qt::endl;
     QString safety;
     try {
-        safety = runRestore(set, o.konfigurasi, o.transaksi, localIPv4(), printedProgress());
+        UnheldQuestion goOnWithout;
+        if (o.withoutUnheld)
+            goOnWithout = [](const QStringList& unheld) {
+                out() << printable(text::unheldQuestion(unheld)).section(QLatin1Char('\n'), 0, -3)
+                      << "\n--tanpa-nilai-lama: restore dilanjutkan" << Qt::endl;
+                return true;
+            };
+        safety = runRestore(set, o.konfigurasi, o.transaksi, localIPv4(), printedProgress(), goOnWithout);
     } catch (const FileError& e) {
         if (e.isDateError()) {
             err() << printable(text::BadDate) << "\n";
