@@ -101,7 +101,7 @@ QMap<QString, QStringList> snapshot()
     return krtest::allTableRows();
 }
 
-// One row in every table, and the Administrator.
+// One row in every table, each with every value a restore requires, and the Administrator.
 void fillSentinels()
 {
     TestEnvironment::exec(QStringLiteral("Insert into t_user (uid,name,passwd,prive,status,logon) values "
@@ -115,14 +115,17 @@ void fillSentinels()
         {QByteArray("BM")});
     TestEnvironment::exec(
         QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (3,'Lama',1,9)"));
-    TestEnvironment::exec(QStringLiteral("Insert into t_ref (sold_c,chosed_c,else_c,max_chose,pc1) values "
-                                         "(4,5,6,1,'10.1.1.1')"));
+    TestEnvironment::exec(
+        QStringLiteral("Insert into t_ref (sold_c,chosed_c,else_c,max_chose,buka,tutup,pc1) "
+                       "values (4,5,6,1,30,15,'10.1.1.1')"));
     TestEnvironment::exec(
         QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor) values (3,1,1,1,2,2,'Z9')"));
     TestEnvironment::exec(
-        QStringLiteral("Insert into t_transaksi (notiket,std,kursi) values ('LAMA',3,'Z9')"));
+        QStringLiteral("Insert into t_transaksi (notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                       "nofilm) values ('LAMA',3,'Z9',1,'10:00','lama','pc',1,'1',9)"));
     TestEnvironment::exec(
-        QStringLiteral("Insert into t_jurtrn (std,showtime,uid) values (3,'10:00','lama')"));
+        QStringLiteral("Insert into t_jurtrn (std,showtime,tgl,nofilm,tiket,jumlah,uid,totseat,opr) values "
+                       "(3,'10:00','2006-01-05',9,1,1,'lama',1,'lama')"));
 }
 
 // A small set of both groups, one row per section, and the picture of theater 1 beside it.
@@ -418,7 +421,7 @@ private Q_SLOTS:
                            "(2,'  Café € “Ž” \\\\ a\tb ''x''  ',17500.25,'2026-02-03',7)",
                            "Insert into t_jurtrn "
                            "(std,showtime,tgl,nofilm,tiket,jumlah,chg_dt,uid,totseat,opr) "
-                           "values (2,'19:00','2026-02-03 10:11:12',7,3,52500.5,'2026-02-03 10:11:12','ani',"
+                           "values (2,'19:00','2026-02-03',7,3,52500.5,'2026-02-03 10:11:12','ani',"
                            "100,'  op ')",
                            "Insert into t_transaksi "
                            "(notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
@@ -530,14 +533,14 @@ private Q_SLOTS:
                            "(1,'Kabisat',1,'2020-02-30',8)"}
             << true
             << refused("Kolom t_film.dari_tgl: tanggal 30-02-2020 00:00:00 bukan tanggal yang dapat dibackup",
-                       "baris ke-1 t_film", 6);
+                       "baris ke-2 t_film", 6);
         QTest::newRow("day with a time of day")
             << QStringList{"Insert into t_film (std,judul,tiket,dari_tgl,nofilm) values "
                            "(1,'Siang',1,'2020-02-03 12:00:00',8)"}
             << true
             << refused("Kolom t_film.dari_tgl: \"2020-02-03 12:00:00\" berisi jam, kolom ini hanya menyimpan "
                        "tanggal",
-                       "baris ke-1 t_film");
+                       "baris ke-3 t_film");
         QTest::newRow("16-bit column holding 4294967301")
             << QStringList{"Insert into t_seat (std,idx,x1,y1,x2,y2) values (1,9,4294967301,1,2,2)"} << true
             << refused("Kolom t_seat.x1: nilai 4294967301 di luar batas -32768 sampai 32767",
@@ -556,22 +559,22 @@ private Q_SLOTS:
             << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (1,'Halus',0.0000001,8)"}
             << true
             << refused("Kolom t_film.tiket: nilai 0.0000001 berisi lebih dari 2 angka di belakang koma",
-                       "baris ke-1 t_film", 6);
+                       "baris ke-2 t_film", 6);
         QTest::newRow("NUL in a title")
             << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (1,'a' || char(0) || 'b',1,8)"}
             << true
             << refused("Kolom t_film.judul: teks \"a\\0b\" berisi \"|\", CR, LF atau NUL yang tidak dapat "
                        "dibackup",
-                       "baris ke-1 t_film");
+                       "baris ke-3 t_film");
         QTest::newRow("bytes in a title")
             << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (1,x'414243',1,8)"} << true
-            << refused("Kolom t_film.judul: data biner X'414243' tidak dapat dibackup", "baris ke-1 t_film");
+            << refused("Kolom t_film.judul: data biner X'414243' tidak dapat dibackup", "baris ke-3 t_film");
         QTest::newRow("title longer than its column")
             << QStringList{"Insert into t_film (std,judul,tiket,nofilm) values (1,printf('%.300c','j'),1,8)"}
             << true
             << refused("Kolom t_film.judul: teks \"jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj...\" lebih "
                        "panjang dari 50 karakter",
-                       "baris ke-1 t_film");
+                       "baris ke-3 t_film");
         QTest::newRow("two rows for one theater")
             << QStringList{"Insert into t_studio (std,layout,gambar,jam1) values (1,'d.bmp',x'424d','10:00')"}
             << true
@@ -1264,6 +1267,7 @@ private Q_SLOTS:
     // one keeps it; a restore that changes nothing takes its own safety set away, not an old one.
     void safetySetsRotateAroundTheRestoredSet()
     {
+        fillSentinels();
         QTemporaryDir work;
         const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
         QStringList written;
@@ -1276,7 +1280,7 @@ private Q_SLOTS:
         const QByteArray oldestBytes = fileBytes(oldest);
         runRestore(inspectRestoreSet(oldest, true, true), true, true, g_local_ip);
         QCOMPARE(fileBytes(oldest), oldestBytes);
-        QCOMPARE(dump(QStringLiteral("t_film")).size(), 0); // the empty database came back
+        QCOMPARE(dump(QStringLiteral("t_film")).size(), 1); // the sentinels came back
         // The next oldest went instead.
         QVERIFY(!QFile::exists(written[1]));
         QVERIFY(QFile::exists(written[2]));

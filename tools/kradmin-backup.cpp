@@ -339,7 +339,7 @@ int main(int argc, char** argv)
         err() << "kradmin-backup: unknown command " << options.command << "\n\n" << Usage;
         return 2;
     } catch (const AppError& e) {
-        err() << e.text() << Qt::endl;
+        err() << printable(e.text()) << Qt::endl;
         return 1;
     }
 }
