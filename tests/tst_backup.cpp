@@ -576,7 +576,9 @@ private Q_SLOTS:
                        "panjang dari 50 karakter",
                        "baris ke-3 t_film");
         QTest::newRow("two rows for one theater")
-            << QStringList{"Insert into t_studio (std,layout,gambar,jam1) values (1,'d.bmp',x'424d','10:00')"}
+            << QStringList{"Insert into t_studio (std,layout,gambar,jam1) Select std,layout,gambar,jam1 From "
+                           "t_studio "
+                           "where std = 1"}
             << true
             << refused("Kolom t_studio.std: studio 1 ada di lebih dari satu baris", "baris ke-2 t_studio");
         QTest::newRow("no preferences row")
