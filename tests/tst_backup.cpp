@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/network.h"
+#include "platform/odbcbulk.h"
 #include "platform/odbcsetup.h"
 
 #include <QCheckBox>
@@ -692,6 +693,25 @@ private Q_SLOTS:
         const BackupOutcome again = backupInto(QDir(work.path()).filePath(QStringLiteral("again")));
         QCOMPARE(again.error, QString());
         compareSets(again.files, native.files);
+    }
+
+    // The ODBC reader names a column whose text is longer than its buffer by the column's name.
+    void odbcReaderNamesATooLongColumn()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("the server refuses a text longer than its column when it is stored");
+        TestEnvironment::exec(QStringLiteral(
+            "Insert into t_film (std,judul,tiket,nofilm) values (1,printf('%.300c','j'),1,8)"));
+        bulk::BulkTransaction transaction;
+        try {
+            bulk::Reader reader(QStringLiteral("Select nofilm,judul From t_film"),
+                                {bulk::Type::Int, bulk::Type::Text});
+            while (reader.fetch() > 0) {
+            }
+            QFAIL("a text longer than its buffer was read");
+        } catch (const AppError& e) {
+            QCOMPARE(e.description(), QStringLiteral("Teks kolom judul lebih panjang dari 50 karakter"));
+        }
     }
 
     // A stamp stored without its seconds ("2026-01-02 10:11", as another program may write it) is
