@@ -244,6 +244,9 @@ private Q_SLOTS:
         QTest::newRow("required title empty") << QByteArray("1||25000|||||1|") << 13 << false;
         QTest::newRow("theater out of range") << QByteArray("70000|Film|1|||||1|") << 6 << false;
         QTest::newRow("bad day") << QByteArray("1|Film|1|32-01-2006||||1|") << 13 << true;
+        // The columns keep two digits after the point: a finer price would be rounded where stored.
+        QTest::newRow("price finer than a cent") << QByteArray("1|Film|0.005|||||1|") << 6 << false;
+        QTest::newRow("price 0.0000001") << QByteArray("1|Film|0.0000001|||||1|") << 6 << false;
         QTest::newRow("too many fields") << QByteArray("1|").repeated(15) << 9 << false;
     }
     void readerConvertsAndTellsTheLine()
@@ -297,6 +300,51 @@ private Q_SLOTS:
             QFAIL("a file without its end line was read to the end");
         } catch (const FileError& e) {
             QCOMPARE(e.number(), 62);
+        }
+    }
+
+    // Sets whose rows a restore would lose without a word are refused where they are read, with the
+    // line.
+    void readerRefusesRowsThatWouldBeLost_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("description");
+        const QByteArray ref("^t_ref\r\n1|2|8|3|30|15|10.0.0.1||||||\r\n");
+        QTest::newRow("section twice")
+            << "^t_film\r\n1|A|1|||||1|\r\n^t_film\r\n" + ref
+            << "Invalid procedure call or argument: bagian ^t_film ada dua kali (baris 3)";
+        QTest::newRow("empty section twice")
+            << ref + "^t_user\r\n^t_user\r\n"
+            << "Invalid procedure call or argument: bagian ^t_user ada dua kali (baris 4)";
+        QTest::newRow("second preferences row")
+            << ref + "1|2|8|3|30|15|10.0.0.2||||||\r\n"
+            << "Invalid procedure call or argument: t_ref berisi lebih dari satu baris (baris 3)";
+        QTest::newRow("no preferences row")
+            << QByteArray("^t_film\r\n^t_ref\r\n^t_seat\r\n")
+            << "Invalid use of Null: bagian ^t_ref tidak berisi baris (baris 2)";
+        QTest::newRow("two rows for one theater")
+            << "^t_studio\r\n2|d.bmp|10:00|||||||||||\r\n2|e.bmp|11:00|||||||||||\r\n" + ref
+            << "Invalid procedure call or argument: studio 2 sudah ada di baris 2 (baris 3)";
+    }
+    void readerRefusesRowsThatWouldBeLost()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, description);
+        QByteArray data = lines + "%%%\r\n";
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        LineReader in(&buffer);
+        struct Sink : RowSink {
+            void beginSection(const Section&, int) override {}
+            void row(const Section&, const std::vector<Value>&, const QByteArray&, int) override {}
+            void endSection() override {}
+        } sink;
+        try {
+            readSections(
+                in, true, false, [](int, int) { return QByteArray("BM"); }, sink, Progress());
+            QFAIL("a set that loses rows was read to its end");
+        } catch (const FileError& e) {
+            QCOMPARE(e.description(), description);
         }
     }
 
