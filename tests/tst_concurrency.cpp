@@ -354,6 +354,10 @@ private Q_SLOTS:
     {
         const QString dsn = QStringLiteral("StaleTest");
         TestEnvironment::instance().openFreshDatabase(dsn);
+        // The preferences row a configuration backup carries.
+        TestEnvironment::exec(
+            QStringLiteral("Insert into t_ref (sold_c,chosed_c,else_c,max_chose,buka,tutup,pc1) "
+                           "values (1,2,3,8,30,15,'10.0.0.1')"));
         QProcess station;
         station.start(program(QStringLiteral("kradmin-salesim")),
                       {QStringLiteral("--dsn"), dsn, QStringLiteral("--rate"), QStringLiteral("20"),
