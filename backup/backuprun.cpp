@@ -702,8 +702,13 @@ void writeStudios(bulk::Session& session, SetWriter& writer, const QString& path
             written[static_cast<size_t>(theater)] = true;
             const QByteArray bytes = q.value(1).toByteArray();
             try {
-                if (const columns::Verdict v = columns::checkBinary(*pictureColumn.description, bytes.size()))
+                if (columns::Verdict v = columns::checkBinary(*pictureColumn.description, bytes.size())) {
+                    if (v.problem == columns::Problem::Missing)
+                        v.message = QStringLiteral("Kolom %1: gambar studio %2 kosong")
+                                        .arg(pictureColumn.description->qualifiedName())
+                                        .arg(theater);
                     refuseValue(v);
+                }
             } catch (const Unheld&) {
                 // The safety set keeps an empty picture file for a theater without its picture: its
                 // restore refuses it naming the theater.

@@ -1185,8 +1185,10 @@ private Q_SLOTS:
                                               asked = unheld;
                                               return true;
                                           });
-        QCOMPARE(asked, QStringList{QStringLiteral(
-                            "Invalid use of Null: Kolom t_studio.gambar kosong (baris ke-1 t_studio)")});
+        QCOMPARE(
+            asked,
+            QStringList{QStringLiteral(
+                "Invalid use of Null: Kolom t_studio.gambar: gambar studio 3 kosong (baris ke-1 t_studio)")});
         QCOMPARE(dump(QStringLiteral("t_studio")).size(), 2);
         QCOMPARE(QFileInfo(picturePath(safety, 3)).size(), 0);
         const RestoreSet refused = inspectRestoreSet(safety, true, false);
