@@ -393,7 +393,7 @@ private Q_SLOTS:
             TestEnvironment::exec(
                 QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor,status) values "
                                "(2,?,?,?,?,?,?,'1')"),
-                {i + 2, i * 10, i * 5, i * 10 + 200, i * 5 + 200, QStringLiteral("K%1é").arg(i)});
+                {i + 2, i * 10 + 1, i * 5 + 1, i * 10 + 200, i * 5 + 200, QStringLiteral("K%1é").arg(i)});
             TestEnvironment::exec(
                 QStringLiteral("Insert into t_transaksi values (?,1,?,?,'19:00','ani','pc',1,'1',?,2)"),
                 {QStringLiteral("R%1").arg(i), QStringLiteral("C%1").arg(i), i,
