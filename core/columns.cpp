@@ -1,5 +1,6 @@
 #include "core/columns.h"
 
+#include "core/seatedges.h"
 #include "platform/apperror.h"
 
 #include <QHash>
@@ -89,8 +90,13 @@ std::vector<Description> build()
     }
     {
         Builder b{list, QStringLiteral("t_seat")};
-        for (const char* name : {"std", "idx", "x1", "y1", "x2", "y2"})
+        for (const char* name : {"std", "idx"})
             b.integer(name, true);
+        // The edges of a seat as the seat map shows it again (see seatedges.h).
+        for (const char* name : {"x1", "y1", "x2", "y2"}) {
+            b.integer(name, true, seatedges::StoredMinimum, seatedges::StoredMaximum);
+            list.back().zeroRefused = true;
+        }
         b.text("nomor", 255, false);
         b.text("status", 1, false);
         b.stamp("chg_dt", false);
@@ -247,6 +253,10 @@ Verdict checkInteger(const Description& column, qint64 value)
                           .arg(value)
                           .arg(column.minimum)
                           .arg(column.maximum));
+    if (value == 0 && column.zeroRefused)
+        return refuse(
+            Problem::OutOfRange, column,
+            QStringLiteral(": nilai 0 tidak dapat disimpan (kursi bertepi 0 tidak tampil di peta kursi)"));
     return {};
 }
 

@@ -29,6 +29,8 @@ struct Description {
     Kind kind = Kind::Text;
     qint64 minimum = 0; // integers
     qint64 maximum = 0;
+    // An integer of 0 is refused (a seat's edge: the seat map shows no seat with an edge of 0).
+    bool zeroRefused = false;
     double decimalLimit = 0; // decimals
     int scale = 0;           // decimals: digits the column keeps after the point
     int width = 0;           // texts, in characters

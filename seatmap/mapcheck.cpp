@@ -1,5 +1,7 @@
 #include "seatmap/mapcheck.h"
 
+#include "core/seatedges.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -84,6 +86,131 @@ StoredNumbers storedNumbersOf(const std::vector<SeatRow>& rows)
     return stored;
 }
 
+StoredLayout storedLayoutOf(const std::vector<SeatRow>& rows)
+{
+    StoredLayout layout;
+    layout.byIdx = storedNumbersOf(rows);
+    layout.slotOfIdx.resize(layout.byIdx.size());
+    for (size_t i = 0; i < layout.slotOfIdx.size(); ++i)
+        layout.slotOfIdx[i] = static_cast<int>(i);
+    return layout;
+}
+
+StoredLayout storedLayoutOf(const SlotModel& model)
+{
+    // The save numbers the seats 1, 2, 3 ... in slot order.
+    StoredLayout layout;
+    layout.byIdx.reserve(static_cast<size_t>(model.seatCount()) + 1);
+    layout.slotOfIdx.reserve(static_cast<size_t>(model.seatCount()) + 1);
+    layout.byIdx.push_back(QString());
+    layout.slotOfIdx.push_back(0);
+    for (int i = 1; i <= model.LastHotspotIndex; ++i) {
+        if (!model.hasSeat(i))
+            continue;
+        layout.byIdx.push_back(model.seat(i).nomor.trimmed());
+        layout.slotOfIdx.push_back(i);
+    }
+    return layout;
+}
+
+StoredNumbers storedNumbersNow(const std::vector<SeatRow>& rows, const StoredLayout& last)
+{
+    StoredNumbers byIdx = storedNumbersOf(rows);
+    // A null and an empty text are one: no number stored in that idx.
+    const auto same = [](const StoredNumbers& a, const StoredNumbers& b) {
+        const size_t n = std::max(a.size(), b.size());
+        for (size_t i = 1; i < n; ++i) {
+            const QString x = i < a.size() ? a[i] : QString();
+            const QString y = i < b.size() ? b[i] : QString();
+            if (x.isEmpty() != y.isEmpty() || x != y)
+                return false;
+        }
+        return true;
+    };
+    if (!same(byIdx, last.byIdx) || last.slotOfIdx.size() < byIdx.size())
+        return byIdx;
+    StoredNumbers bySlot;
+    for (size_t i = 1; i < byIdx.size(); ++i) {
+        const int slot = last.slotOfIdx[i];
+        if (slot < 1)
+            continue;
+        if (static_cast<size_t>(slot) >= bySlot.size())
+            bySlot.resize(static_cast<size_t>(slot) + 1);
+        bySlot[static_cast<size_t>(slot)] = byIdx[i];
+    }
+    return bySlot;
+}
+
+std::vector<Finding> storedSeatsNotShown(const std::vector<SeatRow>& rows)
+{
+    std::vector<Finding> found;
+    const auto edge = [](const std::optional<int>& e) -> std::optional<qint64> {
+        if (!e)
+            return std::nullopt;
+        return *e;
+    };
+    const auto shownEdge = [](const std::optional<int>& e) {
+        return e ? QString::number(*e) : QStringLiteral("kosong");
+    };
+    for (const SeatRow& row : rows) {
+        // idx 0 places the template, which is no seat.
+        if (row.idx == 0)
+            continue;
+        const bool slotOk = row.idx >= 1 && row.idx <= MaxSlot;
+        if (slotOk && seatedges::storedSeatShown(edge(row.x1), edge(row.y1), edge(row.x2), edge(row.y2)))
+            continue;
+        const QString number = row.nomor.trimmed();
+        found.push_back({FindingKind::NotShown,
+                         {},
+                         (number.isEmpty() ? QStringLiteral("Kursi Tanpa Nomor")
+                                           : QStringLiteral("Kursi ") + quoted(number)) +
+                             QStringLiteral(" (idx ") + QString::number(row.idx) + QStringLiteral(", ") +
+                             shownEdge(row.x1) + QLatin1Char(',') + shownEdge(row.y1) + QLatin1Char(',') +
+                             shownEdge(row.x2) + QLatin1Char(',') + shownEdge(row.y2) +
+                             QStringLiteral(") Tersimpan Tetapi Tidak Tampil; Simpan Akan Menghapusnya"),
+                         QString()});
+    }
+    return found;
+}
+
+namespace
+{
+QString ticketKey(const SoldTicket& t)
+{
+    return t.ticket + QLatin1Char('\n') + t.seat.trimmed() + QLatin1Char('\n') + showMoment(t);
+}
+} // namespace
+
+bool strandingCovered(const std::vector<StrandedTicket>& now, const std::vector<StrandedTicket>& accepted)
+{
+    QSet<QString> keys;
+    keys.reserve(static_cast<qsizetype>(accepted.size()));
+    for (const StrandedTicket& t : accepted)
+        keys.insert(ticketKey(t.sold));
+    return std::all_of(now.begin(), now.end(),
+                       [&keys](const StrandedTicket& t) { return keys.contains(ticketKey(t.sold)); });
+}
+
+int slotOfFinding(const SlotModel& model, const Finding& finding)
+{
+    if (finding.seats.isEmpty())
+        return 0;
+    const int slot = finding.seats.first();
+    if (slot >= 1 && model.hasSeat(slot) && model.seat(slot).nomor == finding.seatNumber)
+        return slot;
+    // The slot holds another seat now, or none: the seat is the one that carries its number, if one
+    // alone does.
+    int found = 0;
+    for (int i = 1; i <= model.LastHotspotIndex; ++i) {
+        if (!model.hasSeat(i) || model.seat(i).nomor != finding.seatNumber)
+            continue;
+        if (found != 0)
+            return 0;
+        found = i;
+    }
+    return found;
+}
+
 std::vector<Finding> duplicateNumbers(const SlotModel& model)
 {
     QHash<QString, QList<int>> slotsOf;
@@ -106,7 +233,8 @@ std::vector<Finding> duplicateNumbers(const SlotModel& model)
             continue;
         found.push_back({FindingKind::DuplicateNumber, seats,
                          QStringLiteral("Nomor Kursi ") + quoted(number) + QStringLiteral(" Dipakai ") +
-                             QString::number(seats.size()) + QStringLiteral(" Kursi")});
+                             QString::number(seats.size()) + QStringLiteral(" Kursi"),
+                         QString()});
     }
     return found;
 }
@@ -181,10 +309,10 @@ std::vector<Finding> overlappingSeats(const SlotModel& model)
         }
         if (under >= 0) {
             const int lower = seats[static_cast<size_t>(under)].slot;
-            found.push_back(
-                {FindingKind::Overlap,
-                 {e.slot, lower},
-                 seatName(model, e.slot) + QStringLiteral(" Menumpuk ") + seatName(model, lower)});
+            found.push_back({FindingKind::Overlap,
+                             {e.slot, lower},
+                             seatName(model, e.slot) + QStringLiteral(" Menumpuk ") + seatName(model, lower),
+                             QString()});
         }
     }
     return found;
@@ -202,7 +330,8 @@ std::vector<Finding> seatsOutsidePicture(const SlotModel& model, const QSizeF& p
         if (b.left < 0 || b.top < 0 || b.right > pictureTwips.width() || b.bottom > pictureTwips.height())
             found.push_back({FindingKind::OutsidePicture,
                              {i},
-                             seatName(model, i) + QStringLiteral(" Di Luar Gambar Denah")});
+                             seatName(model, i) + QStringLiteral(" Di Luar Gambar Denah"),
+                             QString()});
     }
     return found;
 }
@@ -215,7 +344,8 @@ std::vector<Finding> emptyNumbers(const SlotModel& model)
             found.push_back(
                 {FindingKind::EmptyNumber,
                  {i},
-                 QStringLiteral("Kursi Di Slot ") + QString::number(i) + QStringLiteral(" Tidak Bernomor")});
+                 QStringLiteral("Kursi Di Slot ") + QString::number(i) + QStringLiteral(" Tidak Bernomor"),
+                 QString()});
     }
     return found;
 }
@@ -318,6 +448,10 @@ std::vector<Finding> checkMap(const SlotModel& model, const QSizeF& pictureTwips
     append(seatsOutsidePicture(model, pictureTwips));
     append(emptyNumbers(model));
     append(strandedFindings(strandedTickets(model, stored, tickets)));
+    for (Finding& f : all) {
+        if (!f.seats.isEmpty() && model.hasSeat(f.seats.first()))
+            f.seatNumber = model.seat(f.seats.first()).nomor;
+    }
     return all;
 }
 
@@ -329,16 +463,44 @@ QString showMoment(const SoldTicket& ticket)
 
 QString strandQuestion(int theater, const std::vector<StrandedTicket>& stranded)
 {
-    constexpr int Named = 10;
+    constexpr int Lines = 10;
+    constexpr int NumbersPerLine = 5;
+    // The tickets by seat and show, in the order their first ticket came.
+    struct Line {
+        const SoldTicket* first = nullptr;
+        QStringList tickets;
+    };
+    std::vector<Line> lines;
+    QHash<QString, size_t> lineOf;
+    for (const StrandedTicket& t : stranded) {
+        const QString key = t.sold.seat.trimmed() + QLatin1Char('\n') + showMoment(t.sold);
+        auto it = lineOf.constFind(key);
+        if (it == lineOf.constEnd()) {
+            it = lineOf.insert(key, lines.size());
+            lines.push_back({&t.sold, {}});
+        }
+        lines[it.value()].tickets.append(t.sold.ticket);
+    }
     QString text = QStringLiteral("Peta Kursi Theater ") + QString::number(theater) +
                    QStringLiteral(" Menghapus Atau Mengganti Nomor Kursi Yang Tiketnya Sudah Terjual:");
-    const int shown = std::min(Named, static_cast<int>(stranded.size()));
-    for (int i = 0; i < shown; ++i) {
-        const SoldTicket& sold = stranded[static_cast<size_t>(i)].sold;
+    const size_t shown = std::min(static_cast<size_t>(Lines), lines.size());
+    qsizetype rest = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (i >= shown) {
+            rest += line.tickets.size();
+            continue;
+        }
+        const qsizetype count = line.tickets.size();
+        QString numbers = line.tickets.mid(0, NumbersPerLine).join(QStringLiteral(", "));
+        if (count > NumbersPerLine)
+            numbers += QStringLiteral(" Dan ") + QString::number(count - NumbersPerLine) +
+                       QStringLiteral(" Lainnya");
         text += QStringLiteral("\r\nTheater ") + QString::number(theater) + QStringLiteral(", Kursi ") +
-                sold.seat.trimmed() + QStringLiteral(", ") + showMoment(sold);
+                line.first->seat.trimmed() + QStringLiteral(", ") + showMoment(*line.first) +
+                QStringLiteral(": ") + QString::number(count) + QStringLiteral(" Tiket (") + numbers +
+                QLatin1Char(')');
     }
-    const int rest = static_cast<int>(stranded.size()) - shown;
     if (rest > 0)
         text += QStringLiteral("\r\n... Dan ") + QString::number(rest) + QStringLiteral(" Tiket Lainnya");
     return text + QStringLiteral("\r\nTetap Simpan Data ?");

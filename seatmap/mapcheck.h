@@ -18,7 +18,8 @@ enum class FindingKind {
     Overlap,         // a seat lies partly over another
     OutsidePicture,  // a seat reaches beyond the floor plan picture
     EmptyNumber,     // a seat without a number
-    StrandedTicket   // a seat with a ticket sold for a show to come was removed or renumbered
+    StrandedTicket,  // a seat with a ticket sold for a show to come was removed or renumbered
+    NotShown         // a stored seat the map does not show (an edge of 0 or none): a save deletes it
 };
 
 // One finding: its kind, the seats it concerns (slot numbers; the first is the one to show, none for a
@@ -27,7 +28,15 @@ struct Finding {
     FindingKind kind = FindingKind::DuplicateNumber;
     QList<int> seats;
     QString text;
+    // The number the first seat carried at the check: the seat is found by it again after the map
+    // changed (its slot may then hold another seat).
+    QString seatNumber;
 };
+
+// Where the seat a finding named is now: its slot when the slot still holds a seat of the number
+// it had at the check, else the one seat that carries that number; 0 when it is gone (or the number
+// is shared and its slot holds another).
+int slotOfFinding(const SlotModel& model, const Finding& finding);
 
 // A ticket sold for a show: its number, the seat number it names, and the show's day and time.
 struct SoldTicket {
@@ -50,6 +59,25 @@ struct StrandedTicket {
     bool renumbered = false;
     QString renumberedTo;
 };
+
+// The rows of t_seat as this console last read or wrote them: each idx's number (trimmed) and the
+// slot of the window that holds (or held) its seat. After a read idx and slot agree; after a save the
+// rows are numbered 1, 2, 3 ... in slot order while the window keeps its slots.
+struct StoredLayout {
+    StoredNumbers byIdx;
+    std::vector<int> slotOfIdx;
+};
+StoredLayout storedLayoutOf(const std::vector<SeatRow>& rows);
+StoredLayout storedLayoutOf(const SlotModel& model);
+// The stored numbers by slot of the rows stored now: where they are the rows last read or written
+// (the same numbers in the same order), in the slots the layout knows; otherwise another console has
+// written them since, and each lies in the slot of its idx, as a read would place it.
+StoredNumbers storedNumbersNow(const std::vector<SeatRow>& rows, const StoredLayout& last);
+// Stored rows the map makes no seat of (an edge of 0 or none, or an idx beyond the slots): one
+// finding each, in idx order. A save deletes them.
+std::vector<Finding> storedSeatsNotShown(const std::vector<SeatRow>& rows);
+// Whether every ticket stranded now is among those an answer accepted (same ticket, seat and show).
+bool strandingCovered(const std::vector<StrandedTicket>& now, const std::vector<StrandedTicket>& accepted);
 
 // The stored numbers of a model's seats, for StoredNumbers after a save.
 StoredNumbers storedNumbersOf(const SlotModel& model);
@@ -84,8 +112,8 @@ std::vector<Finding> checkMap(const SlotModel& model, const QSizeF& pictureTwips
 
 // A show as the administrator reads it: "dd-mm-yyyy HH:MM".
 QString showMoment(const SoldTicket& ticket);
-// The question the save asks before it strands tickets, naming at most ten of them (theater, seat,
-// show); the rest are counted.
+// The question the save asks before it strands tickets: one line per seat and show (theater, seat,
+// show, how many tickets and their numbers), at most ten lines; the tickets of the rest are counted.
 QString strandQuestion(int theater, const std::vector<StrandedTicket>& stranded);
 
 } // namespace kr

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -67,6 +68,8 @@ QString MapCheckWindow::kindName(FindingKind kind)
         return QStringLiteral("Tanpa Nomor");
     case FindingKind::StrandedTicket:
         return QStringLiteral("Tiket Terjual");
+    case FindingKind::NotShown:
+        return QStringLiteral("Tidak Tampil");
     }
     return QString();
 }
@@ -74,6 +77,8 @@ QString MapCheckWindow::kindName(FindingKind kind)
 void MapCheckWindow::showFindings(int theater, const std::vector<Finding>& findings)
 {
     m_findings = findings;
+    m_stale = false;
+    m_theater = theater;
     setWindowTitle(QStringLiteral("Periksa Peta Kursi - Theater ") + QString::number(theater));
     lb_hasil->setText(
         findings.empty()
@@ -90,6 +95,18 @@ void MapCheckWindow::showFindings(int theater, const std::vector<Finding>& findi
     // Every text whole on one line; the grid scrolls sideways when the window is narrower.
     flx_temuan->setTextElideMode(Qt::ElideNone);
     flx_temuan->resizeColumnsToContents();
+    // A new list is read from its beginning, wherever the last one was scrolled to.
+    flx_temuan->scrollToTop();
+    flx_temuan->horizontalScrollBar()->setValue(0);
+}
+
+void MapCheckWindow::markStale()
+{
+    if (m_stale)
+        return;
+    m_stale = true;
+    lb_hasil->setText(QStringLiteral("Peta Kursi Theater ") + QString::number(m_theater) +
+                      QStringLiteral(" Telah Berubah Sejak Diperiksa: Klik Periksa Ulang"));
 }
 
 void MapCheckWindow::rowPicked(int row)
@@ -97,9 +114,8 @@ void MapCheckWindow::rowPicked(int row)
     if (row < 0 || row >= static_cast<int>(m_findings.size()))
         return;
     // A removed seat has no place on the map to show.
-    const QList<int>& seats = m_findings[static_cast<size_t>(row)].seats;
-    if (!seats.isEmpty())
-        Q_EMIT seatPicked(seats.first());
+    if (!m_findings[static_cast<size_t>(row)].seats.isEmpty())
+        Q_EMIT findingPicked(row);
 }
 
 } // namespace kr

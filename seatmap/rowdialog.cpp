@@ -70,7 +70,7 @@ RowDialog::RowDialog(QWidget* parent) : QDialog(parent)
     fr_arah->setAccessibleName(QStringLiteral("Arah"));
     op_kanan = option(fr_arah, "op_kanan", QStringLiteral("Ke &Kanan"));
     op_kiri = option(fr_arah, "op_kiri", QStringLiteral("Ke K&iri"));
-    op_bawah = option(fr_arah, "op_bawah", QStringLiteral("Ke &Bawah"));
+    op_bawah = option(fr_arah, "op_bawah", QStringLiteral("Ke Ba&wah"));
     op_atas = option(fr_arah, "op_atas", QStringLiteral("Ke &Atas"));
     auto* directions = new QButtonGroup(this);
     auto* arah = new QHBoxLayout(fr_arah);

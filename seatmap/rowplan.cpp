@@ -1,6 +1,7 @@
 #include "seatmap/rowplan.h"
 
 #include "core/columns.h"
+#include "core/seatedges.h"
 
 #include <algorithm>
 
@@ -55,11 +56,13 @@ std::optional<QString> numberRefusal(const QString& typed, bool taken)
 
 std::optional<QString> placeRefusal(const Seat& placed, const QString& number)
 {
-    // A seat beyond these edges could not be written, or would be written as another place.
-    if (SlotModel::fitsStoredRange(placed))
+    // A seat beyond these edges could not be written, or would be written where the map no longer
+    // shows it.
+    if (SlotModel::placeKept(placed))
         return std::nullopt;
-    return QStringLiteral("Posisi Kursi '") + number + QStringLiteral("' Harus Di Antara 0 Dan ") +
-           QString::number(MaxStoredTwips) + QStringLiteral(" Twips");
+    return QStringLiteral("Posisi Kursi '") + number + QStringLiteral("' Harus Di Antara ") +
+           QString::number(seatedges::PlacedMinimum) + QStringLiteral(" Dan ") +
+           QString::number(seatedges::PlacedMaximum) + QStringLiteral(" Twips");
 }
 
 std::optional<SplitNumber> splitFirstNumber(const QString& first)

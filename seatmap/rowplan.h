@@ -17,8 +17,8 @@ namespace kr
 // has it, compared without the typed number's outer blanks), or a text t_seat.nomor cannot keep.
 // nullopt when it can. The blank check comes before, with each tool's own message.
 std::optional<QString> numberRefusal(const QString& typed, bool taken);
-// Why a seat cannot lie where it was placed: one of its edges, as a whole twip, lies outside 0 to
-// 32767, which the database keeps. nullopt when it can.
+// Why a seat cannot lie where it was placed: one of its edges, as a whole twip, lies outside 1 to
+// 32767, where the database keeps it and the map shows it again. nullopt when it can.
 std::optional<QString> placeRefusal(const Seat& placed, const QString& number);
 
 // ---- A row of seats in one step
@@ -87,7 +87,7 @@ std::optional<QString> stepRefusal(int step);
 // Plans a row. firstSeat is where the first seat goes (the rectangle Add makes from the band); every
 // seat has its size, and each next seat lies one seat size plus the gap further in the direction.
 // Every field and every number is checked first (each number as Add checks it: no comma, not held
-// by any seat in taken, fitting t_seat.nomor), then every seat's place (0 to 32767 twips), then that
+// by any seat in taken, fitting t_seat.nomor), then every seat's place (1 to 32767 twips), then that
 // freeSlots (empty slots left in the theater) can take the row. The first failure is the refusal.
 RowPlan planRow(const RowRequest& request, const QRectF& firstSeat, const QSet<QString>& taken,
                 int freeSlots);

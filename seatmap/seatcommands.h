@@ -10,6 +10,10 @@
 namespace kr
 {
 
+// How many changes the history keeps: older ones are let go, so that a history of whole copied maps
+// (up to 32767 seats each, before and after) stays within some tens of megabytes.
+constexpr int HistoryLimit = 50;
+
 // The changes to the seats that the seat map editor can take back, one class per kind of change.
 // Each works on the slot model alone: redo makes the change and undo puts back exactly what was
 // there, slot for slot (LastHotspotIndex included, since it decides where the next seat goes and the

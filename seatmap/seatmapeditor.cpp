@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUndoStack>
@@ -157,6 +158,7 @@ SeatMapEditor::SeatMapEditor(QWidget* parent)
     connect(&m_model, &SlotModel::dirtyChanged, this, &SeatMapEditor::dirtyChanged);
     // Undo, redo, the row and the copied map in the map menu.
     buildHistoryItems();
+    buildTheaterItems();
     layOut();
 }
 
@@ -246,6 +248,8 @@ void SeatMapEditor::layOut()
     Line1->setGeometry(0, 45, w, 2);
     Line2->setGeometry(0, 47, w, 1);
     pc_main->setGeometry(0, PictureAreaTop, qMax(0, w - px(180)), qMax(0, height() - PictureAreaTop));
+    // The box and the tools keep to the strip's right end at every width.
+    placeStrip(m_design->text() == TestCaption);
 }
 
 void SeatMapEditor::setLayoutFiles(const QStringList& files)
@@ -265,6 +269,8 @@ void SeatMapEditor::setLayoutFiles(const QStringList& files)
             button->show();
         }
     }
+    if (m_theater[0])
+        updateTheaterItems();
 }
 
 void SeatMapEditor::applyNomorFontSize()
@@ -303,6 +309,8 @@ void SeatMapEditor::im_studio_click(int index)
     // The theater shown already stays as it is, chosen seats and all.
     if (index + 1 == m_currentTheater)
         return;
+    // A press on a seat of the theater shown ends here: its slot names another seat after the switch.
+    endGesture();
     // Unsaved changes are offered a save before the theater's seats are replaced.
     if (m_model.isDirty()) {
         const bool save = askYesNo(QStringLiteral("Data Theater ") + QString::number(m_currentTheater) +
@@ -388,6 +396,7 @@ void SeatMapEditor::showSeats(int theater, const std::vector<SeatRow>& rows)
     // The history belonged to the seats read before.
     m_history->clear();
     m_storedNumbers = storedNumbersOf(rows);
+    m_storedLayout = storedLayoutOf(rows);
     pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
@@ -399,6 +408,7 @@ void SeatMapEditor::forgetSeats()
     m_seatsOf = 0;
     m_history->clear();
     m_storedNumbers.clear();
+    m_storedLayout = {};
     pc_main->setSeatPointer(m_testPointer, !designMode());
 }
 
@@ -528,6 +538,22 @@ void SeatMapEditor::placeNomor(int extraTwips)
     tx_nomor->move(px(right - tx_nomor->width() * TwipsPerPixel - 500 - extraTwips), tx_nomor->y());
 }
 
+void SeatMapEditor::placeStrip(bool design)
+{
+    if (!design) {
+        placeNomor(0);
+        return;
+    }
+    placeNomor(1845);
+    const double right = width() * TwipsPerPixel;
+    const double add = im_add->width() * TwipsPerPixel;
+    const double cut = im_cut->width() * TwipsPerPixel;
+    const double dup = im_dup->width() * TwipsPerPixel;
+    im_add->move(px(right - (add + cut + dup) - 150 - 300), im_add->y());
+    im_cut->move(px(right - (cut + dup) - 75 - 300), im_cut->y());
+    im_dup->move(px(right - dup - 300), im_dup->y());
+}
+
 void SeatMapEditor::lockNomor(bool locked)
 {
     tx_nomor->setReadOnly(locked);
@@ -543,24 +569,24 @@ void SeatMapEditor::switchMode(bool design)
     m_mode->deactivate();
     m_mode = design ? static_cast<SeatMapMode*>(m_designMode.get()) : m_testMode.get();
     updateHistoryItems();
+    updateTheaterItems();
+}
+
+void SeatMapEditor::endGesture()
+{
+    m_mode->deactivate();
 }
 
 void SeatMapEditor::m_design_click()
 {
+    endGesture();
     const std::array<PaletteButton*, 3> tools{im_add, im_cut, im_dup};
     if (m_design->text() == DesignCaption) {
         // Into design mode: the item offers the way back, and Show All waits for test mode.
         m_design->setText(TestCaption);
         m_show->setEnabled(false);
         // The box moves left to make room for the three tools at the strip's right end.
-        placeNomor(1845);
-        const double right = width() * TwipsPerPixel;
-        const double add = im_add->width() * TwipsPerPixel;
-        const double cut = im_cut->width() * TwipsPerPixel;
-        const double dup = im_dup->width() * TwipsPerPixel;
-        im_add->move(px(right - (add + cut + dup) - 150 - 300), im_add->y());
-        im_cut->move(px(right - (cut + dup) - 75 - 300), im_cut->y());
-        im_dup->move(px(right - dup - 300), im_dup->y());
+        placeStrip(true);
         for (PaletteButton* tool : tools)
             tool->setVisible(true);
         // The theater stays the same while it is designed; chosen seats are forgotten.
@@ -578,7 +604,7 @@ void SeatMapEditor::m_design_click()
         m_design->setText(DesignCaption);
         m_show->setEnabled(true);
         // The tools go and the box returns to the strip's right end.
-        placeNomor(0);
+        placeStrip(false);
         for (PaletteButton* tool : tools) {
             tool->setLook(PaletteButton::Look::Normal);
             tool->setVisible(false);
@@ -649,6 +675,18 @@ void SeatMapEditor::animateTool(PaletteButton* tool, Tool name)
     for (int i = 0; i < PressedPause; ++i)
         QApplication::processEvents();
     tool->setLook(PaletteButton::Look::Normal);
+}
+
+Seat SeatMapEditor::seatFromBand() const
+{
+    const QRectF r = m_model.seatRectFromBand();
+    Seat placed = m_model.templateSeat();
+    placed.Left = static_cast<float>(r.left());
+    placed.Top = static_cast<float>(r.top());
+    placed.Width = static_cast<float>(r.width());
+    placed.Height = static_cast<float>(r.height());
+    SlotModel::keepPlace(&placed);
+    return placed;
 }
 
 bool SeatMapEditor::placeAccepted(const Seat& placed, const QString& number)
@@ -725,13 +763,9 @@ void SeatMapEditor::im_add_click()
     // Only a band of design mode makes a seat, and only with a number that fits and is not taken.
     if (!designMode() || !numberAccepted(typed))
         return;
-    // The place from the band, refused before any slot is taken when it cannot be stored.
-    const QRectF r = m_model.seatRectFromBand();
-    Seat placed = m_model.templateSeat();
-    placed.Left = static_cast<float>(r.left());
-    placed.Top = static_cast<float>(r.top());
-    placed.Width = static_cast<float>(r.width());
-    placed.Height = static_cast<float>(r.height());
+    // The place from the band, moved the least onto the edges the map shows again (a band drawn
+    // from the picture's first pixel starts at 0); refused before any slot is taken when no place is.
+    Seat placed = seatFromBand();
     if (!placeAccepted(placed, typed))
         return;
     addSeat(placed, typed, QStringLiteral("Tambah Kursi"));
@@ -833,17 +867,31 @@ bool SeatMapEditor::saveSeatMap()
         m_history->clear();
         return true;
     }
-    // Tickets sold for seats the map no longer has are named first; No stores nothing.
-    if (!strandingAccepted())
-        return false;
-    BusyPointer busy;
-    try {
-        writeSeatRows(m_currentTheater, m_model, changeStamp());
-    } catch (const AppError& e) {
-        busy.done();
-        showError(e, this);
-        return false;
+    // Tickets sold for seats the map no longer has are named first, as the stored rows and the
+    // tickets stand inside the save's transaction; No stores nothing. A ticket sold while the question
+    // was open is not covered by its answer: the question is asked again, naming it.
+    std::vector<StrandedTicket> accepted;
+    for (;;) {
+        std::vector<StrandedTicket> stranded;
+        bool written = false;
+        try {
+            BusyPointer busy;
+            written = writeSeatRows(m_currentTheater, m_model, changeStamp(),
+                                    [this, &stranded, &accepted](const std::vector<SeatRow>& stored) {
+                                        stranded = strandedBy(stored);
+                                        return strandingCovered(stranded, accepted);
+                                    });
+        } catch (const AppError& e) {
+            showError(e, this);
+            return false;
+        }
+        if (written)
+            break;
+        if (!askYesNo(strandQuestion(m_currentTheater, stranded), MsgIcon::Question, MsgNo, this))
+            return false;
+        accepted = std::move(stranded);
     }
+    m_storedLayout = storedLayoutOf(m_model);
     m_storedNumbers = storedNumbersOf(m_model);
     m_model.setDirty(false);
     // The history ends with the save.
@@ -874,6 +922,20 @@ void SeatMapEditor::buildCheckItems()
         if (m_checkWindow && m_checkWindow->isVisible())
             runChecks();
     });
+    // Every change of the seats, and a save (the stored seats the list compared with), leaves the
+    // list behind the map.
+    const auto stale = [this]() {
+        if (m_checkWindow && m_checkWindow->isVisible())
+            m_checkWindow->markStale();
+    };
+    connect(&m_model, &SlotModel::seatAdded, this, stale);
+    connect(&m_model, &SlotModel::seatRemoved, this, stale);
+    connect(&m_model, &SlotModel::seatMoved, this, stale);
+    connect(&m_model, &SlotModel::seatsReset, this, stale);
+    connect(&m_model, &SlotModel::dirtyChanged, this, [stale](bool dirty) {
+        if (!dirty)
+            stale();
+    });
     // A seat outlined in test mode is outlined until the map is used again.
     connect(pc_main, &SeatPictureArea::mousePressed, this, [this]() { clearSeatOutline(); });
     connect(m_design, &QAction::triggered, this, &SeatMapEditor::clearSeatOutline);
@@ -890,11 +952,17 @@ std::vector<Finding> SeatMapEditor::checkFindings() const
 {
     const QPixmap& plan = pc_main->floorPlan();
     const QSizeF picture = plan.isNull() ? QSizeF() : plan.deviceIndependentSize() * TwipsPerPixel;
+    // The seats as stored now are what a save replaces, whoever wrote them.
+    const std::vector<SeatRow> stored = readSeatRows(m_currentTheater);
+    const StoredNumbers numbers = storedNumbersNow(stored, m_storedLayout);
     // Tickets matter only for numbers the map no longer has.
     std::vector<SoldTicket> tickets;
-    if (!goneNumbers(m_model, m_storedNumbers).isEmpty())
+    if (!goneNumbers(m_model, numbers).isEmpty())
         tickets = readSoldTickets(m_currentTheater, Clock::now().date());
-    return checkMap(m_model, picture, m_storedNumbers, tickets);
+    std::vector<Finding> found = checkMap(m_model, picture, numbers, tickets);
+    std::vector<Finding> hidden = storedSeatsNotShown(stored);
+    found.insert(found.end(), std::make_move_iterator(hidden.begin()), std::make_move_iterator(hidden.end()));
+    return found;
 }
 
 void SeatMapEditor::runChecks()
@@ -915,7 +983,12 @@ void SeatMapEditor::runChecks()
     }
     if (!m_checkWindow) {
         m_checkWindow = new MapCheckWindow(this);
-        connect(m_checkWindow, &MapCheckWindow::seatPicked, this, &SeatMapEditor::showSeat);
+        // An entry finds its seat as it is now: by the seat, not by a slot another may have taken.
+        connect(m_checkWindow, &MapCheckWindow::findingPicked, this, [this](int index) {
+            const std::vector<Finding>& listed = m_checkWindow->findings();
+            if (index >= 0 && index < static_cast<int>(listed.size()))
+                showSeat(slotOfFinding(m_model, listed[static_cast<size_t>(index)]));
+        });
         connect(m_checkWindow, &MapCheckWindow::recheckAsked, this, &SeatMapEditor::runChecks);
     }
     m_checkWindow->showFindings(m_currentTheater, findings);
@@ -924,6 +997,9 @@ void SeatMapEditor::runChecks()
     m_checkWindow->activateWindow();
     // The keyboard walks the list at once.
     m_checkWindow->flx_temuan->setFocus();
+    // A window shown again lays its list out anew, where it was scrolled before it was hidden.
+    m_checkWindow->flx_temuan->scrollToTop();
+    m_checkWindow->flx_temuan->horizontalScrollBar()->setValue(0);
 }
 
 void SeatMapEditor::showSeat(int slot)
@@ -958,22 +1034,13 @@ void SeatMapEditor::clearSeatOutline()
     pc_main->setDragOutline(QRectF());
 }
 
-bool SeatMapEditor::strandingAccepted()
+std::vector<StrandedTicket> SeatMapEditor::strandedBy(const std::vector<SeatRow>& stored) const
 {
-    if (goneNumbers(m_model, m_storedNumbers).isEmpty())
-        return true;
-    std::vector<StrandedTicket> stranded;
-    try {
-        stranded =
-            strandedTickets(m_model, m_storedNumbers, readSoldTickets(m_currentTheater, Clock::now().date()));
-    } catch (const AppError& e) {
-        // Whether tickets would be stranded is unknown: nothing is stored.
-        showError(e, this);
-        return false;
-    }
-    if (stranded.empty())
-        return true;
-    return askYesNo(strandQuestion(m_currentTheater, stranded), MsgIcon::Question, MsgNo, this);
+    const StoredNumbers numbers = storedNumbersNow(stored, m_storedLayout);
+    // Tickets matter only for numbers the map no longer has.
+    if (goneNumbers(m_model, numbers).isEmpty())
+        return {};
+    return strandedTickets(m_model, numbers, readSoldTickets(m_currentTheater, Clock::now().date()));
 }
 
 } // namespace kr
@@ -1000,10 +1067,11 @@ void SeatMapEditor::buildHistoryItems()
 {
     m_history = new QUndoStack(this);
     m_history->setObjectName(QStringLiteral("history"));
+    m_history->setUndoLimit(HistoryLimit);
     m_undo = menuItem(this, QStringLiteral("&Batalkan"), "m_undo");
     m_redo = menuItem(this, QStringLiteral("&Ulangi"), "m_redo");
     m_copyMap = menuItem(this, QStringLiteral("&Salin Peta dari Theater..."), "m_copyMap");
-    m_row = menuItem(this, QStringLiteral("&Baris Kursi..."), "m_row");
+    m_row = menuItem(this, QStringLiteral("Ba&ris Kursi..."), "m_row");
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
@@ -1029,6 +1097,30 @@ void SeatMapEditor::buildHistoryItems()
     updateHistoryItems();
 }
 
+void SeatMapEditor::buildTheaterItems()
+{
+    m_map->addSeparator();
+    for (int i = 0; i < 4; ++i) {
+        auto* item = new QAction(QStringLiteral("Theater &%1").arg(i + 1), this);
+        item->setObjectName(QStringLiteral("m_theater(%1)").arg(i));
+        item->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + i)));
+        item->setShortcutContext(Qt::WindowShortcut);
+        connect(item, &QAction::triggered, this, [this, i]() { im_studio_click(i); });
+        m_map->addAction(item);
+        // The keys work wherever the focus is in the editor's window, menu shown or not.
+        addAction(item);
+        m_theater[static_cast<size_t>(i)] = item;
+    }
+    updateTheaterItems();
+}
+
+void SeatMapEditor::updateTheaterItems()
+{
+    const bool design = designMode();
+    for (int i = 0; i < 4; ++i)
+        m_theater[static_cast<size_t>(i)]->setEnabled(!design && !m_layoutFiles.value(i).isEmpty());
+}
+
 void SeatMapEditor::updateHistoryItems()
 {
     // The seats change in design mode only: there the history is offered, and a map may be copied.
@@ -1052,6 +1144,8 @@ void SeatMapEditor::undoStep()
     // Not in the middle of a tool's click, whose checks have been made on the seats as they were.
     if (!designMode() || m_activeTool != Tool::None || !m_history->canUndo())
         return;
+    // A seat held by the mouse would be dropped on whatever the step puts in its slot.
+    endGesture();
     m_history->undo();
     afterHistoryStep();
 }
@@ -1060,6 +1154,7 @@ void SeatMapEditor::redoStep()
 {
     if (!designMode() || m_activeTool != Tool::None || !m_history->canRedo())
         return;
+    endGesture();
     m_history->redo();
     afterHistoryStep();
 }
@@ -1123,6 +1218,7 @@ void SeatMapEditor::m_copyMap_click()
 {
     if (!designMode() || m_seatsOf == 0 || m_seatsOf != m_currentTheater)
         return;
+    endGesture();
     const int source = askCopySource();
     if (source == 0)
         return;
@@ -1166,7 +1262,8 @@ void SeatMapEditor::m_row_click()
     }
     // The first seat goes where Add would put it; the window plans the row on OK (every number and
     // place checked before any seat is made) and tells a refusal itself, staying open to correct it.
-    const QRectF firstSeat = m_model.seatRectFromBand();
+    const Seat fromBand = seatFromBand();
+    const QRectF firstSeat(fromBand.Left, fromBand.Top, fromBand.Width, fromBand.Height);
     RowRequest asked;
     const std::optional<RowPlan> plan = RowDialog::askPlan(
         this, m_lastRow.value_or(RowDialog::defaultRequest()),

@@ -81,9 +81,12 @@ public:
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
     QAction* m_copyMap = nullptr;
-    // A row of seats in one step ("&Baris Kursi..."), from the band drawn in design mode.
+    // A row of seats in one step ("Ba&ris Kursi..."), from the band drawn in design mode.
     QAction* m_row = nullptr;
     const QUndoStack& history() const { return *m_history; }
+    // The theaters by keyboard ("Theater &1" to "Theater &4", Alt+1 to Alt+4), in the map menu: as
+    // their buttons, offered for the theaters with a floor plan and outside design mode.
+    std::array<QAction*, 4> m_theater{};
     void undoStep();
     void redoStep();
     void m_copyMap_click();
@@ -153,8 +156,9 @@ public:
     QAction* m_check = nullptr;
     void m_check_click();
     MapCheckWindow* checkWindow() const { return m_checkWindow; }
-    // Every finding of the shown map; the tickets sold for shows of today or later are read from
-    // t_transaksi when a stored number is gone. Throws AppError when the database fails.
+    // Every finding of the shown map, against the theater's rows as stored now (also those the map
+    // does not show); the tickets sold for shows of today or later are read from t_transaksi when a
+    // stored number is gone. Throws AppError when the database fails.
     std::vector<Finding> checkFindings() const;
     // The seat numbers as stored, by slot: read with the theater's seats, renewed by each save.
     const StoredNumbers& storedNumbers() const { return m_storedNumbers; }
@@ -195,6 +199,9 @@ private:
     QUndoStack* m_history = nullptr;
 
     void buildHistoryItems();
+    void buildTheaterItems();
+    // The theater items follow the floor plans and the mode.
+    void updateTheaterItems();
     // The undo and redo items follow the history and the mode.
     void updateHistoryItems();
     // A change is made and becomes the newest step of the history.
@@ -218,9 +225,11 @@ private:
     void buildCheckItems();
     void runChecks();
     void clearSeatOutline();
-    // Before a save: tickets sold for shows of today or later whose seat number the map no longer
-    // has are named in a question; false (nothing is to be stored) on No or when they cannot be read.
-    bool strandingAccepted();
+    // The stored rows as this console last read or wrote them, by the slots it keeps.
+    StoredLayout m_storedLayout;
+    // Tickets sold for shows of today or later whose seat number, stored in the rows given, the map
+    // no longer has. Throws AppError when they cannot be read.
+    std::vector<StrandedTicket> strandedBy(const std::vector<SeatRow>& stored) const;
 
     void buildToolStrip();
     void buildMenuItems();
@@ -228,6 +237,9 @@ private:
     void buildZoomItems();
     void layOut();
     void switchMode(bool design);
+    // The mouse gesture under way (a seat held, a band drawn, a seat pressed in test mode) ends
+    // without effect: before anything changes which seat a slot holds or which mode handles it.
+    void endGesture();
     void tx_nomor_change();
     void chooseSeat(int slot);
 
@@ -245,6 +257,8 @@ private:
     void showSeats(int theater, const std::vector<SeatRow>& rows);
     // A switch that failed: the seats shown so far are another theater's and go.
     void forgetSeats();
+    // The seat Add makes from the band: its place moved the least onto the edges the map shows again.
+    Seat seatFromBand() const;
     // Where a new or moved seat would lie beyond the edges the database keeps: false after a message.
     bool placeAccepted(const Seat& placed, const QString& number);
     // Stops the blink with the band on the screen.
@@ -266,6 +280,8 @@ private:
     void lockNomor(bool locked);
     void setTitle(const QString& mode);
     void placeNomor(int extraTwips);
+    // The number box (and in design mode the tools) at the strip's right end.
+    void placeStrip(bool design);
 };
 
 } // namespace kr

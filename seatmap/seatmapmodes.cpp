@@ -137,6 +137,9 @@ void DesignMode::dropSeat(const QPoint& pos)
     Seat moved = m.seat(m_pressedSeat);
     moved.Left = static_cast<float>(at.x()) - DragX;
     moved.Top = static_cast<float>(at.y()) - DragY;
+    // A drop beyond the edges the map shows again (the picture's edge, or a position that rounds to 0
+    // at a zoom) puts the seat at the nearest place within them.
+    SlotModel::keepPlace(&moved);
     if (!m_editor.placeAccepted(moved, moved.nomor))
         return;
     // The picture area follows the model's signal; the move is one step of the history.

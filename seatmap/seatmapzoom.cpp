@@ -22,13 +22,13 @@ void SeatMapEditor::buildZoomItems()
         return action;
     };
     // Ctrl with "+" or with "=", the key "+" shares on most keyboards, and the keypad's.
-    m_zoomin = item(QStringLiteral("Per&besar"), "m_zoomin",
+    m_zoomin = item(QStringLiteral("Perbes&ar"), "m_zoomin",
                     {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
                      QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
     m_zoomout = item(QStringLiteral("Per&kecil"), "m_zoomout",
                      {QKeySequence(Qt::CTRL | Qt::Key_Minus),
                       QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
-    m_zoom100 = item(QStringLiteral("&Ukuran Asli"), "m_zoom100",
+    m_zoom100 = item(QStringLiteral("Ukuran As&li"), "m_zoom100",
                      {QKeySequence(Qt::CTRL | Qt::Key_0),
                       QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_0)});
     m_zoomfit = item(QStringLiteral("Sesuaikan dengan &Jendela"), "m_zoomfit", {});

@@ -1,6 +1,7 @@
 #include "seatmap/seatstore.h"
 
 #include "core/columns.h"
+#include "core/seatedges.h"
 #include "platform/apperror.h"
 #include "platform/bulksession.h"
 #include "platform/db.h"
@@ -50,10 +51,10 @@ void checkSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
             continue;
         const Seat& s = model.seat(i);
         refuse(columns::checkInteger(c[1], k));
-        refuse(columns::checkInteger(c[2], wholeTwips(s.Left)));
-        refuse(columns::checkInteger(c[3], wholeTwips(s.Top)));
-        refuse(columns::checkInteger(c[4], wholeTwips(s.Left + s.Width)));
-        refuse(columns::checkInteger(c[5], wholeTwips(s.Top + s.Height)));
+        refuse(columns::checkInteger(c[2], seatedges::wholeTwips(s.Left)));
+        refuse(columns::checkInteger(c[3], seatedges::wholeTwips(s.Top)));
+        refuse(columns::checkInteger(c[4], seatedges::wholeTwips(static_cast<double>(s.Left) + s.Width)));
+        refuse(columns::checkInteger(c[5], seatedges::wholeTwips(static_cast<double>(s.Top) + s.Height)));
         refuse(columns::checkText(c[6], s.nomor));
         ++k;
     }
@@ -70,6 +71,13 @@ std::vector<SeatRow> readSeatRows(int theater)
 
 namespace
 {
+
+// A theater's rows, read in blocks of bound column arrays (a theater may hold 32767 seats). The
+// theater's number travels as text and is made a number again by the statement.
+const QString SeatRowsSql =
+    QStringLiteral("Select idx,x1,y1,x2,y2,nomor from t_seat where std = CAST(? AS INTEGER) order by idx");
+const std::vector<bulk::Type> SeatRowTypes{bulk::Type::Int, bulk::Type::Int, bulk::Type::Int,
+                                           bulk::Type::Int, bulk::Type::Int, bulk::Type::Text};
 
 // The rows of a reading statement of the seats, a block at a time.
 void takeSeatRows(bulk::Rows& reader, std::vector<SeatRow>* rows)
@@ -132,23 +140,25 @@ bool readNatively(const QString& sql, const std::vector<bulk::Type>& types, cons
 
 void readSeatRows(int theater, std::vector<SeatRow>* rows)
 {
-    // A theater may hold 32767 seats: they come in blocks of bound column arrays, not a value at a
-    // time. The theater's number travels as text and is made a number again by the statement.
-    using bulk::Type;
-    const QString sql = QStringLiteral(
-        "Select idx,x1,y1,x2,y2,nomor from t_seat where std = CAST(? AS INTEGER) order by idx");
-    const std::vector<Type> types{Type::Int, Type::Int, Type::Int, Type::Int, Type::Int, Type::Text};
     const QStringList binds{QString::number(theater)};
-    if (readNatively(sql, types, binds, rows))
+    if (readNatively(SeatRowsSql, SeatRowTypes, binds, rows))
         return;
-    bulk::Reader reader(sql, types, binds);
+    bulk::Reader reader(SeatRowsSql, SeatRowTypes, binds);
     takeSeatRows(reader, rows);
 }
 
-void writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
+bool writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp, const StoredRowsCheck& check)
 {
     checkSeatRows(theater, model, stamp);
     Transaction transaction;
+    if (check) {
+        // Through the connection that holds the transaction, so that the rows are those it replaces.
+        std::vector<SeatRow> stored;
+        bulk::Reader reader(SeatRowsSql, SeatRowTypes, {QString::number(theater)});
+        takeSeatRows(reader, &stored);
+        if (!check(stored))
+            return false;
+    }
     Db::statement(QStringLiteral("Delete from t_seat where std = ?"), {theater});
     // A theater may hold 32767 seats: the rows go in arrays of parameters, on the same connection
     // and inside the same transaction.
@@ -172,10 +182,11 @@ void writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
         const Seat& s = model.seat(i);
         insert.setInt(0, theater);
         insert.setInt(1, k);
-        insert.setInt(2, wholeTwips(s.Left));
-        insert.setInt(3, wholeTwips(s.Top));
-        insert.setInt(4, wholeTwips(s.Left + s.Width));
-        insert.setInt(5, wholeTwips(s.Top + s.Height));
+        // Checked above: every edge is a 16-bit value.
+        insert.setInt(2, static_cast<int>(seatedges::wholeTwips(s.Left)));
+        insert.setInt(3, static_cast<int>(seatedges::wholeTwips(s.Top)));
+        insert.setInt(4, static_cast<int>(seatedges::wholeTwips(static_cast<double>(s.Left) + s.Width)));
+        insert.setInt(5, static_cast<int>(seatedges::wholeTwips(static_cast<double>(s.Top) + s.Height)));
         insert.setText(6, reinterpret_cast<const char16_t*>(s.nomor.utf16()),
                        static_cast<int>(s.nomor.size()));
         insert.setText(7, status, 1);
@@ -185,6 +196,7 @@ void writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp)
     }
     insert.finish();
     transaction.commit();
+    return true;
 }
 
 } // namespace kr

@@ -1,5 +1,6 @@
 #include "seatmap/slotmodel.h"
 
+#include "core/seatedges.h"
 #include "platform/apperror.h"
 
 #include <algorithm>
@@ -71,9 +72,12 @@ namespace
 // The seat a row of t_seat makes: none when a coordinate is zero or missing.
 std::optional<Seat> seatOfRow(const SeatRow& row)
 {
-    const bool placed = row.x1.value_or(0) != 0 && row.y1.value_or(0) != 0 && row.x2.value_or(0) != 0 &&
-                        row.y2.value_or(0) != 0;
-    if (!placed)
+    const auto edge = [](const std::optional<int>& e) -> std::optional<qint64> {
+        if (!e)
+            return std::nullopt;
+        return *e;
+    };
+    if (!seatedges::storedSeatShown(edge(row.x1), edge(row.y1), edge(row.x2), edge(row.y2)))
         return std::nullopt;
     Seat made;
     made.Left = static_cast<float>(*row.x1);
@@ -294,21 +298,26 @@ float SlotModel::duplicateLeft(const Seat& source, float areaWidth)
     return source.right() + DuplicateGap;
 }
 
-bool SlotModel::fitsStoredRange(const Seat& seat)
+bool SlotModel::placeKept(const Seat& seat)
 {
-    const auto inRange = [](float twips) {
-        const int whole = wholeTwips(twips);
-        return whole >= 0 && whole <= MaxStoredTwips;
-    };
-    return inRange(seat.Left) && inRange(seat.Top) && inRange(seat.right()) && inRange(seat.bottom());
+    return seatedges::placeKept(seat.Left, seat.Top, static_cast<double>(seat.Left) + seat.Width,
+                                static_cast<double>(seat.Top) + seat.Height);
 }
 
-int wholeTwips(float twips)
+bool SlotModel::keepPlace(Seat* seat)
 {
-    // Far beyond any 16-bit value, a position still answers one that is out of range.
-    if (!(std::fabs(twips) < 1e9f))
-        return twips < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    return static_cast<int>(std::lround(twips));
+    const std::optional<double> left = seatedges::nearestKeptStart(seat->Left, seat->Width);
+    const std::optional<double> top = seatedges::nearestKeptStart(seat->Top, seat->Height);
+    if (!left || !top)
+        return false;
+    Seat moved = *seat;
+    moved.Left = static_cast<float>(*left);
+    moved.Top = static_cast<float>(*top);
+    // The place as a float may round otherwise than the double it was worked out in.
+    if (!placeKept(moved))
+        return false;
+    *seat = moved;
+    return true;
 }
 
 } // namespace kr

@@ -19,11 +19,8 @@ constexpr float BandSeatMargin = 10.0f;
 constexpr float MinBandExtent = 50.0f;
 // The gap between a seat and its duplicate.
 constexpr float DuplicateGap = 50.0f;
-// The database keeps a seat's edges as whole twips in 16-bit columns: from 0 to this value.
+// The farthest a seat's edge may be placed (see core/seatedges.h).
 constexpr int MaxStoredTwips = 32767;
-
-// A position as the database keeps it: the nearest whole twip.
-int wholeTwips(float twips);
 
 // One seat hotspot: its rectangle in twips and its seat number.
 struct Seat {
@@ -145,8 +142,11 @@ public:
     // Where a duplicate of source goes in an area of the given width: to the right with a 50-twip
     // gap, or to the left when there is less room on the right than the seat's own width.
     static float duplicateLeft(const Seat& source, float areaWidth);
-    // Whether a seat can be stored where it is: its four edges, as whole twips, lie from 0 to 32767.
-    static bool fitsStoredRange(const Seat& seat);
+    // Whether a seat placed where it is would be stored where the map shows it again: its four
+    // edges, as whole twips, lie from 1 to 32767 (core/seatedges.h).
+    static bool placeKept(const Seat& seat);
+    // The seat moved the least so that placeKept holds; false (seat unchanged) when no place does.
+    static bool keepPlace(Seat* seat);
 
 Q_SIGNALS:
     void seatAdded(int slot);

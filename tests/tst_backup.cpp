@@ -378,7 +378,7 @@ private Q_SLOTS:
             TestEnvironment::exec(
                 QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor,status) values "
                                "(2,?,?,?,?,?,?,'1')"),
-                {i + 2, i * 10, i * 5, i * 10 + 200, i * 5 + 200, QStringLiteral("K%1é").arg(i)});
+                {i + 2, i * 10 + 1, i * 5 + 1, i * 10 + 200, i * 5 + 200, QStringLiteral("K%1é").arg(i)});
             TestEnvironment::exec(
                 QStringLiteral("Insert into t_transaksi values (?,1,?,?,'19:00','ani','pc',1,'1',?,2)"),
                 {QStringLiteral("R%1").arg(i), QStringLiteral("C%1").arg(i), i,
@@ -790,6 +790,10 @@ private Q_SLOTS:
         QTest::newRow("seat beyond 16 bits")
             << QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2) values (1,9,?,1,2,2)") << "70000" << 6
             << "t_seat.x1";
+        // A seat edge of 0: the seat map would never show the seat again.
+        QTest::newRow("seat edge 0") << QStringLiteral(
+                                            "Insert into t_seat (std,idx,x1,y1,x2,y2) values (1,9,?,1,2,2)")
+                                     << "0" << 6 << "t_seat.x1";
         QTest::newRow("day before 1601")
             << QStringLiteral("Insert into t_film (std,judul,tiket,nofilm,dari_tgl) values (2,'Lama',1,8,?)")
             << "1500-06-01" << 6 << "t_film.dari_tgl";
@@ -1004,6 +1008,9 @@ private Q_SLOTS:
         QTest::newRow("value: seat beyond 16 bits")
             << QByteArray("1|1|300|300|540") << QByteArray("1|1|70000|300|540") << bm << true << false
             << "fails" << 6 << "t_seat.x1: nilai 70000" << QString() << QVariant();
+        QTest::newRow("value: seat edge 0")
+            << QByteArray("1|1|300|300|540") << QByteArray("1|1|0|300|540") << bm << true << false << "fails"
+            << 6 << "t_seat.x1: nilai 0" << QString() << QVariant();
         QTest::newRow("value: theater 5") << QByteArray("1|C:") << QByteArray("5|C:") << bm << true << false
                                           << "fails" << 6 << "t_studio.std" << QString() << QVariant();
         QTest::newRow("value: plain date before 1601")

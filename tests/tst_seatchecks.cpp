@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTableWidget>
 
 using namespace kr;
@@ -393,10 +394,84 @@ private Q_SLOTS:
                       "09:15"};
             stranded.push_back(t);
             if (i < 10)
-                expected += QStringLiteral("\r\nTheater 3, Kursi K%1, 20-12-2026 09:15").arg(i);
+                expected +=
+                    QStringLiteral("\r\nTheater 3, Kursi K%1, 20-12-2026 09:15: 1 Tiket (T%1)").arg(i);
         }
         expected += tail + QStringLiteral("\r\nTetap Simpan Data ?");
         QCOMPARE(strandQuestion(3, stranded), expected);
+    }
+
+    // One line per seat and show, however many tickets it has: their count and numbers (five named).
+    void questionGroupsSeatAndShow()
+    {
+        std::vector<StrandedTicket> stranded;
+        const auto add = [&stranded](const QString& ticket, const QString& seat, int day,
+                                     const QString& time) {
+            StrandedTicket t;
+            t.sold = {ticket, seat, QDate(2026, 12, day), time};
+            stranded.push_back(t);
+        };
+        for (int i = 1; i <= 7; ++i)
+            add(QStringLiteral("T%1").arg(i), QStringLiteral("A2"), 20, QStringLiteral("19:00"));
+        add(QStringLiteral("U1"), QStringLiteral("B1"), 20, QStringLiteral("19:00"));
+        add(QStringLiteral("T8"), QStringLiteral(" A2 "), 20, QStringLiteral("19:00"));
+        add(QStringLiteral("V1"), QStringLiteral("A2"), 21, QStringLiteral("19:00"));
+        QCOMPARE(
+            strandQuestion(1, stranded),
+            QStringLiteral("Peta Kursi Theater 1 Menghapus Atau Mengganti Nomor Kursi Yang Tiketnya Sudah "
+                           "Terjual:\r\nTheater 1, Kursi A2, 20-12-2026 19:00: 8 Tiket (T1, T2, T3, T4, T5 "
+                           "Dan 3 Lainnya)\r\nTheater 1, Kursi B1, 20-12-2026 19:00: 1 Tiket (U1)\r\nTheater "
+                           "1, Kursi A2, 21-12-2026 19:00: 1 Tiket (V1)\r\nTetap Simpan Data ?"));
+        // Beyond ten seat and show lines, the tickets of the rest are counted.
+        for (int day = 1; day <= 10; ++day)
+            for (int k = 0; k < 2; ++k)
+                add(QStringLiteral("W%1-%2").arg(day).arg(k), QStringLiteral("C1"), day,
+                    QStringLiteral("10:00"));
+        const QString question = strandQuestion(1, stranded);
+        QCOMPARE(question.count(QStringLiteral("\r\nTheater 1, Kursi ")), 10);
+        QVERIFY2(question.endsWith(QStringLiteral("\r\n... Dan 6 Tiket Lainnya\r\nTetap Simpan Data ?")),
+                 qPrintable(question));
+    }
+
+    // The stored numbers a save and a check compare with are the rows stored now.
+    void storedNumbersNow_data()
+    {
+        QTest::addColumn<QStringList>("last");
+        QTest::addColumn<QList<int>>("savedSlots");
+        QTest::addColumn<QStringList>("now");
+        QTest::addColumn<QStringList>("expected");
+        // Saved from slots 1, 3 and 7 as idx 1, 2 and 3: read back, they lie in those slots.
+        QTest::newRow("as saved") << QStringList{"A1", "A3", "A7"} << QList<int>{1, 3, 7}
+                                  << QStringList{"A1", "A3", "A7"}
+                                  << QStringList{"", "A1", "", "A3", "", "", "", "A7"};
+        // Another console stored other rows since: each lies in the slot of its idx.
+        QTest::newRow("written elsewhere")
+            << QStringList{"A1", "A3", "A7"} << QList<int>{1, 3, 7} << QStringList{"A1", "A3", "B9"}
+            << QStringList{"", "A1", "A3", "B9"};
+        QTest::newRow("a row added elsewhere")
+            << QStringList{"A1", "A3"} << QList<int>{1, 3} << QStringList{"A1", "A3", "B9"}
+            << QStringList{"", "A1", "A3", "B9"};
+    }
+    void storedNumbersNow()
+    {
+        QFETCH(QStringList, last);
+        QFETCH(QList<int>, savedSlots);
+        QFETCH(QStringList, now);
+        QFETCH(QStringList, expected);
+        StoredLayout layout;
+        layout.byIdx = {QString()};
+        layout.slotOfIdx = {0};
+        for (int i = 0; i < last.size(); ++i) {
+            layout.byIdx.push_back(last[i]);
+            layout.slotOfIdx.push_back(savedSlots[i]);
+        }
+        std::vector<SeatRow> rows;
+        for (int i = 0; i < now.size(); ++i)
+            rows.push_back(rowOf(i + 1, {100, 100, 400, 400, now[i]}));
+        QStringList got;
+        for (const QString& number : kr::storedNumbersNow(rows, layout))
+            got << number;
+        QCOMPARE(got, expected);
     }
 
     // ---- Tickets from t_transaksi
@@ -564,10 +639,12 @@ private Q_SLOTS:
         model().remove(4);
         renumber(2, QStringLiteral("B2"));
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("Peta Kursi Theater 1 Menghapus Atau Mengganti Nomor Kursi Yang Tiketnya "
-                                    "Sudah Terjual:\r\nTheater 1, Kursi A2, 13-12-2026 21:00\r\nTheater 1, "
-                                    "Kursi A3, 14-12-2026 13:00\r\nTetap Simpan Data ?"),
-                     Perhatian, MsgIcon::Question, yes ? MsgYes : MsgNo);
+        boxes.expect(
+            QStringLiteral(
+                "Peta Kursi Theater 1 Menghapus Atau Mengganti Nomor Kursi Yang Tiketnya "
+                "Sudah Terjual:\r\nTheater 1, Kursi A2, 13-12-2026 21:00: 1 Tiket (T2)\r\nTheater 1, "
+                "Kursi A3, 14-12-2026 13:00: 1 Tiket (T3)\r\nTetap Simpan Data ?"),
+            Perhatian, MsgIcon::Question, yes ? MsgYes : MsgNo);
         m->m_save->trigger();
         QVERIFY(boxes.allShown());
         QCOMPARE(boxes.shown().first().defaultButton, MsgNo);
@@ -615,8 +692,10 @@ private Q_SLOTS:
         boxes.expect(QStringLiteral("Data Theater 1 Telah Berubah, Simpan Data ?"), Perhatian,
                      MsgIcon::Question, MsgYes);
         boxes.expect(
-            QStringLiteral("Peta Kursi Theater 1 Menghapus Atau Mengganti Nomor Kursi Yang Tiketnya "
-                           "Sudah Terjual:\r\nTheater 1, Kursi A1, 15-12-2026 19:00\r\nTetap Simpan Data ?"),
+            QStringLiteral(
+                "Peta Kursi Theater 1 Menghapus Atau Mengganti Nomor Kursi Yang Tiketnya "
+                "Sudah Terjual:\r\nTheater 1, Kursi A1, 15-12-2026 19:00: 1 Tiket (T1)\r\nTetap Simpan "
+                "Data ?"),
             Perhatian, MsgIcon::Question, MsgNo);
         QTest::mouseClick(m->im_studio[1], Qt::LeftButton);
         QVERIFY(boxes.allShown());
@@ -625,6 +704,158 @@ private Q_SLOTS:
         QCOMPARE(m->currentTheater(), 1);
         QVERIFY(m->isDirty());
         QCOMPARE(model().seatCount(), 3);
+    }
+
+    // A ticket sold while the question is open is not covered by its answer: the save reads the
+    // tickets again inside its transaction and asks once more, naming it.
+    void saleWhileTheQuestionIsOpen_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes again stores the map") << true;
+        QTest::newRow("No the second time stores nothing") << false;
+    }
+    void saleWhileTheQuestionIsOpen()
+    {
+        QFETCH(bool, yes);
+        openEditor();
+        sellTicket(1, QStringLiteral("A3"), Now.addDays(1), QStringLiteral("13:00"));
+        const QStringList before = storedRows();
+        model().remove(3);
+        model().remove(4);
+        const QString head = QStringLiteral("Peta Kursi Theater 1 Menghapus Atau Mengganti Nomor Kursi Yang "
+                                            "Tiketnya Sudah Terjual:");
+        ScriptedMessageBox boxes;
+        boxes
+            .expect(head + QStringLiteral(
+                               "\r\nTheater 1, Kursi A3, 14-12-2026 13:00: 1 Tiket (T1)\r\nTetap Simpan "
+                               "Data ?"),
+                    Perhatian, MsgIcon::Question, MsgYes)
+            // A sales station sells A4 while the administrator reads the question.
+            .then([]() { sellTicket(1, QStringLiteral("A4"), Now, QStringLiteral("21:00")); });
+        boxes.expect(
+            head + QStringLiteral("\r\nTheater 1, Kursi A4, 13-12-2026 21:00: 1 Tiket (T2)\r\nTheater 1, "
+                                  "Kursi A3, 14-12-2026 13:00: 1 Tiket (T1)\r\nTetap Simpan Data ?"),
+            Perhatian, MsgIcon::Question, yes ? MsgYes : MsgNo);
+        m->m_save->trigger();
+        QVERIFY(boxes.allShown());
+        if (yes) {
+            QCOMPARE(storedRows().size(), 2);
+            QVERIFY(!m->isDirty());
+        } else {
+            QCOMPARE(storedRows(), before);
+            QVERIFY(m->isDirty());
+        }
+    }
+
+    // The check and the save compare with the seats stored now, also those another console stored
+    // since this one read them; stored seats the map does not show are listed.
+    void checkAndSaveCompareWithTheStoredSeats()
+    {
+        openEditor();
+        // Another console stores B9, a sales station sells it, and a seat at the left edge is stored.
+        addSeat(1, 5, 2000, 150, 2300, 450, QStringLiteral("B9"));
+        addSeat(1, 6, 0, 600, 300, 900, QStringLiteral("X0"));
+        sellTicket(1, QStringLiteral("B9"), Now.addDays(1), QStringLiteral("13:00"));
+        m->m_design->trigger();
+        MapCheckWindow* window = runCheck();
+        QVERIFY(window);
+        QStringList texts;
+        for (int r = 0; r < window->flx_temuan->rowCount(); ++r)
+            texts << window->flx_temuan->item(r, 0)->text() + QStringLiteral(": ") +
+                         window->flx_temuan->item(r, 1)->text();
+        QCOMPARE(texts, (QStringList{
+                            QStringLiteral("Tiket Terjual: Kursi 'B9' Dihapus, Padahal Ada 1 Tiket Terjual "
+                                           "(Pertunjukan 14-12-2026 13:00)"),
+                            QStringLiteral("Tidak Tampil: Kursi 'X0' (idx 6, 0,600,300,900) Tersimpan Tetapi "
+                                           "Tidak Tampil; Simpan Akan Menghapusnya")}));
+        const QStringList before = storedRows();
+        m->setDirty(true);
+        ScriptedMessageBox boxes;
+        boxes.expect(
+            QStringLiteral("Peta Kursi Theater 1 Menghapus Atau Mengganti Nomor Kursi Yang Tiketnya "
+                           "Sudah Terjual:\r\nTheater 1, Kursi B9, 14-12-2026 13:00: 1 Tiket (T1)\r\nTetap "
+                           "Simpan Data ?"),
+            Perhatian, MsgIcon::Question, MsgNo);
+        m->m_save->trigger();
+        QVERIFY(boxes.allShown());
+        QCOMPARE(storedRows(), before);
+    }
+
+    // The list follows the map: after a change it asks to be checked again, and an entry shows its own
+    // seat, not one that took its slot since.
+    void checkWindowFollowsTheMap()
+    {
+        openEditor();
+        // A2 lies over A1.
+        model().moveSeat(2, 200, 200);
+        m->m_design->trigger();
+        MapCheckWindow* window = runCheck();
+        QVERIFY(window);
+        QCOMPARE(window->flx_temuan->item(0, 1)->text(), QStringLiteral("Kursi 'A2' Menumpuk Kursi 'A1'"));
+        const QString heading = window->lb_hasil->text();
+        // A2 cut, then a new seat N1 added, which takes A2's slot.
+        clickRow(window, 0);
+        QCOMPARE(model().SelectedHotspot, 2);
+        {
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("Hapus Nomor Kursi 'A2' ?"), Perhatian, MsgIcon::Question, MsgYes);
+            QTest::mouseClick(m->im_cut, Qt::LeftButton);
+            QVERIFY(boxes.allShown());
+        }
+        QCOMPARE(window->lb_hasil->text(),
+                 QStringLiteral("Peta Kursi Theater 1 Telah Berubah Sejak Diperiksa: Klik Periksa Ulang"));
+        QVERIFY(window->isStale());
+        QWidget* area = m->pc_main->viewport();
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(300, 200));
+        QTest::mouseMove(area, QPoint(340, 240));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(340, 240));
+        QTest::keyClicks(m->tx_nomor, QStringLiteral("N1"));
+        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QCOMPARE(model().seat(2).nomor, QStringLiteral("N1"));
+        clickRow(window, 0);
+        QCOMPARE(model().SelectedHotspot, 0);
+        // Both undone: A2 is back in its slot and its entry finds it again.
+        m->undoStep();
+        m->undoStep();
+        QCOMPARE(model().seat(2).nomor, QStringLiteral("A2"));
+        clickRow(window, 0);
+        QCOMPARE(model().SelectedHotspot, 2);
+        // Checked again: the list is current.
+        QTest::mouseClick(window->cb_ulang, Qt::LeftButton);
+        QVERIFY(!window->isStale());
+        QCOMPARE(window->lb_hasil->text(), heading);
+    }
+
+    // A list checked again, or opened again, starts at its top.
+    void recheckedListStartsAtTheTop()
+    {
+        openEditor();
+        // 80 seats without a number: 80 entries, more than the window shows.
+        for (int i = 0; i < 80; ++i) {
+            Seat s;
+            s.Left = static_cast<float>(150 + 400 * (i % 20));
+            s.Top = static_cast<float>(1000 + 400 * (i / 20));
+            s.Width = 300;
+            s.Height = 300;
+            s.visible = true;
+            model().addSeat(s);
+        }
+        MapCheckWindow* window = runCheck();
+        QVERIFY(window);
+        QCOMPARE(window->flx_temuan->rowCount(), 80);
+        QScrollBar* bar = window->flx_temuan->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTest::mouseClick(window->cb_ulang, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), 0);
+        bar->setValue(bar->maximum());
+        window->close();
+        m->m_check->trigger();
+        QVERIFY(window->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
     }
 };
 

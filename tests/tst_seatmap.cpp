@@ -1182,35 +1182,65 @@ private Q_SLOTS:
         QVERIFY(!m->isDirty());
     }
 
+    // The number box and the tools keep to the strip's right end at every width of the main window.
+    void stripFollowsTheWidth()
+    {
+        openMain(4, 0, true);
+        enterDesign();
+        for (int width : {1200, 700, 640}) {
+            m_frame->resize(width, 680);
+            QTRY_COMPARE(m->width(), m_frame->width());
+            QCoreApplication::processEvents();
+            const QRect strip = m->pc_tool->rect();
+            for (QWidget* w : {static_cast<QWidget*>(m->tx_nomor), static_cast<QWidget*>(m->im_add),
+                               static_cast<QWidget*>(m->im_cut), static_cast<QWidget*>(m->im_dup)}) {
+                QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+                QVERIFY2(strip.contains(w->geometry()),
+                         qPrintable(QStringLiteral("%1 at %2 in a strip %3 wide")
+                                        .arg(w->objectName())
+                                        .arg(w->x())
+                                        .arg(strip.width())));
+            }
+            // 300 twips right of Duplicate, 75 between the tools.
+            QCOMPARE(m->width() - (m->im_dup->geometry().right() + 1), 20);
+            QCOMPARE(m->im_dup->x() - (m->im_cut->geometry().right() + 1), 5);
+            QVERIFY(m->tx_nomor->geometry().right() < m->im_add->x());
+            QVERIFY(m->tx_nomor->x() > m->im_studio[3]->geometry().right());
+        }
+        // Back in test mode the box returns to the right end, 500 twips from it.
+        m->m_design->trigger();
+        m_frame->resize(1000, 680);
+        QTRY_COMPARE(m->width(), 1000);
+        QCOMPARE(m->width() - (m->tx_nomor->geometry().right() + 1), 33);
+    }
+
     void draggingSeats_data()
     {
         QTest::addColumn<QPoint>("drop");
         QTest::addColumn<QPointF>("topLeft");
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<bool>("refused");
         const QSize normal(900, 640);
         // Pressed 5 pixels right of and 4 below seat 1's corner (150, 150 twips).
-        QTest::newRow("onto the floor") << QPoint(300, 200) << QPointF(4425, 2940) << normal << false;
-        QTest::newRow("where it was") << QPoint(15, 14) << QPointF(150, 150) << normal << false;
-        QTest::newRow("onto another seat") << QPoint(50, 20) << QPointF(150, 150) << normal << false;
-        QTest::newRow("off the area") << QPoint(-30, 20) << QPointF(150, 150) << normal << false;
-        // The database keeps seat edges from 0 to 32767 twips: a drop beyond stays where it was.
-        QTest::newRow("to the top-left corner") << QPoint(5, 4) << QPointF(0, 0) << normal << false;
-        QTest::newRow("past the top-left edge") << QPoint(2, 1) << QPointF(150, 150) << normal << true;
+        QTest::newRow("onto the floor") << QPoint(300, 200) << QPointF(4425, 2940) << normal;
+        QTest::newRow("where it was") << QPoint(15, 14) << QPointF(150, 150) << normal;
+        QTest::newRow("onto another seat") << QPoint(50, 20) << QPointF(150, 150) << normal;
+        QTest::newRow("off the area") << QPoint(-30, 20) << QPointF(150, 150) << normal;
+        // The map shows stored seats with edges from 1 to 32767 twips: a drop beyond lands at the
+        // nearest place within them.
+        QTest::newRow("to the top-left corner") << QPoint(5, 4) << QPointF(1, 1) << normal;
+        QTest::newRow("past the top-left edge") << QPoint(2, 1) << QPointF(1, 1) << normal;
         // Dropped at pixel 2169 the seat spans 32460 to 32760 twips; one pixel further, 32475 to 32775.
-        QTest::newRow("right edge at 32760")
-            << QPoint(2169, 200) << QPointF(32460, 2940) << QSize(2300, 640) << false;
+        QTest::newRow("right edge at 32760") << QPoint(2169, 200) << QPointF(32460, 2940) << QSize(2300, 640);
         QTest::newRow("right edge past 32767")
-            << QPoint(2170, 200) << QPointF(150, 150) << QSize(2300, 640) << true;
+            << QPoint(2170, 200) << QPointF(32467, 2940) << QSize(2300, 640);
         QTest::newRow("bottom edge past 32767")
-            << QPoint(300, 2169) << QPointF(150, 150) << QSize(900, 2300) << true;
+            << QPoint(300, 2169) << QPointF(4425, 32467) << QSize(900, 2300);
     }
     void draggingSeats()
     {
         QFETCH(QPoint, drop);
         QFETCH(QPointF, topLeft);
         QFETCH(QSize, window);
-        QFETCH(bool, refused);
         openMain();
         m->resize(window);
         enterDesign();
@@ -1224,9 +1254,6 @@ private Q_SLOTS:
         QTest::mouseMove(area(), (QPoint(15, 14) + drop) / 2);
         QTest::mouseMove(area(), drop);
         ScriptedMessageBox boxes;
-        if (refused)
-            boxes.expect(QStringLiteral("Posisi Kursi 'A1' Harus Di Antara 0 Dan 32767 Twips"), Perhatian,
-                         MsgIcon::Exclamation);
         QTest::mouseRelease(area(), Qt::LeftButton, {}, drop);
         QVERIFY(boxes.allShown());
         QCOMPARE(seatTwips(1).topLeft(), topLeft);
@@ -1235,6 +1262,14 @@ private Q_SLOTS:
         QVERIFY(m->isDirty());
         QCOMPARE(model().SelectedHotspot, 0);
         QCOMPARE(m->pc_main->rubberBand(), bandBefore);
+        // Saved and read again, the seat is where it was left.
+        m->m_save->trigger();
+        QVERIFY(!m->isDirty());
+        clickTheater(2);
+        clickTheater(1);
+        QVERIFY(model().hasSeat(1));
+        QCOMPARE(model().seat(1).nomor, QStringLiteral("A1"));
+        QCOMPARE(seatTwips(1).topLeft(), topLeft);
     }
 
     void seatsMayLeaveThePlan()
@@ -1250,39 +1285,45 @@ private Q_SLOTS:
         // Grabbed 285 twips right of its left edge and 150 below its top, dropped at (12000, 900).
         QCOMPARE(seatTwips(6).topLeft(), QPointF(11715, 750));
         QVERIFY(m->isDirty());
-        // Left of seat 1 it would lie left of 0, where the database keeps no seat: it stays.
+        // Left of seat 1 it would lie left of the picture, where the map shows no stored seat: it
+        // lands on the first twip inside.
         QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(800, 60));
         QTest::mouseMove(area(), QPoint(100, 60));
         QTest::mouseMove(area(), QPoint(5, 60));
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("Posisi Kursi 'C3' Harus Di Antara 0 Dan 32767 Twips"), Perhatian,
-                     MsgIcon::Exclamation);
         QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(5, 60));
         QVERIFY(boxes.allShown());
-        QCOMPARE(seatTwips(6).topLeft(), QPointF(11715, 750));
-        QCOMPARE(m->pc_main->seatRect(6).topLeft(), QPointF(11715, 750));
+        QCOMPARE(seatTwips(6).topLeft(), QPointF(1, 750));
+        QCOMPARE(m->pc_main->seatRect(6).topLeft(), QPointF(1, 750));
     }
 
-    void addBeyondTheStoredRange_data()
+    // A band at the picture's edges (its first pixel column or row, or the far end of the 16-bit
+    // range) makes a seat on the nearest place the map shows again, which a save and a new read
+    // keep.
+    void addFromABandAtTheEdges_data()
     {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QPoint>("from");
         QTest::addColumn<QPoint>("to");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QRectF>("seat");
+        QTest::newRow("first pixel column")
+            << QSize(900, 640) << QPoint(0, 100) << QPoint(40, 140) << QRectF(1, 1500, 610, 610);
+        QTest::newRow("first pixel row")
+            << QSize(900, 640) << QPoint(400, 0) << QPoint(440, 40) << QRectF(6000, 1, 610, 610);
         // A band to pixel 2183 makes a seat whose right edge is 32745 + 10 twips; to 2184, 32770.
         QTest::newRow("right edge at 32755")
-            << QSize(2300, 640) << QPoint(2100, 100) << QPoint(2183, 140) << false;
+            << QSize(2300, 640) << QPoint(2100, 100) << QPoint(2183, 140) << QRectF(31500, 1500, 1255, 610);
         QTest::newRow("right edge at 32770")
-            << QSize(2300, 640) << QPoint(2100, 100) << QPoint(2184, 140) << true;
+            << QSize(2300, 640) << QPoint(2100, 100) << QPoint(2184, 140) << QRectF(31497, 1500, 1270, 610);
         QTest::newRow("bottom edge at 32770")
-            << QSize(900, 2300) << QPoint(200, 2100) << QPoint(240, 2184) << true;
+            << QSize(900, 2300) << QPoint(200, 2100) << QPoint(240, 2184) << QRectF(3000, 31497, 610, 1270);
     }
-    void addBeyondTheStoredRange()
+    void addFromABandAtTheEdges()
     {
         QFETCH(QSize, window);
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
-        QFETCH(bool, refused);
+        QFETCH(QRectF, seat);
         openMain();
         m->resize(window);
         enterDesign();
@@ -1290,23 +1331,18 @@ private Q_SLOTS:
         QVERIFY(m->Timer1->isActive());
         QTest::keyClicks(m->tx_nomor, QStringLiteral("F9"));
         ScriptedMessageBox boxes;
-        if (refused)
-            boxes.expect(QStringLiteral("Posisi Kursi 'F9' Harus Di Antara 0 Dan 32767 Twips"), Perhatian,
-                         MsgIcon::Exclamation);
         QTest::mouseClick(m->im_add, Qt::LeftButton);
         QVERIFY(boxes.allShown());
-        if (!refused) {
-            QVERIFY(model().hasSeat(7));
-            QCOMPARE(seatTwips(7).right(), 32755.0);
-            return;
-        }
-        // Refused like a wrong number: nothing changed, the band still blinks, Add stays on.
-        QCOMPARE(model().seatCount(), 6);
-        QCOMPARE(model().LastHotspotIndex, 8);
+        QVERIFY(model().hasSeat(7));
+        QCOMPARE(seatTwips(7), seat);
+        m->m_save->trigger();
         QVERIFY(!m->isDirty());
-        QVERIFY(m->Timer1->isActive());
-        QVERIFY(m->im_add->isEnabled());
-        QVERIFY(!m->tx_nomor->isReadOnly());
+        m->m_design->trigger();
+        clickTheater(2);
+        clickTheater(1);
+        const int slot = model().slotWithNumber(QStringLiteral("F9"));
+        QVERIFY(slot > 0);
+        QCOMPARE(seatTwips(slot), seat);
     }
 
     void duplicateBeyondTheStoredRange_data()
@@ -1319,6 +1355,9 @@ private Q_SLOTS:
         QTest::newRow("left of 0") << QSize(900, 640) << QPoint(5, 35) << QPoint(480, 65);
         // A seat from 32200 to 32500 twips (pixels 2147 to 2167): its copy would end at 32850.
         QTest::newRow("past 32767") << QSize(2300, 640) << QPoint(2143, 35) << QPoint(2170, 65);
+        // A seat from 7000 to 13950 twips finds no room on its right in an 1100-pixel window: its copy
+        // would begin at 0, where the map would never show it again.
+        QTest::newRow("at 0") << QSize(1100, 640) << QPoint(465, 78) << QPoint(932, 102);
     }
     void duplicateBeyondTheStoredRange()
     {
@@ -1328,6 +1367,7 @@ private Q_SLOTS:
         openMain();
         addSeat(4, 1, 150, 600, 7150, 900, QStringLiteral("W1"));
         addSeat(4, 2, 32200, 600, 32500, 900, QStringLiteral("W2"));
+        addSeat(4, 3, 7000, 1200, 13950, 1500, QStringLiteral("W4"));
         m->resize(window);
         clickTheater(4);
         m->m_design->trigger();
@@ -1336,12 +1376,12 @@ private Q_SLOTS:
         QTest::keyClicks(m->tx_nomor, QStringLiteral("W3"));
         QVERIFY(m->im_dup->isEnabled());
         ScriptedMessageBox boxes;
-        boxes.expect(QStringLiteral("Posisi Kursi 'W3' Harus Di Antara 0 Dan 32767 Twips"), Perhatian,
+        boxes.expect(QStringLiteral("Posisi Kursi 'W3' Harus Di Antara 1 Dan 32767 Twips"), Perhatian,
                      MsgIcon::Exclamation);
         QTest::mouseClick(m->im_dup, Qt::LeftButton);
         QVERIFY(boxes.allShown());
-        QCOMPARE(model().seatCount(), 2);
-        QCOMPARE(model().LastHotspotIndex, 2);
+        QCOMPARE(model().seatCount(), 3);
+        QCOMPARE(model().LastHotspotIndex, 3);
         QVERIFY(!m->isDirty());
         QVERIFY(m->im_dup->isEnabled());
         QVERIFY(m->Timer1->isActive());

@@ -387,7 +387,9 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("seat");
         QTest::addColumn<bool>("fits");
         QTest::newRow("inside") << QRectF(100, 100, 300, 300) << true;
-        QTest::newRow("at the top-left corner") << QRectF(0, 0, 300, 300) << true;
+        // An edge of 0 is stored, but the map no longer shows the seat.
+        QTest::newRow("at the top-left corner") << QRectF(0, 0, 300, 300) << false;
+        QTest::newRow("one twip inside it") << QRectF(1, 1, 300, 300) << true;
         QTest::newRow("one twip left of it") << QRectF(-1, 100, 300, 300) << false;
         QTest::newRow("one pixel above it") << QRectF(100, -15, 300, 300) << false;
         QTest::newRow("right edge at 32767") << QRectF(32467, 100, 300, 300) << true;
@@ -396,7 +398,8 @@ private Q_SLOTS:
         QTest::newRow("bottom edge at 32768") << QRectF(100, 32468, 300, 300) << false;
         QTest::newRow("far beyond") << QRectF(70000, 100, 300, 300) << false;
         // Rounded to whole twips as the database keeps them.
-        QTest::newRow("rounds to 0") << QRectF(-0.4, 100, 300, 300) << true;
+        QTest::newRow("rounds to 0") << QRectF(-0.4, 100, 300, 300) << false;
+        QTest::newRow("rounds to 1") << QRectF(0.5, 100, 300, 300) << true;
         QTest::newRow("rounds to -1") << QRectF(-0.6, 100, 300, 300) << false;
         QTest::newRow("right edge rounds to 32767") << QRectF(32467.4, 100, 300, 300) << true;
         QTest::newRow("right edge rounds to 32768") << QRectF(32467.6, 100, 300, 300) << false;
@@ -410,7 +413,7 @@ private Q_SLOTS:
         s.Top = static_cast<float>(seat.top());
         s.Width = static_cast<float>(seat.width());
         s.Height = static_cast<float>(seat.height());
-        QCOMPARE(SlotModel::fitsStoredRange(s), fits);
+        QCOMPARE(SlotModel::placeKept(s), fits);
     }
 
     // Each edit a view follows is told once, in order, with the dirty flag after it; reading rows

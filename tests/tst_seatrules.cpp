@@ -3,8 +3,10 @@
 #include "testenv.h"
 
 #include "core/columns.h"
+#include "core/seatedges.h"
 #include "seatmap/rowdialog.h"
 #include "seatmap/rowplan.h"
+#include "seatmap/slotmodel.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -96,15 +98,19 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("place");
         QTest::addColumn<bool>("refused");
         QTest::newRow("inside") << QRectF(100, 100, 300, 300) << false;
-        QTest::newRow("touching 0 and 32767") << rect(0, 0, 32767, 32767) << false;
-        QTest::newRow("left -1") << rect(-1, 0, 300, 300) << true;
-        QTest::newRow("top -1") << rect(0, -1, 300, 300) << true;
-        QTest::newRow("right 32768") << rect(32468, 0, 32768, 300) << true;
-        QTest::newRow("bottom 32768") << rect(0, 32468, 300, 32768) << true;
+        QTest::newRow("touching 1 and 32767") << rect(1, 1, 32767, 32767) << false;
+        // A seat with an edge of 0 is stored but never shown again.
+        QTest::newRow("left 0") << rect(0, 1, 300, 300) << true;
+        QTest::newRow("top 0") << rect(1, 0, 300, 300) << true;
+        QTest::newRow("left -1") << rect(-1, 1, 300, 300) << true;
+        QTest::newRow("top -1") << rect(1, -1, 300, 300) << true;
+        QTest::newRow("right 32768") << rect(32468, 1, 32768, 300) << true;
+        QTest::newRow("bottom 32768") << rect(1, 32468, 300, 32768) << true;
         // Kept as the nearest whole twip.
-        QTest::newRow("right rounds to 32767") << rect(32467.4, 0, 32767.4, 300) << false;
-        QTest::newRow("right rounds to 32768") << rect(32467.6, 0, 32767.6, 300) << true;
-        QTest::newRow("left rounds to 0") << rect(-0.4, 0, 299.6, 300) << false;
+        QTest::newRow("right rounds to 32767") << rect(32467.4, 1, 32767.4, 300) << false;
+        QTest::newRow("right rounds to 32768") << rect(32467.6, 1, 32767.6, 300) << true;
+        QTest::newRow("left rounds to 0") << rect(0.4, 1, 299.6, 300) << true;
+        QTest::newRow("left rounds to 1") << rect(0.6, 1, 299.6, 300) << false;
     }
     void placeRefusal()
     {
@@ -118,7 +124,90 @@ private Q_SLOTS:
         const auto why = kr::placeRefusal(seat, QStringLiteral("B7"));
         QCOMPARE(why.has_value(), refused);
         if (refused)
-            QCOMPARE(*why, QStringLiteral("Posisi Kursi 'B7' Harus Di Antara 0 Dan 32767 Twips"));
+            QCOMPARE(*why, QStringLiteral("Posisi Kursi 'B7' Harus Di Antara 1 Dan 32767 Twips"));
+    }
+
+    // ---- Where a seat's edges keep it on the map: one rule for the load, the columns and the tools
+
+    // A stored row makes a seat exactly when the column description takes its edges.
+    void storedEdges_data()
+    {
+        QTest::addColumn<QVariantList>("edges");
+        QTest::addColumn<bool>("shown");
+        const QVariant none;
+        QTest::newRow("inside") << QVariantList{150, 150, 450, 450} << true;
+        QTest::newRow("left 0") << QVariantList{0, 150, 450, 450} << false;
+        QTest::newRow("top 0") << QVariantList{150, 0, 450, 450} << false;
+        QTest::newRow("right 0") << QVariantList{-450, 150, 0, 450} << false;
+        QTest::newRow("bottom 0") << QVariantList{150, -450, 450, 0} << false;
+        QTest::newRow("left missing") << QVariantList{none, 150, 450, 450} << false;
+        // Left of the picture (a seat the map shows, stored by an older console): kept.
+        QTest::newRow("negative") << QVariantList{-300, 150, -10, 450} << true;
+        QTest::newRow("16-bit limits") << QVariantList{-32768, 1, 32767, 32767} << true;
+    }
+    void storedEdges()
+    {
+        QFETCH(QVariantList, edges);
+        QFETCH(bool, shown);
+        std::optional<qint64> e[4];
+        SeatRow row;
+        row.idx = 1;
+        std::optional<int>* fields[4] = {&row.x1, &row.y1, &row.x2, &row.y2};
+        bool columnsTakeThem = true;
+        static const char* const names[] = {"x1", "y1", "x2", "y2"};
+        for (int i = 0; i < 4; ++i) {
+            if (!edges[i].isNull()) {
+                e[i] = edges[i].toLongLong();
+                *fields[i] = edges[i].toInt();
+            }
+            if (columns::check(QStringLiteral("t_seat"), QString::fromLatin1(names[i]), edges[i]))
+                columnsTakeThem = false;
+        }
+        QCOMPARE(seatedges::storedSeatShown(e[0], e[1], e[2], e[3]), shown);
+        QCOMPARE(columnsTakeThem, shown);
+        // The load makes the seat exactly then.
+        const SlotSnapshot made = SlotModel::snapshotOfRows({row});
+        QCOMPARE(made.bySlot.size() > 1 && made.bySlot[1].has_value(), shown);
+    }
+
+    void zeroEdgeRefusedByItsColumn()
+    {
+        QCOMPARE(
+            *columns::check(QStringLiteral("t_seat"), QStringLiteral("x1"), 0),
+            QStringLiteral("Kolom t_seat.x1: nilai 0 tidak dapat disimpan (kursi bertepi 0 tidak tampil di "
+                           "peta kursi)"));
+        QCOMPARE(columns::verdict(QStringLiteral("t_seat"), QStringLiteral("y2"), 0).errorNumber(), 6);
+        // Other columns of 16 bits still take 0.
+        QVERIFY(!columns::check(QStringLiteral("t_seat"), QStringLiteral("idx"), 0));
+        QVERIFY(!columns::check(QStringLiteral("t_ref"), QStringLiteral("sold_c"), 0));
+    }
+
+    // A gesture's place moved the least onto edges from 1 to 32767 (whole twips).
+    void nearestKeptStart_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("extent");
+        QTest::addColumn<double>("kept"); // NaN: no place
+        QTest::newRow("inside") << 150.0 << 300.0 << 150.0;
+        QTest::newRow("at 0") << 0.0 << 300.0 << 1.0;
+        QTest::newRow("rounds to 0 at 400%") << 0.25 << 300.0 << 1.0;
+        QTest::newRow("rounds to 1") << 0.5 << 300.0 << 0.5;
+        QTest::newRow("left of the picture") << -210.0 << 300.0 << 1.0;
+        QTest::newRow("far edge past 32767") << 32475.0 << 300.0 << 32467.0;
+        QTest::newRow("far edge at 32767") << 32467.0 << 300.0 << 32467.0;
+        QTest::newRow("wider than the range") << 1.0 << 32767.0 << qQNaN();
+    }
+    void nearestKeptStart()
+    {
+        QFETCH(double, start);
+        QFETCH(double, extent);
+        QFETCH(double, kept);
+        const std::optional<double> got = seatedges::nearestKeptStart(start, extent);
+        QCOMPARE(got.has_value(), !qIsNaN(kept));
+        if (got) {
+            QCOMPARE(*got, kept);
+            QVERIFY(seatedges::placeKept(*got, 1, *got + extent, 2));
+        }
     }
 
     // ---- Numbering
@@ -277,37 +366,37 @@ private Q_SLOTS:
         QTest::newRow("one seat") << request("Z9", 1, 0, RowDirection::Right, 1) << seat << QStringList() << 1
                                   << QStringList{"Z9"} << QList<QRectF>{seat};
         QTest::newRow("zero-padded numbers keep their width")
-            << request("A08", 3, 10, RowDirection::Right, 1) << rect(0, 0, 100, 50) << QStringList() << 10
+            << request("A08", 3, 10, RowDirection::Right, 1) << rect(1, 1, 101, 51) << QStringList() << 10
             << QStringList{"A08", "A09", "A10"}
-            << QList<QRectF>{rect(0, 0, 100, 50), rect(110, 0, 210, 50), rect(220, 0, 320, 50)};
+            << QList<QRectF>{rect(1, 1, 101, 51), rect(111, 1, 211, 51), rect(221, 1, 321, 51)};
         QTest::newRow("outer blanks of the first number go")
-            << request(" A1 ", 2, 0, RowDirection::Right, 1) << rect(0, 0, 100, 50) << QStringList() << 10
-            << QStringList{"A1", "A2"} << QList<QRectF>{rect(0, 0, 100, 50), rect(100, 0, 200, 50)};
+            << request(" A1 ", 2, 0, RowDirection::Right, 1) << rect(1, 1, 101, 51) << QStringList() << 10
+            << QStringList{"A1", "A2"} << QList<QRectF>{rect(1, 1, 101, 51), rect(101, 1, 201, 51)};
         // Only the numbers the row makes must be free: A2 is stepped over, a2 differs in case.
         QTest::newRow("taken numbers between and in other case")
-            << request("A1", 3, 0, RowDirection::Right, 2) << rect(0, 0, 100, 50)
+            << request("A1", 3, 0, RowDirection::Right, 2) << rect(1, 1, 101, 51)
             << QStringList{"A2", "A4", "a3", "A7 "} << 10 << QStringList{"A1", "A3", "A5"}
-            << QList<QRectF>{rect(0, 0, 100, 50), rect(100, 0, 200, 50), rect(200, 0, 300, 50)};
+            << QList<QRectF>{rect(1, 1, 101, 51), rect(101, 1, 201, 51), rect(201, 1, 301, 51)};
         QTest::newRow("right edge exactly 32767")
             << request("E1", 2, 0, RowDirection::Right, 1) << rect(31767, 100, 32267, 400) << QStringList()
             << 2 << QStringList{"E1", "E2"}
             << QList<QRectF>{rect(31767, 100, 32267, 400), rect(32267, 100, 32767, 400)};
-        QTest::newRow("left edge exactly 0")
-            << request("F1", 3, 0, RowDirection::Left, 1) << rect(600, 100, 900, 400) << QStringList() << 3
+        QTest::newRow("left edge exactly 1")
+            << request("F1", 3, 0, RowDirection::Left, 1) << rect(601, 100, 901, 400) << QStringList() << 3
             << QStringList{"F1", "F2", "F3"}
-            << QList<QRectF>{rect(600, 100, 900, 400), rect(300, 100, 600, 400), rect(0, 100, 300, 400)};
+            << QList<QRectF>{rect(601, 100, 901, 400), rect(301, 100, 601, 400), rect(1, 100, 301, 400)};
         QTest::newRow("bottom edge exactly 32767")
             << request("G1", 2, 67, RowDirection::Down, 1) << rect(100, 32000, 400, 32350) << QStringList()
             << 2 << QStringList{"G1", "G2"}
             << QList<QRectF>{rect(100, 32000, 400, 32350), rect(100, 32417, 400, 32767)};
-        QTest::newRow("top edge exactly 0")
-            << request("H1", 2, 100, RowDirection::Up, 1) << rect(100, 400, 400, 700) << QStringList() << 2
-            << QStringList{"H1", "H2"} << QList<QRectF>{rect(100, 400, 400, 700), rect(100, 0, 400, 300)};
+        QTest::newRow("top edge exactly 1")
+            << request("H1", 2, 100, RowDirection::Up, 1) << rect(100, 401, 400, 701) << QStringList() << 2
+            << QStringList{"H1", "H2"} << QList<QRectF>{rect(100, 401, 400, 701), rect(100, 1, 400, 301)};
         QTest::newRow("exactly the free slots")
-            << request("J1", 4, 0, RowDirection::Right, 1) << rect(0, 0, 100, 50) << QStringList() << 4
+            << request("J1", 4, 0, RowDirection::Right, 1) << rect(1, 1, 101, 51) << QStringList() << 4
             << QStringList{"J1", "J2", "J3", "J4"}
-            << QList<QRectF>{rect(0, 0, 100, 50), rect(100, 0, 200, 50), rect(200, 0, 300, 50),
-                             rect(300, 0, 400, 50)};
+            << QList<QRectF>{rect(1, 1, 101, 51), rect(101, 1, 201, 51), rect(201, 1, 301, 51),
+                             rect(301, 1, 401, 51)};
     }
     void plannedRows()
     {
@@ -368,24 +457,31 @@ private Q_SLOTS:
             << *columns::check(QStringLiteral("t_seat"), QStringLiteral("nomor"), Long254 + "10");
         QTest::newRow("right edge 32768")
             << request("E1", 2, 1, right, 1) << rect(31767, 100, 32267, 400) << QStringList() << 10
-            << "Posisi Kursi 'E2' Harus Di Antara 0 Dan 32767 Twips";
+            << "Posisi Kursi 'E2' Harus Di Antara 1 Dan 32767 Twips";
         QTest::newRow("left edge -1")
             << request("F1", 3, 1, RowDirection::Left, 1) << rect(600, 100, 900, 400) << QStringList() << 10
-            << "Posisi Kursi 'F3' Harus Di Antara 0 Dan 32767 Twips";
+            << "Posisi Kursi 'F3' Harus Di Antara 1 Dan 32767 Twips";
         QTest::newRow("bottom edge 32768")
             << request("G1", 2, 68, RowDirection::Down, 1) << rect(100, 32000, 400, 32350) << QStringList()
-            << 10 << "Posisi Kursi 'G2' Harus Di Antara 0 Dan 32767 Twips";
+            << 10 << "Posisi Kursi 'G2' Harus Di Antara 1 Dan 32767 Twips";
         QTest::newRow("top edge -1") << request("H1", 2, 101, RowDirection::Up, 1) << rect(100, 400, 400, 700)
                                      << QStringList() << 10
-                                     << "Posisi Kursi 'H2' Harus Di Antara 0 Dan 32767 Twips";
+                                     << "Posisi Kursi 'H2' Harus Di Antara 1 Dan 32767 Twips";
+        // An edge of 0 is stored, but the map never shows the seat again.
+        QTest::newRow("left edge 0") << request("L1", 3, 50, RowDirection::Left, 1)
+                                     << rect(700, 100, 1000, 400) << QStringList() << 10
+                                     << "Posisi Kursi 'L3' Harus Di Antara 1 Dan 32767 Twips";
+        QTest::newRow("top edge 0") << request("M1", 2, 0, RowDirection::Up, 1) << rect(100, 300, 400, 600)
+                                    << QStringList() << 10
+                                    << "Posisi Kursi 'M2' Harus Di Antara 1 Dan 32767 Twips";
         QTest::newRow("first seat already outside")
             << request("K1", 1, 0, right, 1) << rect(-10, 100, 290, 400) << QStringList() << 10
-            << "Posisi Kursi 'K1' Harus Di Antara 0 Dan 32767 Twips";
+            << "Posisi Kursi 'K1' Harus Di Antara 1 Dan 32767 Twips";
         QTest::newRow("one more than the free slots")
-            << request("J1", 5, 0, right, 1) << rect(0, 0, 100, 50) << QStringList() << 4
+            << request("J1", 5, 0, right, 1) << rect(1, 1, 100, 50) << QStringList() << 4
             << "Slot Kursi Tidak Cukup: Baris Ini Butuh 5 Slot, Yang Tersisa 4";
         QTest::newRow("no free slot")
-            << request("J1", 1, 0, right, 1) << rect(0, 0, 100, 50) << QStringList() << 0
+            << request("J1", 1, 0, right, 1) << rect(1, 1, 100, 50) << QStringList() << 0
             << "Slot Kursi Tidak Cukup: Baris Ini Butuh 1 Slot, Yang Tersisa 0";
         // Every number is checked before any place, and places before the slots.
         QTest::newRow("numbers before places")
@@ -393,7 +489,7 @@ private Q_SLOTS:
             << "Nomor Kursi 'E3' Sudah Ada";
         QTest::newRow("places before slots")
             << request("E1", 3, 0, right, 1) << rect(32000, 100, 32500, 400) << QStringList() << 1
-            << "Posisi Kursi 'E2' Harus Di Antara 0 Dan 32767 Twips";
+            << "Posisi Kursi 'E2' Harus Di Antara 1 Dan 32767 Twips";
     }
     void refusedRows()
     {
@@ -418,9 +514,10 @@ private Q_SLOTS:
 
     void fullRowOf32767Seats()
     {
-        // The largest row: every number differs and the last seat lands where the step puts it.
+        // The largest row: every number differs and the last seat lands where the step puts it (seats
+        // without width, since 32767 seats of one twip would not fit between 1 and 32767).
         const RowPlan plan =
-            planRow(request("S1", MaxRowSeats, 0, RowDirection::Right, 1), rect(0, 0, 1, 10), {}, MaxSlot);
+            planRow(request("S1", MaxRowSeats, 0, RowDirection::Right, 1), rect(1, 1, 1, 11), {}, MaxSlot);
         QVERIFY2(plan.accepted(), qPrintable(plan.refusal));
         QCOMPARE(static_cast<int>(plan.seats.size()), MaxRowSeats);
         QSet<QString> numbers;
@@ -428,7 +525,7 @@ private Q_SLOTS:
             numbers.insert(seat.nomor);
         QCOMPARE(numbers.size(), MaxRowSeats);
         QCOMPARE(plan.seats.back().nomor, QStringLiteral("S32767"));
-        QCOMPARE(edges(plan.seats.back()), rect(32766, 0, 32767, 10));
+        QCOMPARE(edges(plan.seats.back()), rect(1, 1, 1, 11));
     }
 
     void theModelGivesTakenNumbersAndFreeSlots()
@@ -592,7 +689,7 @@ private Q_SLOTS:
                                         << "B1";
         QTest::newRow("off the map") << "B1"
                                      << "4"
-                                     << "Posisi Kursi 'B4' Harus Di Antara 0 Dan 32767 Twips"
+                                     << "Posisi Kursi 'B4' Harus Di Antara 1 Dan 32767 Twips"
                                      << "tx_jumlah"
                                      << "3";
     }

@@ -12,12 +12,14 @@
 #include "platform/singleinstance.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/rowdialog.h"
+#include "seatmap/seatcommands.h"
 #include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -766,6 +768,179 @@ private Q_SLOTS:
     }
 
     // A read that fails shows the error as every unexpected failure is shown, and copies nothing.
+    // Anything that changes which seat a slot holds, or which mode handles the mouse, ends a press on
+    // a seat first: the release after it moves (or chooses) nothing.
+    void gestureEndsFirst_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("undo") << "undo";
+        QTest::newRow("redo") << "redo";
+        QTest::newRow("copied map") << "copy";
+        QTest::newRow("mode change") << "mode";
+        QTest::newRow("theater switch in test mode") << "switch";
+    }
+    void gestureEndsFirst()
+    {
+        QFETCH(QString, step);
+        openDesign();
+        ScriptedMessageBox boxes;
+        const auto copyTheater2 = [&boxes]() {
+            chooseTheater(QStringLiteral("Theater 2"));
+            boxes.expect(
+                QStringLiteral("Semua Kursi Theater 1 Akan Diganti Dengan Salinan Kursi Theater 2 Yang "
+                               "Tersimpan. Lanjutkan ?"),
+                Perhatian, MsgIcon::Question, MsgYes);
+        };
+        // Slot 1 holds A1 at pixels (10, 10) to (30, 30); after the copy, Z1 at (10, 100) to (30, 120).
+        const QPoint onA1(15, 14);
+        const QPoint onZ1(15, 104);
+        const QPoint floor(300, 200);
+        QPoint pressed = onA1;
+        if (step == QLatin1String("undo")) {
+            copyTheater2();
+            m->m_copyMap->trigger();
+            pressed = onZ1;
+        } else if (step == QLatin1String("redo")) {
+            copyTheater2();
+            m->m_copyMap->trigger();
+            m->m_undo->trigger();
+        } else if (step == QLatin1String("switch")) {
+            m->m_design->trigger();
+            QVERIFY(!m->designMode());
+        }
+        QTest::mousePress(area(), Qt::LeftButton, {}, pressed);
+        QTest::mouseMove(area(), (pressed + floor) / 2);
+        if (step == QLatin1String("undo")) {
+            m->m_undo->trigger();
+            QCOMPARE(model().seat(1).nomor, QStringLiteral("A1"));
+        } else if (step == QLatin1String("redo")) {
+            m->m_redo->trigger();
+            QCOMPARE(model().seat(1).nomor, QStringLiteral("Z1"));
+        } else if (step == QLatin1String("copy")) {
+            copyTheater2();
+            m->m_copyMap->trigger();
+            QCOMPARE(model().seat(1).nomor, QStringLiteral("Z1"));
+        } else if (step == QLatin1String("mode")) {
+            m->m_design->trigger();
+            m->m_design->trigger();
+            QVERIFY(m->designMode());
+        } else {
+            // Theater 2's Z1 lies in slot 1 too, under the release.
+            QTest::keyClick(m, Qt::Key_2, Qt::AltModifier);
+            QCOMPARE(m->currentTheater(), 2);
+        }
+        QVERIFY(boxes.allShown());
+        const QString before = describe(model());
+        const QPoint release = step == QLatin1String("switch") ? onZ1 : floor;
+        QTest::mouseMove(area(), release);
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, release);
+        QCOMPARE(describe(model()), before);
+        QVERIFY(m->pc_main->seatRect(1) == QRectF(model().seat(1).Left, model().seat(1).Top,
+                                                  model().seat(1).Width, model().seat(1).Height));
+        QCOMPARE(m->tx_nomor->text(), QString());
+        QCOMPARE(m->ChosenCount, 0);
+    }
+
+    // The history keeps the last 50 changes; older ones can no longer be undone.
+    void historyHasALimit()
+    {
+        openDesign();
+        QCOMPARE(m->history().undoLimit(), HistoryLimit);
+        QCOMPARE(HistoryLimit, 50);
+        // 60 drags of A1 between two places on the floor, each one step.
+        const QPoint places[2] = {QPoint(300, 200), QPoint(300, 260)};
+        QList<QPointF> after;
+        QPoint from(20, 20);
+        for (int i = 0; i < 60; ++i) {
+            const QPoint to = places[i % 2] + QPoint(i, 0);
+            QTest::mousePress(area(), Qt::LeftButton, {}, from);
+            QTest::mouseMove(area(), to);
+            QTest::mouseRelease(area(), Qt::LeftButton, {}, to);
+            after << QPointF(model().seat(1).Left, model().seat(1).Top);
+            from = to;
+        }
+        QCOMPARE(after.last(), QPointF(359 * 15 - 150, 260 * 15 - 150));
+        QCOMPARE(m->history().count(), 50);
+        int undone = 0;
+        while (m->m_undo->isEnabled() && undone < 100) {
+            m->m_undo->trigger();
+            ++undone;
+        }
+        QCOMPARE(undone, 50);
+        // The first ten moves stay.
+        QCOMPARE(QPointF(model().seat(1).Left, model().seat(1).Top), after[9]);
+    }
+
+    // One access key per item in the map menu and in the row window.
+    void accessKeysUnique()
+    {
+        openDesign();
+        const auto keyOf = [](const QString& caption) {
+            for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+                if (caption[i] != QLatin1Char('&'))
+                    continue;
+                if (caption[i + 1] == QLatin1Char('&')) {
+                    ++i;
+                    continue;
+                }
+                return caption[i + 1].toLower();
+            }
+            return QChar();
+        };
+        QHash<QChar, QString> seen;
+        for (QAction* item : m->m_map->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QChar key = keyOf(item->text());
+            QVERIFY2(!key.isNull(), qPrintable(item->text() + QStringLiteral(" has no access key")));
+            QVERIFY2(!seen.contains(key),
+                     qPrintable(item->text() + QStringLiteral(" shares its key with ") + seen.value(key)));
+            seen.insert(key, item->text());
+        }
+        RowDialog row(m);
+        seen.clear();
+        QStringList captions;
+        for (QAbstractButton* button : row.findChildren<QAbstractButton*>())
+            captions << button->text();
+        for (QLabel* label : row.findChildren<QLabel*>()) {
+            if (label->buddy())
+                captions << label->text();
+        }
+        for (const QString& caption : captions) {
+            const QChar key = keyOf(caption);
+            if (key.isNull())
+                continue;
+            QVERIFY2(!seen.contains(key),
+                     qPrintable(caption + QStringLiteral(" shares its key with ") + seen.value(key)));
+            seen.insert(key, caption);
+        }
+        QVERIFY(seen.size() >= 9);
+    }
+
+    // A keyboard alone shows a theater: the map menu's theater items and their keys, offered for the
+    // theaters with a floor plan and outside design mode.
+    void theatersByKeyboard()
+    {
+        openDesign();
+        QVERIFY(m->m_map->actions().contains(m->m_theater[0]));
+        QCOMPARE(m->m_theater[1]->text(), QStringLiteral("Theater &2"));
+        // Design mode keeps the theater, as its buttons do.
+        for (QAction* item : m->m_theater)
+            QVERIFY(!item->isEnabled());
+        QTest::keyClick(m, Qt::Key_2, Qt::AltModifier);
+        QCOMPARE(m->currentTheater(), 1);
+        m->m_design->trigger();
+        QVERIFY(m->m_theater[1]->isEnabled());
+        // Theater 3 has no floor plan.
+        QVERIFY(!m->m_theater[2]->isEnabled());
+        QTest::keyClick(m, Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(m->currentTheater(), 1);
+        QTest::keyClick(m, Qt::Key_4, Qt::AltModifier);
+        QCOMPARE(m->currentTheater(), 4);
+        QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 4]"));
+        QCOMPARE(m->m_theater[3]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_4));
+    }
+
     void copyReadFails()
     {
         openDesign();

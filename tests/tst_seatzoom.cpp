@@ -602,9 +602,9 @@ private Q_SLOTS:
         // The items sit in the map menu with their keys.
         for (QAction* item : {m->m_zoomin, m->m_zoomout, m->m_zoom100, m->m_zoomfit})
             QVERIFY(m->m_map->actions().contains(item));
-        QCOMPARE(m->m_zoomin->text(), QStringLiteral("Per&besar"));
+        QCOMPARE(m->m_zoomin->text(), QStringLiteral("Perbes&ar"));
         QCOMPARE(m->m_zoomout->text(), QStringLiteral("Per&kecil"));
-        QCOMPARE(m->m_zoom100->text(), QStringLiteral("&Ukuran Asli"));
+        QCOMPARE(m->m_zoom100->text(), QStringLiteral("Ukuran As&li"));
         QCOMPARE(m->m_zoomfit->text(), QStringLiteral("Sesuaikan dengan &Jendela"));
         QCOMPARE(m->m_zoom100->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
     }
