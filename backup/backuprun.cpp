@@ -303,6 +303,7 @@ public:
     // exclusive: the set's name must be free when it is put in place, else NameTaken.
     SetWriter(const QString& path, bool exclusive) : m_path(path), m_exclusive(exclusive)
     {
+        const ownfiles::FolderLock lock(QFileInfo(path).path());
         if (!m_main.createBeside(path))
             fileFailure(path, QString::fromLocal8Bit(std::strerror(errno)));
     }
@@ -336,6 +337,7 @@ public:
     // Creates the picture files of the theaters under free names; answers the picture list line.
     QByteArray reservePictures(const QList<int>& theaters)
     {
+        const ownfiles::FolderLock lock(QFileInfo(m_path).path());
         removeLeftovers();
         const QString base = baseName(m_path);
         const QDir folder = QFileInfo(m_path).dir();
@@ -395,11 +397,21 @@ public:
     {
         flush();
         for (Picture& p : m_pictures) {
-            if (!p.file->sync() || !p.file->close())
+            if (!p.file->sync())
                 writeFailure(p.file->path(), errno);
         }
-        if (!m_main.sync() || !m_main.close())
+        if (!m_main.sync())
             writeFailure(m_path, errno);
+        // The files stay open, and so locked, until the set is in place: a run of the same name
+        // removes no file of this one meanwhile. One already gone fails the run before the switch.
+        for (const Picture& p : m_pictures) {
+            if (p.file->stillAtPath())
+                continue;
+            // A set of a dated name is written again under the next name.
+            if (m_exclusive)
+                throw NameTaken();
+            fileFailure(p.file->path(), QStringLiteral("file gambar dihapus program lain saat backup"));
+        }
         const QStringList older = m_exclusive ? QStringList() : namedPictures(m_path);
         if (m_exclusive) {
             if (!ownfiles::publish(m_main.path(), m_path)) {
@@ -411,6 +423,9 @@ public:
             fileFailure(m_path, QString::fromLocal8Bit(std::strerror(errno)));
         }
         m_committed = true;
+        for (Picture& p : m_pictures)
+            p.file->close();
+        m_main.close();
         const QDir folder = QFileInfo(m_path).dir();
         ownfiles::syncFolder(folder.path());
         // The pictures of the set replaced, and plain picture names of this set that an older
@@ -425,11 +440,6 @@ public:
         for (const QString& name : stale) {
             if (!ours.contains(name) && isOwnPictureName(base, name))
                 ownfiles::remove(folder.filePath(name));
-        }
-        // Another run writing a set of this name at the same moment may have taken them away.
-        for (const Picture& p : m_pictures) {
-            if (!QFileInfo(p.file->path()).isFile())
-                fileFailure(p.file->path(), QStringLiteral("file gambar dihapus program lain saat backup"));
         }
     }
 
@@ -453,7 +463,10 @@ private:
                 leftover = folder.filePath(name) != m_main.path();
             }
             if (leftover)
-                ownfiles::removeUnused(folder.filePath(name));
+                ownfiles::removeUnused(folder.filePath(name), [&] {
+                    // A run of this name that finished meanwhile names it now.
+                    return !namedPictures(m_path).contains(name);
+                });
         }
     }
 

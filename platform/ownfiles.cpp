@@ -171,6 +171,25 @@ bool NewFile::close()
     return ok;
 }
 
+FolderLock::FolderLock(const QString& folder)
+{
+#ifndef Q_OS_WIN
+    m_fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd >= 0)
+        ::flock(m_fd, LOCK_EX);
+#else
+    Q_UNUSED(folder)
+#endif
+}
+
+FolderLock::~FolderLock()
+{
+#ifndef Q_OS_WIN
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+}
+
 bool replace(const QString& from, const QString& to)
 {
     if (!step())
@@ -216,11 +235,11 @@ bool remove(const QString& path)
 #endif
 }
 
-bool removeUnused(const QString& path)
+bool removeUnused(const QString& path, const std::function<bool()>& stillLeftover)
 {
 #ifdef Q_OS_WIN
     // A file open for writing cannot be removed here.
-    return remove(path);
+    return stillLeftover() && remove(path);
 #else
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -229,9 +248,21 @@ bool removeUnused(const QString& path)
     };
     const bool unused = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     // Removed while the lock is held: no writer can take it meanwhile.
-    const bool removed = unused && remove(path);
+    const bool removed = unused && stillLeftover() && remove(path);
     ::close(fd);
     return removed;
+#endif
+}
+
+bool NewFile::stillAtPath() const
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(m_path).isFile();
+#else
+    struct stat mine {
+    }, named{};
+    return ::fstat(m_fd, &mine) == 0 && ::lstat(native(m_path).constData(), &named) == 0 &&
+           mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
 #endif
 }
 

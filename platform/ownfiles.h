@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Files and folders the program creates for its owner alone, written so that a set of them can be
@@ -32,12 +33,28 @@ public:
     // Every byte on the disk.
     bool sync();
     bool close();
+    // Whether the name still leads to this file (no other program removed or replaced it).
+    bool stillAtPath() const;
     QString path() const { return m_path; }
     bool isOpen() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
     QString m_path;
+};
+
+// While it lives, no other FolderLock of the same folder is held (in any process): creating and
+// locking a NewFile is one step for every run that looks for leftovers under such a lock.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd = -1;
 };
 
 // Puts from in place of to, replacing a file of that name in one step.
@@ -48,7 +65,8 @@ bool publish(const QString& from, const QString& to);
 bool remove(const QString& path);
 // Removes a regular file that no NewFile of any process is writing (one a stopped run left);
 // false when it is in use, or not a regular file, and stays.
-bool removeUnused(const QString& path);
+// stillLeftover is asked again once the file is locked: a run that finished meanwhile may name it.
+bool removeUnused(const QString& path, const std::function<bool()>& stillLeftover);
 // Makes the folder's entries lasting after a switch (a no-op where the system has no such call).
 void syncFolder(const QString& folder);
 // Creates folder and any missing parent, each folder it creates its owner's alone.

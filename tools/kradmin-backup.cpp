@@ -252,7 +252,7 @@ int runCheck(const Options& o)
         restorable = false;
         err() << (group.line > 0 ? QStringLiteral("line %1: ").arg(group.line) : QString())
               << (group.dateError ? printable(text::BadDate) + QStringLiteral("\n") : QString())
-              << printable(group.problem) << "\n";
+              << printable(group.problem) << Qt::endl;
         out() << name << ": tidak dapat direstore" << Qt::endl;
     };
     out() << "File backup: " << path << "\n";
@@ -266,11 +266,8 @@ int runCheck(const Options& o)
           << "\n";
     groupLine(QStringLiteral("Konfigurasi"), summary.konfigurasi);
     groupLine(QStringLiteral("Transaksi"), summary.transaksi);
-    if (!restorable) {
-        out().flush();
-        err().flush();
+    if (!restorable)
         return 1;
-    }
     for (int theater = 1; theater <= 4; ++theater) {
         const QString& picture = set.pictures[static_cast<size_t>(theater)];
         if (!picture.isEmpty())
