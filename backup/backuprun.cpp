@@ -438,8 +438,14 @@ public:
         for (int theater = 1; theater <= schema::TheaterCount; ++theater)
             stale << pictureEntryOf(base, 1, theater);
         for (const QString& name : stale) {
-            if (!ours.contains(name) && isOwnPictureName(base, name))
+            if (ours.contains(name) || !isOwnPictureName(base, name))
+                continue;
+            // A plain name the replaced set did not name may be another run's, still being written.
+            if (older.contains(name))
                 ownfiles::remove(folder.filePath(name));
+            else
+                ownfiles::removeUnused(folder.filePath(name),
+                                       [this, &name] { return !namedPictures(m_path).contains(name); });
         }
     }
 
