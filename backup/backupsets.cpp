@@ -145,8 +145,41 @@ void removeSet(const QString& path)
     ownfiles::remove(path);
 }
 
+namespace
+{
+// Whether a set of that prefix in folder names the picture.
+bool namedByASet(const QString& folder, const QString& prefix, const QString& picture)
+{
+    for (const QString& set : datedSets(folder, prefix)) {
+        if (namedPictures(set).contains(picture))
+            return true;
+    }
+    return false;
+}
+
+// Files of that prefix a stopped run left: pictures no set names and main files never put in
+// place, unless a run is still writing them.
+void removeStrays(const QString& folder, const QString& prefix)
+{
+    static const QRegularExpression picture(QStringLiteral("\\.gb[1-4]$"));
+    static const QRegularExpression beside(QStringLiteral("\\.dat\\.\\d{6}$"));
+    const ownfiles::FolderLock lock(folder);
+    QStringList named;
+    for (const QString& set : datedSets(folder, prefix))
+        named << namedPictures(set);
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden)) {
+        if (picture.match(name).hasMatch() && !named.contains(name))
+            ownfiles::removeUnused(dir.filePath(name), [&] { return !namedByASet(folder, prefix, name); });
+        else if (beside.match(name).hasMatch())
+            ownfiles::removeUnused(dir.filePath(name), [] { return true; });
+    }
+}
+} // namespace
+
 QStringList keepNewestSets(const QString& folder, const QString& prefix, int keep, const QStringList& spared)
 {
+    removeStrays(folder, prefix);
     const QStringList sets = datedSets(folder, prefix);
     QStringList kept;
     for (const QString& path : spared) {

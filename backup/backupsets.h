@@ -25,7 +25,8 @@ QStringList datedSets(const QString& folder, const QString& prefix);
 // main file.
 void removeSet(const QString& path);
 
-// Keeps `keep` sets of that prefix and removes the others with their picture files. The sets of
+// Keeps `keep` sets of that prefix and removes the others with their picture files, and the files
+// of that prefix a stopped run left (pictures no set names, main files never put in place). The sets of
 // `spared` (the one this run wrote, the one a restore read) are never removed and count first; the
 // newest of the others make up the rest. Answers the removed sets' paths.
 QStringList keepNewestSets(const QString& folder, const QString& prefix, int keep,

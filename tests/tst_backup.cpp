@@ -1157,8 +1157,9 @@ private Q_SLOTS:
     }
 
     // One rotation rule for the scheduled sets and the safety sets: the set this run wrote is kept
-    // whatever the names of the others (a clock that once ran ahead, names of an older form), and
-    // sets named after the present count by when they were written, not as the newest.
+    // whatever the names of the others (a clock that once ran ahead, names of an older form), sets
+    // named after the present count by when they were written, not as the newest, and what a
+    // stopped run left goes.
     void rotationKeepsWhatThisRunWrote_data()
     {
         QTest::addColumn<QString>("kind"); // scheduled, safety
@@ -1210,6 +1211,11 @@ private Q_SLOTS:
             writeBackup(path, true, true);
             QVERIFY(QFile::exists(path));
         }
+        // What a run killed part-way leaves: a picture no set names, a main file never put in place.
+        const QString stray = scheduled ? QStringLiteral("kradmin-20260301-075900")
+                                        : QStringLiteral("sebelum-restore-20260301-075900-000");
+        writeFile(QDir(folder).filePath(stray + QStringLiteral(".gb2")), "BM");
+        writeFile(QDir(folder).filePath(stray + QStringLiteral(".dat.123456")), "Backup Tgl.");
         Clock::advance(60);
         const QString written = scheduled
                                     ? writeScheduledBackup(folder, keep, true, true)
