@@ -2,6 +2,7 @@
 
 #include "core/columns.h"
 #include "core/schema.h"
+#include "platform/ownfiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -515,6 +516,23 @@ QString picturePath(const QString& backupPath, int theater)
     return backupPath.left(backupPath.size() - 4) + QStringLiteral(".gb") + QString::number(theater);
 }
 
+QString setNameProblem(const QString& backupPath)
+{
+    const QString name = baseName(backupPath);
+    for (const char32_t c : name.toUcs4()) {
+        const bool control = c < 0x20 || c == 0x7f;
+        const bool breaks = c == U'&' || c == U'\\' || c == U':' || control;
+        if (!breaks && (c < 0x80 || (c <= 0xffff && windows1252Byte(static_cast<char16_t>(c)) >= 0)))
+            continue;
+        const QString shown = control ? QString() : QStringLiteral("\"%1\" ").arg(QString::fromUcs4(&c, 1));
+        const QString code =
+            QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+        return QStringLiteral("Nama File Backup Tidak Boleh Berisi Karakter %1(U+%2): %3")
+            .arg(shown, code, name);
+    }
+    return QString();
+}
+
 QList<PictureListEntry> parsePictureList(QByteArrayView line)
 {
     QList<PictureListEntry> entries;
@@ -578,7 +596,7 @@ QString resolveBackupPath(const QString& trimmedPath)
     if (!isBareName(trimmedPath))
         return trimmedPath;
     const QString folder = applicationDataFolder();
-    QDir().mkpath(folder);
+    ownfiles::makeFolder(folder);
     return QDir(folder).filePath(trimmedPath);
 }
 

@@ -117,6 +117,11 @@ bool isDemonstrationFile(const QString& path);
 // Picture list entry and picture file path of a theater.
 QString pictureEntry(const QString& backupPath, int theater);
 QString picturePath(const QString& backupPath, int theater);
+// Why the picture list cannot name the pictures of a set of that path: the first character of its
+// file name that the list cannot carry ("&" ends an entry, "\\" and ":" make it a path, a line end
+// or a control character breaks the line, and the code page has no byte for some), told by itself
+// and its code; empty when the name is fine.
+QString setNameProblem(const QString& backupPath);
 
 struct PictureListEntry {
     QString name;     // as written in the list

@@ -1,6 +1,7 @@
 #include "backup/backupreader.h"
 
 #include "core/schema.h"
+#include "platform/ownfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -334,6 +335,11 @@ QString emptyPicture(const QString& entry, int theater)
     return QStringLiteral("File Backup : ") + entry +
            QStringLiteral("\r\nFile Gambar Studio %1 Kosong !").arg(theater);
 }
+QString pictureNotRegular(const QString& entry, int theater)
+{
+    return QStringLiteral("File Backup : ") + entry +
+           QStringLiteral("\r\nFile Gambar Studio %1 Bukan File Biasa (Link atau Lainnya) !").arg(theater);
+}
 QString pictureTooLarge(const QString& entry, int theater)
 {
     return QStringLiteral("File Backup : ") + entry +
@@ -399,15 +405,24 @@ RestoreSet inspectRestoreSet(const QString& path, bool konfigurasi, bool transak
                 return set;
             }
             const QString picture = folder.filePath(entry.name);
-            const QFileInfo pictureInfo(picture);
-            if (!pictureInfo.isFile()) {
+            // A picture is a file of its own: a link is not followed (it could name any file the
+            // user may read).
+            QFile pictureFile;
+            const ownfiles::Opened opened = ownfiles::openRegular(picture, pictureFile);
+            if (opened == ownfiles::Opened::NotRegular) {
+                set.refusal = RestoreSet::PictureNotRegular;
+                set.message = text::pictureNotRegular(entry.name, entry.theater);
+                set.line = 3;
+                return set;
+            }
+            if (opened != ownfiles::Opened::Ok) {
                 set.refusal = RestoreSet::MissingPicture;
                 set.message = text::noFile(entry.name);
                 set.line = 3;
                 return set;
             }
             // A picture the theater row cannot hold: none at all, or more than the limit.
-            if (const columns::Verdict v = columns::checkBinary(pictureColumn(), pictureInfo.size())) {
+            if (const columns::Verdict v = columns::checkBinary(pictureColumn(), pictureFile.size())) {
                 const bool empty = v.problem == columns::Problem::Missing;
                 set.refusal = empty ? RestoreSet::EmptyPicture : RestoreSet::PictureTooLarge;
                 set.message = empty ? text::emptyPicture(entry.name, entry.theater)
@@ -440,18 +455,33 @@ PictureSource pictureFiles(const std::array<QString, 5>& pictures)
                 line);
         return path;
     };
-    source.size = [pathOf](int theater, int line) -> qint64 {
-        const QFileInfo info(pathOf(theater, line));
-        if (!info.isFile())
-            throw FileError(AppError::FileNotFound, QStringLiteral("File not found: ") + info.filePath(),
-                            line);
-        return info.size();
-    };
-    source.bytes = [pathOf](int theater, int line) {
+    // The same opened file is checked and read: a regular file, not a link, within the limit.
+    const auto open = [pathOf](int theater, int line, QFile& file) {
         const QString path = pathOf(theater, line);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw FileError(AppError::FileNotFound, QStringLiteral("File not found: ") + path, line);
+        switch (ownfiles::openRegular(path, file)) {
+        case ownfiles::Opened::Ok:
+            return;
+        case ownfiles::Opened::NotRegular:
+            throw FileError(AppError::PathAccessError,
+                            QStringLiteral("Path/File access error: file gambar studio %1 bukan file biasa "
+                                           "(link atau lainnya): ")
+                                    .arg(theater) +
+                                path,
+                            line);
+        case ownfiles::Opened::Missing:
+        case ownfiles::Opened::Failed:
+            break;
+        }
+        throw FileError(AppError::FileNotFound, QStringLiteral("File not found: ") + path, line);
+    };
+    source.size = [open](int theater, int line) -> qint64 {
+        QFile file;
+        open(theater, line, file);
+        return file.size();
+    };
+    source.bytes = [open](int theater, int line) {
+        QFile file;
+        open(theater, line, file);
         // Read no more than the limit, whatever the file grew to since its size was checked.
         QByteArray bytes = file.read(columns::PictureLimit + 1);
         if (const columns::Verdict v = columns::checkBinary(pictureColumn(), bytes.size()))
@@ -656,7 +686,61 @@ private:
 };
 } // namespace
 
-SetSummary checkBackupSet(const QString& path)
+namespace
+{
+// Reads one group, or both, from the line after the header lines, counting into summary.
+void readGroups(const QString& path, bool konf, bool tran, const RestoreSet& set, SetSummary& summary)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(AppError::PathAccessError, QStringLiteral("Path/File access error: ") + path +
+                                                      QStringLiteral(": ") + file.errorString());
+    LineReader in(&file);
+    QByteArrayView line;
+    for (int i = 0; i < (konf ? 3 : 2); ++i)
+        in.next(&line);
+    CountingSink sink(summary);
+    readSections(in, konf, tran, set.pictures, sink, Progress());
+    if (!konf && !tran) {
+        // Neither group: the header line twice, then the separator.
+        if (!in.next(&line) || line != QByteArrayView(SeparatorLine))
+            throw FileError(AppError::InputPastEnd,
+                            QStringLiteral("Input past end of file: baris \"%%%\" tidak ada"),
+                            in.lineNumber());
+    }
+}
+
+// A restore of one group alone: its preconditions, then every line it reads.
+GroupCheck checkGroup(const QString& path, bool konf, SetSummary& summary, std::exception_ptr* fault)
+{
+    GroupCheck group;
+    group.held = konf ? summary.set.holdsKonfigurasi : summary.set.holdsTransaksi;
+    if (!group.held)
+        return group;
+    const RestoreSet set = inspectRestoreSet(path, konf, !konf);
+    if (set.refusal != RestoreSet::None) {
+        group.problem = set.message;
+        group.line = set.line;
+        return group;
+    }
+    SetSummary counted;
+    try {
+        readGroups(path, konf, !konf, set, counted);
+    } catch (const FileError& e) {
+        group.problem = e.text();
+        group.line = e.line();
+        group.dateError = e.isDateError();
+        if (fault && !*fault)
+            *fault = std::current_exception();
+        return group;
+    }
+    group.restorable = true;
+    summary.rows.insert(summary.rows.end(), counted.rows.begin(), counted.rows.end());
+    summary.pictureBytes += counted.pictureBytes;
+    return group;
+}
+
+SetSummary inspect(const QString& path, std::exception_ptr* fault)
 {
     SetSummary summary;
     const RestoreSet first = inspectRestoreSet(path, false, false);
@@ -667,25 +751,34 @@ SetSummary checkBackupSet(const QString& path)
     const bool konf = first.holdsKonfigurasi;
     const bool tran = first.holdsTransaksi;
     summary.set = inspectRestoreSet(path, konf, tran);
+    if (!konf && !tran) {
+        readGroups(path, false, false, summary.set, summary);
+        return summary;
+    }
+    summary.konfigurasi = checkGroup(path, true, summary, fault);
+    summary.transaksi = checkGroup(path, false, summary, fault);
     if (summary.set.refusal != RestoreSet::None)
         return summary;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(AppError::PathAccessError, QStringLiteral("Path/File access error: ") + path +
-                                                      QStringLiteral(": ") + file.errorString());
-    LineReader in(&file);
-    QByteArrayView line;
-    for (int i = 0; i < (konf ? 3 : 2); ++i)
-        in.next(&line);
-    CountingSink sink(summary);
-    readSections(in, konf, tran, summary.set.pictures, sink, Progress());
-    if (!konf && !tran) {
-        // Neither group: the header line twice, then the separator.
-        if (!in.next(&line) || line != QByteArrayView(SeparatorLine))
-            throw FileError(AppError::InputPastEnd,
-                            QStringLiteral("Input past end of file: baris \"%%%\" tidak ada"),
-                            in.lineNumber());
+    // A restore of both groups reads the file once from line 4 to its end.
+    if (summary.konfigurasi.restorable && summary.transaksi.restorable == tran) {
+        SetSummary both;
+        readGroups(path, konf, tran, summary.set, both);
     }
+    return summary;
+}
+} // namespace
+
+SetSummary inspectBackupSet(const QString& path)
+{
+    return inspect(path, nullptr);
+}
+
+SetSummary checkBackupSet(const QString& path)
+{
+    std::exception_ptr fault;
+    SetSummary summary = inspect(path, &fault);
+    if (fault)
+        std::rethrow_exception(fault);
     return summary;
 }
 

@@ -111,7 +111,8 @@ struct RestoreSet {
         BadPictureEntry,
         NoTransaksi,
         EmptyPicture,
-        PictureTooLarge
+        PictureTooLarge,
+        PictureNotRegular
     };
     Refusal refusal = None;
     QString message;    // the text shown for a refusal
@@ -149,13 +150,27 @@ void readSections(LineReader& in, bool konfigurasi, bool transaksi, const Pictur
 // The picture files of an inspected set.
 PictureSource pictureFiles(const std::array<QString, 5>& pictures);
 
-// What a backup set holds, read as a restore of every group it holds would read it, without a
-// database. A refusal of the preconditions comes back in set; the file's faults throw FileError.
+// Whether one group of a set can be restored on its own, as a restore of that group alone reads it.
+struct GroupCheck {
+    bool held = false;       // line 2 names the group
+    bool restorable = false; // a restore of the group alone reads it to its end
+    QString problem;         // why not: the refusal or the error, as the restore tells it
+    int line = 0;            // the line it concerns (0: none)
+    bool dateError = false;  // a stamp or day that failed the date check
+};
+
+// What a backup set holds, read as a restore of every group it holds would read it, and as a
+// restore of each group alone, without a database. A refusal of the preconditions of every group
+// comes back in set; the faults of a group in its GroupCheck.
 struct SetSummary {
     RestoreSet set;
     std::vector<std::pair<QString, qint64>> rows; // rows per section, in file order
     qint64 pictureBytes = 0;
+    GroupCheck konfigurasi;
+    GroupCheck transaksi;
 };
+SetSummary inspectBackupSet(const QString& path);
+// The same, throwing the first group's fault as FileError.
 SetSummary checkBackupSet(const QString& path);
 
 // Every message the restore can show for a backup set.
@@ -167,6 +182,7 @@ inline const QString NoTransaksi = QStringLiteral("File Backup Tidak Berisi Data
 QString badPictureEntry(const QString& entry);
 QString emptyPicture(const QString& entry, int theater);
 QString pictureTooLarge(const QString& entry, int theater);
+QString pictureNotRegular(const QString& entry, int theater);
 QString skippedSection(const QString& table, bool konfigurasi, int line);
 QString skippedAdministrator(int line);
 } // namespace text

@@ -5,6 +5,7 @@
 #include "platform/bulksession.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/ownfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -316,26 +317,48 @@ void appendChecked(Out& out, const Column& column, int year, int month, int day,
                    QStringLiteral("Path/File access error: ") + path + QStringLiteral(": ") + reason);
 }
 
-// A write, flush or sync that failed: a full disk is reported as a full disk. error is the errno the
-// failing call left (0 when it left none).
-[[noreturn]] void writeFailure(const QString& path, const QFileDevice& file, int error)
+// A write, sync or close that failed: a full disk is reported as a full disk. error is the errno the
+// failing call left.
+[[noreturn]] void writeFailure(const QString& path, int error)
 {
     if (error == ENOSPC || error == EDQUOT)
         throw AppError(AppError::DiskFull, QStringLiteral("Disk full: ") + path + QStringLiteral(": ") +
                                                QString::fromLocal8Bit(std::strerror(error)));
-    fileFailure(path, error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString());
+    fileFailure(path, QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO)));
 }
 
-// Backup sets hold the operators' passwords: readable by their owner only.
-constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The name a set written meanwhile by another run took first: nothing of this run stays on disk.
+struct NameTaken {
+};
 
-// The files of one backup set, under temporary names until commit(). Nothing is put in place
-// until every file is written, flushed to the disk and checked; then the pictures, the main file
-// last.
+// The files of one backup set. The pictures are new files of names no file has; the main file is
+// written beside its name and switched into place last, in one step: until then the set of that
+// name is the older one, whole, and afterwards the new one, whole. The older set's pictures go
+// once the switch is made. Every file is its owner's alone.
 class SetWriter
 {
 public:
-    explicit SetWriter(const QString& path) : m_main(path) { open(m_main); }
+    // exclusive: the set's name must be free when it is put in place, else NameTaken.
+    SetWriter(const QString& path, bool exclusive) : m_path(path), m_exclusive(exclusive)
+    {
+        const ownfiles::FolderLock lock(QFileInfo(path).path());
+        if (!m_main.createBeside(path))
+            fileFailure(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~SetWriter()
+    {
+        if (m_committed)
+            return;
+        // Given up: the files of this run go, the older set stays as it was.
+        m_main.close();
+        ownfiles::remove(m_main.path());
+        for (Picture& p : m_pictures) {
+            p.file->close();
+            ownfiles::remove(p.file->path());
+        }
+    }
+    SetWriter(const SetWriter&) = delete;
+    SetWriter& operator=(const SetWriter&) = delete;
 
     Out& buffer() { return m_buffer; }
     void endLine()
@@ -349,65 +372,169 @@ public:
         m_buffer.append(text);
         endLine();
     }
-    void picture(const QString& path, const QByteArray& bytes)
+    // Creates the picture files of the theaters under free names; answers the picture list line.
+    QByteArray reservePictures(const QList<int>& theaters)
     {
-        auto file = std::make_unique<QSaveFile>(path);
-        open(*file);
-        errno = 0;
-        if (file->write(bytes) != bytes.size())
-            writeFailure(path, *file, errno);
-        m_pictures.push_back(std::move(file));
+        const ownfiles::FolderLock lock(QFileInfo(m_path).path());
+        removeLeftovers();
+        const QString base = baseName(m_path);
+        const QDir folder = QFileInfo(m_path).dir();
+        for (int generation = 1;; ++generation) {
+            bool taken = false;
+            for (const int theater : theaters) {
+                Picture p{theater, pictureEntryOf(base, generation, theater),
+                          std::make_unique<ownfiles::NewFile>()};
+                if (!p.file->create(folder.filePath(p.name))) {
+                    if (errno != EEXIST)
+                        fileFailure(folder.filePath(p.name), QString::fromLocal8Bit(std::strerror(errno)));
+                    taken = true;
+                    break;
+                }
+                m_pictures.push_back(std::move(p));
+            }
+            if (!taken)
+                break;
+            for (Picture& p : m_pictures) {
+                p.file->close();
+                if (!ownfiles::remove(p.file->path()))
+                    fileFailure(p.file->path(), QString::fromLocal8Bit(std::strerror(errno)));
+            }
+            m_pictures.clear();
+        }
+        QByteArray list;
+        for (const Picture& p : m_pictures) {
+            bool ok = false;
+            list += toWindows1252(p.name, &ok);
+            list += '&';
+            if (!ok)
+                throw AppError(AppError::InvalidCall, setNameProblem(m_path));
+        }
+        return list;
+    }
+    void picture(int theater, const QByteArray& bytes)
+    {
+        for (Picture& p : m_pictures) {
+            if (p.theater != theater)
+                continue;
+            if (p.written)
+                throw AppError(AppError::InvalidCall,
+                               QStringLiteral("Invalid procedure call or argument: t_studio berisi lebih "
+                                              "dari satu baris untuk studio %1")
+                                   .arg(theater));
+            p.written = true;
+            errno = 0;
+            if (!p.file->write(bytes))
+                writeFailure(p.file->path(), errno);
+            return;
+        }
+        throw AppError(
+            AppError::SubscriptOutOfRange,
+            QStringLiteral("Subscript out of range: studio %1 tidak ada dalam daftar gambar").arg(theater));
     }
     void commit()
     {
         flush();
-        for (auto& picture : m_pictures)
-            toDisk(*picture);
-        toDisk(m_main);
-        for (auto& picture : m_pictures) {
-            if (!picture->commit())
-                writeFailure(picture->fileName(), *picture, errno);
+        for (Picture& p : m_pictures) {
+            if (!p.file->sync())
+                writeFailure(p.file->path(), errno);
         }
-        if (!m_main.commit())
-            writeFailure(m_main.fileName(), m_main, errno);
+        if (!m_main.sync())
+            writeFailure(m_path, errno);
+        // The files stay open, and so locked, until the set is in place: a run of the same name
+        // removes no file of this one meanwhile. One already gone fails the run before the switch.
+        for (const Picture& p : m_pictures) {
+            if (p.file->stillAtPath())
+                continue;
+            // A set of a dated name is written again under the next name.
+            if (m_exclusive)
+                throw NameTaken();
+            fileFailure(p.file->path(), QStringLiteral("file gambar dihapus program lain saat backup"));
+        }
+        const QStringList older = m_exclusive ? QStringList() : namedPictures(m_path);
+        if (m_exclusive) {
+            if (!ownfiles::publish(m_main.path(), m_path)) {
+                if (errno == EEXIST)
+                    throw NameTaken();
+                fileFailure(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+            }
+        } else if (!ownfiles::replace(m_main.path(), m_path)) {
+            fileFailure(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        m_committed = true;
+        for (Picture& p : m_pictures)
+            p.file->close();
+        m_main.close();
+        const QDir folder = QFileInfo(m_path).dir();
+        ownfiles::syncFolder(folder.path());
+        // The pictures of the set replaced, and plain picture names of this set that an older
+        // writer left, unless the new set names them. A picture that cannot be removed is left.
+        QStringList ours;
+        for (const Picture& p : m_pictures)
+            ours << p.name;
+        const QString base = baseName(m_path);
+        QStringList stale = older;
+        for (int theater = 1; theater <= schema::TheaterCount; ++theater)
+            stale << pictureEntryOf(base, 1, theater);
+        for (const QString& name : stale) {
+            if (ours.contains(name) || !isOwnPictureName(base, name))
+                continue;
+            // A plain name the replaced set did not name may be another run's, still being written.
+            if (older.contains(name))
+                ownfiles::remove(folder.filePath(name));
+            else
+                ownfiles::removeUnused(folder.filePath(name),
+                                       [this, &name] { return !namedPictures(m_path).contains(name); });
+        }
     }
 
 private:
-    static void open(QSaveFile& file)
+    // Files a stopped run of this set's name left (pictures the set does not name, main files never
+    // switched into place), unless a run is still writing them.
+    void removeLeftovers()
     {
-        if (!file.open(QIODevice::WriteOnly))
-            fileFailure(file.fileName(), file.errorString());
-        // The temporary file gets the owner-only mode before the first byte, whatever the mode of a
-        // file it replaces.
-        if (!file.setPermissions(OwnerOnly))
-            fileFailure(file.fileName(), file.errorString());
+        const QDir folder = QFileInfo(m_path).dir();
+        const QString base = baseName(m_path);
+        const QString main = QFileInfo(m_path).fileName();
+        const QStringList named = namedPictures(m_path);
+        static const QRegularExpression besideForm(QStringLiteral("^\\.\\d{6}$"));
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            bool leftover = false;
+            if (isOwnPictureName(base, name) && !named.contains(name)) {
+                // "<base>.<n>.gbN" is also the plain picture of a set "<base>.<n>.dat".
+                const QString stem = name.left(name.size() - 4);
+                leftover = stem == base || !QFileInfo::exists(folder.filePath(stem + QStringLiteral(".dat")));
+            } else if (name.startsWith(main) && besideForm.match(name.mid(main.size())).hasMatch()) {
+                leftover = folder.filePath(name) != m_main.path();
+            }
+            if (leftover)
+                ownfiles::removeUnused(folder.filePath(name), [&] {
+                    // A run of this name that finished meanwhile names it now.
+                    return !namedPictures(m_path).contains(name);
+                });
+        }
     }
-    // Every byte written out of Qt's buffer and the system's: commit() alone may report success
-    // after its last flush failed.
-    static void toDisk(QSaveFile& file)
-    {
-        errno = 0;
-        if (!file.flush() || file.error() != QFileDevice::NoError)
-            writeFailure(file.fileName(), file, errno);
-#ifdef Q_OS_WIN
-        if (::_commit(file.handle()) != 0)
-#else
-        if (::fsync(file.handle()) != 0)
-#endif
-            writeFailure(file.fileName(), file, errno);
-    }
+
+    struct Picture {
+        int theater;
+        QString name;
+        std::unique_ptr<ownfiles::NewFile> file;
+        bool written = false;
+    };
     void flush()
     {
         if (m_buffer.isEmpty())
             return;
         errno = 0;
-        if (m_main.write(m_buffer.data(), m_buffer.size()) != m_buffer.size())
-            writeFailure(m_main.fileName(), m_main, errno);
+        if (!m_main.write(m_buffer.data(), m_buffer.size()))
+            writeFailure(m_path, errno);
         m_buffer.clear();
     }
 
-    QSaveFile m_main;
-    std::vector<std::unique_ptr<QSaveFile>> m_pictures;
+    QString m_path;
+    bool m_exclusive;
+    bool m_committed = false;
+    ownfiles::NewFile m_main;
+    std::vector<Picture> m_pictures;
     Out m_buffer;
 };
 
@@ -681,8 +808,8 @@ void writeRows(bulk::Session& session, SetWriter& writer, const Section& section
 // The pictures of the theaters, one file each, then the rows. The theater number names the file:
 // it is checked first, and a theater with two rows stops the backup (its second picture would
 // replace the first).
-void writeStudios(bulk::Session& session, SetWriter& writer, const QString& path, const Section& section,
-                  bool strict, const std::atomic<bool>* stop)
+void writeStudios(bulk::Session& session, SetWriter& writer, const Section& section, bool strict,
+                  const std::atomic<bool>* stop)
 {
     const Column& theaterColumn = section.columns.front();
     const Column& pictureColumn = section.columns.back();
@@ -713,10 +840,10 @@ void writeStudios(bulk::Session& session, SetWriter& writer, const QString& path
                 // The safety set keeps an empty picture file for a theater without its picture: its
                 // restore refuses it naming the theater.
                 if (bytes.isEmpty())
-                    writer.picture(picturePath(path, theater), bytes);
+                    writer.picture(theater, bytes);
                 throw;
             }
-            writer.picture(picturePath(path, theater), bytes);
+            writer.picture(theater, bytes);
         } catch (const Unheld&) {
         }
     }
@@ -861,7 +988,7 @@ private:
 // A backup (strict) stops at the first value its set cannot carry; a safety backup writes such a
 // field empty and lists the value in unheld.
 void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, bool transaksi,
-              const Progress& progress, bool inTransaction, bool strict,
+              const Progress& progress, bool inTransaction, bool strict, bool exclusive,
               const std::atomic<bool>* stop = nullptr, QStringList* unheld = nullptr);
 
 const QString SafetyPrefix = QStringLiteral("sebelum-restore-");
@@ -878,39 +1005,39 @@ struct SafetySet {
 SafetySet writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transaksi,
                             const std::atomic<bool>* stop = nullptr, bool beside = false)
 {
-    QDir folder(safetyBackupFolder());
-    if (!folder.mkpath(QStringLiteral(".")))
-        fileFailure(folder.path(), QStringLiteral("folder tidak dapat dibuat"));
+    const QString folder = safetyBackupFolder();
+    if (!ownfiles::makeFolder(folder))
+        fileFailure(folder, QStringLiteral("folder tidak dapat dibuat"));
     // The safety sets hold the operators' passwords: the folder is its owner's alone.
-    if (!QFile::setPermissions(folder.path(),
+    if (!QFile::setPermissions(folder,
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        fileFailure(folder.path(), QStringLiteral("hak akses folder tidak dapat diatur"));
-    const QString stem = SafetyPrefix + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
-    QString path = folder.filePath(stem + QStringLiteral(".dat"));
-    for (int n = 2; QFile::exists(path); ++n)
-        path = folder.filePath(stem + QStringLiteral("_%1.dat").arg(n));
-    QStringList unheld;
-    try {
+        fileFailure(folder, QStringLiteral("hak akses folder tidak dapat diatur"));
+    // A name no other set has: another restore of this moment takes the next one.
+    for (int attempt = 0;; ++attempt) {
+        const QString path = newDatedSetPath(folder, SafetyPrefix, true);
+        QStringList unheld;
         try {
-            writeSet(session, path, konfigurasi, transaksi, Progress(), true, false, stop, &unheld);
-        } catch (const bulk::NotNative&) {
-            if (beside)
-                throw AppError(AppError::GeneralFailure,
-                               QStringLiteral("Backup pengaman tidak dapat membaca data lewat koneksi ") +
-                                   session.kind(),
-                               QStringLiteral("Backup"));
-            // A stored value the engine's library cannot hand over as the driver does: the set is
-            // read again through the shared connection. The restore holds the write lock and has
-            // written nothing yet, so that connection reads the same rows.
-            unheld.clear();
-            writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, Progress(), true, false, nullptr,
-                     &unheld);
+            try {
+                writeSet(session, path, konfigurasi, transaksi, Progress(), true, false, true, stop, &unheld);
+            } catch (const bulk::NotNative&) {
+                if (beside)
+                    throw AppError(AppError::GeneralFailure,
+                                   QStringLiteral("Backup pengaman tidak dapat membaca data lewat koneksi ") +
+                                       session.kind(),
+                                   QStringLiteral("Backup"));
+                // A stored value the engine's library cannot hand over as the driver does: the set is
+                // read again through the shared connection. The restore holds the write lock and has
+                // written nothing yet, so that connection reads the same rows.
+                unheld.clear();
+                writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, Progress(), true, false, true,
+                         nullptr, &unheld);
+            }
+            return {path, unheld};
+        } catch (const NameTaken&) {
+            if (attempt >= 100)
+                fileFailure(path, QStringLiteral("nama file sudah dipakai"));
         }
-    } catch (...) {
-        removeSet(path);
-        throw;
     }
-    return {path, unheld};
 }
 
 // Reads the chosen groups of a set as the restore will, storing nothing: every value against its
@@ -985,33 +1112,58 @@ QString safetyBackupFolder()
     return QDir(applicationDataFolder()).filePath(QStringLiteral("sebelum-restore"));
 }
 
-void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
-                 bool inTransaction)
+namespace
+{
+void writeChecked(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
+                  bool inTransaction, bool exclusive)
 {
     // A caller's own transaction is one on the shared connection: the backup reads inside it.
     std::unique_ptr<bulk::Session> session = inTransaction ? bulk::odbcSession() : bulk::openSession();
     try {
-        writeSet(*session, path, konfigurasi, transaksi, progress, inTransaction, true);
+        writeSet(*session, path, konfigurasi, transaksi, progress, inTransaction, true, exclusive);
     } catch (const bulk::NotNative&) {
         // A stored value the engine's library cannot hand over as the driver does (a date in a form
         // of its own ...): nothing was put in place; the whole set is written again the ODBC way.
         session.reset();
-        writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, progress, inTransaction, true);
+        writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, progress, inTransaction, true,
+                 exclusive);
     }
+}
+} // namespace
+
+void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
+                 bool inTransaction)
+{
+    writeChecked(path, konfigurasi, transaksi, progress, inTransaction, false);
+}
+
+bool writeNewBackup(const QString& path, bool konfigurasi, bool transaksi)
+{
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return false;
+    try {
+        writeChecked(path, konfigurasi, transaksi, Progress(), false, true);
+    } catch (const NameTaken&) {
+        return false;
+    }
+    return true;
 }
 
 namespace
 {
 void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, bool transaksi,
-              const Progress& progress, bool inTransaction, bool strict, const std::atomic<bool>* stop,
-              QStringList* unheld)
+              const Progress& progress, bool inTransaction, bool strict, bool exclusive,
+              const std::atomic<bool>* stop, QStringList* unheld)
 {
     Q_ASSERT(strict || unheld);
+    // A name the picture list cannot carry is refused before anything is written.
+    if (const QString problem = setNameProblem(path); !problem.isEmpty())
+        throw AppError(AppError::BadFileName, problem);
     t_place = Place{nullptr, 0, strict ? nullptr : unheld};
     const auto forget = qScopeGuard([] { t_place = Place(); });
     if (!inTransaction)
         session.begin(bulk::Session::Mode::Reading);
-    SetWriter writer(path);
+    SetWriter writer(path, exclusive);
     const QByteArray header = HeaderPrefix + stampText(Clock::now()).toLatin1();
     writer.line(header);
     writer.line(groupsLine(konfigurasi, transaksi, header));
@@ -1019,12 +1171,11 @@ void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, boo
 
     const auto& all = sections();
     if (konfigurasi) {
-        QByteArray list;
+        QList<int> theaters;
         for (const QVariantList& q :
-             session.queryAll(QStringLiteral("Select std From t_studio order by std"))) {
-            list += toWindows1252(pictureEntry(path, q.value(0).toInt()));
-            list += '&';
-        }
+             session.queryAll(QStringLiteral("Select std From t_studio order by std")))
+            theaters << q.value(0).toInt();
+        const QByteArray list = writer.reservePictures(theaters);
         writer.line(list.isEmpty() ? NoPictures : list);
         // Bar value after each section of the group.
         const int bars[] = {2, 6, 8, 14, 16};
@@ -1035,7 +1186,7 @@ void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, boo
             progress.setCaption(QStringLiteral("Backing up ") + section.table + QStringLiteral("..."));
             writer.line(QByteArray("^") + section.table.toLatin1());
             if (section.table == QLatin1String("t_studio"))
-                writeStudios(session, writer, path, section, strict, stop);
+                writeStudios(session, writer, section, strict, stop);
             else
                 writeRows(session, writer, section, strict, stop);
             checkStop(stop);
@@ -1186,9 +1337,9 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
         removeSet(safety.path);
         throw;
     }
-    // Only the newest safety sets are kept, by their time; the set just restored is never among
-    // those removed.
-    keepNewestSets(safetyBackupFolder(), SafetyPrefix, SafetyBackupsKept, set.path);
+    // Only the newest safety sets are kept, by their time; neither the one just written nor the set
+    // just restored is among those removed.
+    keepNewestSets(safetyBackupFolder(), SafetyPrefix, SafetyBackupsKept, {safety.path, set.path});
     return safety.path;
 }
 

@@ -12,12 +12,17 @@
 namespace kr::backup
 {
 
-// Writes the backup set of the chosen groups to path (a resolved ".dat" path). Every file of the
-// set is written under a temporary name and put in place only when the whole set is complete, the
-// main file last. All tables are read in one read transaction, unless inTransaction says that the
-// caller already has one open. Throws AppError.
+// Writes the backup set of the chosen groups to path (a resolved ".dat" path), replacing a set of
+// that name as a whole: after any failure, or a stop at any point, the set of that name is the older
+// one or the new one, each whole. All tables are read in one read transaction, unless inTransaction
+// says that the caller already has one open. A name the set cannot carry is refused before anything
+// is written. Throws AppError.
 void writeBackup(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress = {},
                  bool inTransaction = false);
+
+// The same for a name no set has yet: answers false, with nothing written, when a set of that name
+// exists or another run puts one there first.
+bool writeNewBackup(const QString& path, bool konfigurasi, bool transaksi);
 
 // The logged-in test: operators (not the Administrator) marked logged in.
 int loggedInOperators();

@@ -231,6 +231,12 @@ void FBackup::cb_backup_click()
     // A bare name goes into the application data folder; an existing file is overwritten only when
     // the user says so.
     const QString path = resolveBackupPath(trimmed);
+    // A name whose pictures the set could not name is refused before anything is written.
+    if (const QString problem = setNameProblem(path); !problem.isEmpty()) {
+        warn(problem, this);
+        tx_tujuan->setFocus();
+        return;
+    }
     if (QFileInfo::exists(path)) {
         const bool yes = askYesNo(QStringLiteral("File Backup Sudah Ada. Overwrite ?"), MsgIcon::Exclamation,
                                   MsgYes, this);
@@ -298,6 +304,7 @@ void FBackup::cb_restore_click()
     case RestoreSet::BadPictureEntry:
     case RestoreSet::EmptyPicture:
     case RestoreSet::PictureTooLarge:
+    case RestoreSet::PictureNotRegular:
         warn(set.message, this);
         return;
     }

@@ -15,6 +15,7 @@
 
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
+#include "backup/backupsets.h"
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
@@ -248,10 +249,15 @@ QString compareSets(const QString& a, const QString& b)
     QFile fa(a), fb(b);
     if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
         return QStringLiteral("DIFFERENT (a set cannot be read)");
-    for (int theater = 1; theater <= 4; ++theater) {
-        QFile pa(backup::picturePath(a, theater)), pb(backup::picturePath(b, theater));
+    // The pictures each set names, in the order of its theaters.
+    const QStringList picturesA = backup::namedPictures(a), picturesB = backup::namedPictures(b);
+    if (picturesA.size() != picturesB.size())
+        return QStringLiteral("DIFFERENT (pictures)");
+    for (qsizetype i = 0; i < picturesA.size(); ++i) {
+        QFile pa(QFileInfo(a).dir().filePath(picturesA.at(i))),
+            pb(QFileInfo(b).dir().filePath(picturesB.at(i)));
         if (pa.open(QIODevice::ReadOnly) != pb.open(QIODevice::ReadOnly) || pa.readAll() != pb.readAll())
-            return QStringLiteral("DIFFERENT (picture %1)").arg(theater);
+            return QStringLiteral("DIFFERENT (picture %1)").arg(picturesA.at(i).right(1));
     }
     bool same = true;
     // Order-free digest of each section: count and sum of line hashes.

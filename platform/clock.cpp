@@ -8,18 +8,21 @@ namespace
 QDateTime g_fixed;
 }
 
+QDateTime Clock::nowWithMilliseconds()
+{
+    return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();
+}
+
 QDateTime Clock::now()
 {
-    if (g_fixed.isValid())
-        return g_fixed;
-    QDateTime t = QDateTime::currentDateTime();
+    const QDateTime t = nowWithMilliseconds();
     // Stamps are kept to the second, as the stored forms show them.
     return t.addMSecs(-t.time().msec());
 }
 
 void Clock::setFixed(const QDateTime& moment)
 {
-    g_fixed = moment.isValid() ? moment.addMSecs(-moment.time().msec()) : QDateTime();
+    g_fixed = moment.isValid() ? moment : QDateTime();
 }
 
 void Clock::advance(int seconds)

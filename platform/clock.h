@@ -11,7 +11,10 @@ class Clock
 {
 public:
     static QDateTime now();
-    // Freezes the clock at the given moment (to the whole second); an invalid value lets it run again.
+    // The same moment with its milliseconds, for names that tell moments within a second apart.
+    static QDateTime nowWithMilliseconds();
+    // Freezes the clock at the given moment (now() gives it to the whole second); an invalid value lets it
+    // run again.
     static void setFixed(const QDateTime& moment);
     static void advance(int seconds);
     static bool isFixed();

@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include "backup/backuprun.h"
+#include "backup/backupsets.h"
 #include "backup/f_backup.h"
 #include "core/globals.h"
 #include "core/schema.h"
@@ -14,6 +15,7 @@
 #include "platform/network.h"
 #include "platform/odbcbulk.h"
 #include "platform/odbcsetup.h"
+#include "platform/ownfiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -35,6 +37,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kr;
@@ -162,6 +165,53 @@ QString writeHostileSet(const QString& folder, const QByteArray& lines, const QB
     writeFile(path, bytes);
     writeFile(QDir(folder).filePath(QStringLiteral("h.gb1")), picture);
     return path;
+}
+
+// A set as its restore reads it: the main file's lines but the picture list, and each theater's
+// picture; with every file's bytes by name, to put the set back.
+struct SetContent {
+    QList<QByteArray> lines;
+    QMap<int, QByteArray> pictures;
+    QMap<QString, QByteArray> files;
+    bool operator==(const SetContent& other) const
+    {
+        return lines == other.lines && pictures == other.pictures;
+    }
+    SetContent withoutStamp() const
+    {
+        SetContent content = *this;
+        if (!content.lines.isEmpty())
+            content.lines.removeFirst();
+        content.files.clear();
+        return content;
+    }
+};
+
+SetContent setContent(const QString& path)
+{
+    SetContent content;
+    const QDir folder = QFileInfo(path).dir();
+    const QByteArray main = fileBytes(path);
+    content.files[QFileInfo(path).fileName()] = main;
+    content.lines = main.split('\n');
+    if (content.lines.size() > 2 && content.lines.at(1).contains("Konfigurasi")) {
+        for (const PictureListEntry& entry : parsePictureList(content.lines.at(2).trimmed())) {
+            const QByteArray bytes = fileBytes(folder.filePath(entry.name));
+            content.pictures[entry.theater] = bytes;
+            content.files[entry.name] = bytes;
+        }
+        content.lines.removeAt(2);
+    }
+    return content;
+}
+
+void restoreFiles(const QString& folder, const SetContent& content)
+{
+    for (auto i = content.files.begin(); i != content.files.end(); ++i) {
+        writeFile(QDir(folder).filePath(i.key()), i.value());
+        QFile::setPermissions(QDir(folder).filePath(i.key()),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 int safetySetCount()
@@ -1338,17 +1388,471 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
         }
+        // Whatever the process's mask lets through.
+        const mode_t formerMask = ::umask(0);
+        const auto restoreMask = qScopeGuard([formerMask] { ::umask(formerMask); });
         writeBackup(path, true, true);
         const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         const auto mask = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                           QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFileInfo(path).permissions() & mask, ownerOnly);
-        QCOMPARE(QFileInfo(picturePath(path, 1)).permissions() & mask, ownerOnly);
+        QCOMPARE(namedPictures(path).size(), 2);
+        for (const QString& picture : namedPictures(path))
+            QCOMPARE(QFileInfo(QDir(work.path()).filePath(picture)).permissions() & mask, ownerOnly);
+        QDir(safetyBackupFolder()).removeRecursively();
         const QString safety = runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
         QCOMPARE(QFileInfo(safety).permissions() & mask, ownerOnly);
         QCOMPARE(QFileInfo(picturePath(safety, 1)).permissions() & mask, ownerOnly);
         QCOMPARE(QFileInfo(safetyBackupFolder()).permissions() & mask, ownerOnly | QFileDevice::ExeOwner);
+        // Folders the scheduled backup creates, and the sets in them.
+        const QString scheduled = QDir(work.path()).filePath(QStringLiteral("baru/harian"));
+        const QString set = writeScheduledBackup(scheduled, 3, true, true);
+        for (const QString& folder : {scheduled, QFileInfo(scheduled).path()})
+            QCOMPARE(QFileInfo(folder).permissions() & mask, ownerOnly | QFileDevice::ExeOwner);
+        QCOMPARE(QFileInfo(set).permissions() & mask, ownerOnly);
+    }
+
+    // One rotation rule for the scheduled sets and the safety sets: the set this run wrote is kept
+    // whatever the names of the others (a clock that once ran ahead, names of an older form), sets
+    // named after the present count by when they were written, not as the newest, and what a
+    // stopped run left goes.
+    void rotationKeepsWhatThisRunWrote_data()
+    {
+        QTest::addColumn<QString>("kind"); // scheduled, safety
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<QStringList>("kept"); // of the others
+        const QStringList later{"kradmin-20991231-000001.dat", "kradmin-20991231-000002.dat",
+                                "kradmin-20991231-000003.dat"};
+        QTest::newRow("scheduled: later-named sets")
+            << "scheduled" << later << 3 << QStringList{later.at(1), later.at(2)};
+        QTest::newRow("scheduled: keep 1 among later-named sets")
+            << "scheduled" << later << 1 << QStringList{};
+        QTest::newRow("scheduled: older sets outrank later-named ones")
+            << "scheduled"
+            << QStringList{"kradmin-20260101-000000.dat", "kradmin-20260201-000000.dat", later.at(0),
+                           later.at(1)}
+            << 3 << QStringList{"kradmin-20260101-000000.dat", "kradmin-20260201-000000.dat"};
+        QStringList safety;
+        for (int i = 1; i <= SafetyBackupsKept; ++i)
+            safety << QStringLiteral("sebelum-restore-20991231-00000%1-000.dat").arg(i);
+        QTest::newRow("safety: later-named sets of the older form")
+            << "safety" << safety << SafetyBackupsKept << safety.mid(1);
+        QTest::newRow("safety: later-named without milliseconds")
+            << "safety"
+            << QStringList{"sebelum-restore-20991231-000001.dat", "sebelum-restore-20991231-000002.dat",
+                           "sebelum-restore-20991231-000003.dat", "sebelum-restore-20991231-000004.dat",
+                           "sebelum-restore-20991231-000005.dat"}
+            << SafetyBackupsKept
+            << QStringList{"sebelum-restore-20991231-000002.dat", "sebelum-restore-20991231-000003.dat",
+                           "sebelum-restore-20991231-000004.dat", "sebelum-restore-20991231-000005.dat"};
+    }
+    void rotationKeepsWhatThisRunWrote()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, others);
+        QFETCH(int, keep);
+        QFETCH(QStringList, kept);
+        QTemporaryDir work;
+        const QString good = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        runRestore(inspectRestoreSet(good, true, true), true, true, g_local_ip);
+        const bool scheduled = kind == QLatin1String("scheduled");
+        const QString folder =
+            scheduled ? QDir(work.path()).filePath(QStringLiteral("harian")) : safetyBackupFolder();
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        // Whole sets of their own, written in the order given.
+        for (const QString& name : others) {
+            const QString path = QDir(folder).filePath(name);
+            writeBackup(path, true, true);
+            QVERIFY(QFile::exists(path));
+        }
+        // What a run killed part-way leaves: a picture no set names, a main file never put in place.
+        const QString stray = scheduled ? QStringLiteral("kradmin-20260301-075900")
+                                        : QStringLiteral("sebelum-restore-20260301-075900-000");
+        writeFile(QDir(folder).filePath(stray + QStringLiteral(".gb2")), "BM");
+        writeFile(QDir(folder).filePath(stray + QStringLiteral(".dat.123456")), "Backup Tgl.");
+        Clock::advance(60);
+        const QString written = scheduled
+                                    ? writeScheduledBackup(folder, keep, true, true)
+                                    : runRestore(inspectRestoreSet(good, true, true), true, true, g_local_ip);
+        QVERIFY2(QFileInfo(written).isFile(), qPrintable(written));
+        QCOMPARE(checkBackupSet(written).set.refusal, RestoreSet::None);
+        QStringList expected = kept;
+        expected << QFileInfo(written).fileName();
+        expected.sort();
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name), expected);
+        // The removed sets went with their pictures; the kept ones are whole.
+        QStringList files;
+        for (const QString& name : expected) {
+            const QString path = QDir(folder).filePath(name);
+            QCOMPARE(checkBackupSet(path).set.refusal, RestoreSet::None);
+            files << name << namedPictures(path);
+        }
+        files.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), files);
+    }
+
+    // Safety sets of one second are told apart by their milliseconds.
+    void safetySetNamesCarryMilliseconds()
+    {
+        QTemporaryDir work;
+        const QString good = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0, 345)));
+        const QString first = runRestore(inspectRestoreSet(good, true, true), true, true, g_local_ip);
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("sebelum-restore-20260301-080000-345.dat"));
+        Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0, 346)));
+        const QString second = runRestore(inspectRestoreSet(good, true, true), true, true, g_local_ip);
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("sebelum-restore-20260301-080000-346.dat"));
+        QCOMPARE(datedSets(safetyBackupFolder(), QStringLiteral("sebelum-restore-")),
+                 (QStringList{first, second}));
+    }
+
+    // A name another run took first is never written over: the later run takes the next name.
+    void twoRunsOfOneMomentKeepBothSets()
+    {
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        const QString folder = QDir(work.path()).filePath(QStringLiteral("harian"));
+        const QString path = newDatedSetPath(folder, ScheduledPrefix);
+        // Another run puts its set there between the choice of the name and the switch.
+        QVERIFY(writeNewBackup(path, false, true));
+        const QByteArray theirs = fileBytes(path);
+        TestEnvironment::exec(QStringLiteral("Update t_film set judul = 'Sesudahnya' where nofilm = 3"));
+        QVERIFY(!writeNewBackup(path, true, true));
+        QCOMPARE(fileBytes(path), theirs);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+        const QString next = writeScheduledBackup(folder, 5, true, true);
+        QVERIFY(next != path);
+        QCOMPARE(fileBytes(path), theirs);
+        QVERIFY(fileBytes(next).contains("|Sesudahnya|"));
+
+        // Four tools started at once into one folder: four whole sets, each its own.
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../kradmin-backup");
+        if (!QFile::exists(tool))
+            QSKIP("kradmin-backup is not built");
+        const QString together = QDir(work.path()).filePath(QStringLiteral("bersama"));
+        Db::close();
+        const auto reopen = qScopeGuard([] { Db::open(QStringLiteral("KarcisaTest")); });
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 4; ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(tool,
+                               {QStringLiteral("backup"), QStringLiteral("--keep"), QStringLiteral("10"),
+                                QStringLiteral("--dsn"), QStringLiteral("KarcisaTest"), together});
+        }
+        QStringList reported;
+        for (auto& run : runs) {
+            QVERIFY(run->waitForFinished(120000));
+            QCOMPARE(run->exitCode(), 0);
+            const QByteArray output = run->readAllStandardOutput();
+            const qsizetype at = output.indexOf("Backup Selesai: ");
+            QVERIFY2(at >= 0, output.constData());
+            reported << QString::fromLocal8Bit(output.mid(at + 16).trimmed());
+        }
+        reported.removeDuplicates();
+        QCOMPARE(reported.size(), 4);
+        for (const QString& set : reported)
+            QCOMPARE(checkBackupSet(set).set.refusal, RestoreSet::None);
+        QCOMPARE(QDir(together).entryList({QStringLiteral("*.dat")}, QDir::Files).size(), 4);
+    }
+
+    // A name whose pictures the list cannot name is refused before anything is written, by the
+    // run, the window and the tool alike, saying which character.
+    void setNamesTheListCannotCarry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("character");
+        QTest::newRow("ampersand") << "harian&mingguan.dat"
+                                   << "\"&\" (U+0026)";
+        QTest::newRow("outside the code page")
+            << QStringLiteral("Ωmega.dat") << QStringLiteral("\"Ω\" (U+03A9)");
+    }
+    void setNamesTheListCannotCarry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, character);
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        const QString folder = QDir(work.path()).filePath(QStringLiteral("set"));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name);
+        try {
+            writeBackup(path, true, true);
+            QFAIL("a set was written that its restore cannot read");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), AppError::BadFileName);
+            QVERIFY2(e.description().contains(character), qPrintable(e.description()));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        {
+            FBackup w;
+            w.show();
+            w.ck_konf->setChecked(true);
+            w.tx_tujuan->setText(path);
+            ScriptedMessageBox boxes;
+            boxes.expect(QStringLiteral("Nama File Backup Tidak Boleh Berisi Karakter ") + character +
+                             QStringLiteral(": ") + baseName(path),
+                         Perhatian, MsgIcon::Exclamation);
+            QTest::mouseClick(w.cb_backup, Qt::LeftButton);
+            QVERIFY(w.lb_progress->text() != text::BackupDone);
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../kradmin-backup");
+        if (!QFile::exists(tool))
+            QSKIP("kradmin-backup is not built");
+        Db::close();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(tool,
+                {QStringLiteral("backup"), QStringLiteral("--dsn"), QStringLiteral("KarcisaTest"), path});
+        p.waitForFinished(60000);
+        Db::open(QStringLiteral("KarcisaTest"));
+        const QString output = QString::fromUtf8(p.readAll());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(output.contains(character), qPrintable(output));
+        QVERIFY2(!output.contains(text::BackupDone), qPrintable(output));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A picture file of a set that is a link is not followed: the check and the restore refuse it,
+    // and nothing is restored. A picture swapped for a link after the check fails the restore.
+    void pictureLinkIsRefused_data()
+    {
+        QTest::addColumn<bool>("afterCheck");
+        QTest::newRow("link in the set") << false;
+        QTest::newRow("link put in place after the check") << true;
+    }
+    void pictureLinkIsRefused()
+    {
+        QFETCH(bool, afterCheck);
+        QTemporaryDir work;
+        const QString secret = QDir(work.path()).filePath(QStringLiteral("pgpass"));
+        writeFile(secret, "server:5432:*:kradmin:rahasia\n");
+        const QString path = writeHostileSet(work.path(), hostileBase(), "BM-denah");
+        const QString picture = QDir(work.path()).filePath(QStringLiteral("h.gb1"));
+        const auto toLink = [&] {
+            QFile::remove(picture);
+            QVERIFY(QFile::link(secret, picture));
+        };
+        fillSentinels();
+        const QMap<QString, QStringList> before = snapshot();
+        if (!afterCheck) {
+            toLink();
+            const RestoreSet set = inspectRestoreSet(path, true, false);
+            QCOMPARE(set.refusal, RestoreSet::PictureNotRegular);
+            QCOMPARE(
+                set.message,
+                QStringLiteral(
+                    "File Backup : h.gb1\r\nFile Gambar Studio 1 Bukan File Biasa (Link atau Lainnya) !"));
+            const SetSummary summary = inspectBackupSet(path);
+            QVERIFY(!summary.konfigurasi.restorable);
+            QCOMPARE(summary.konfigurasi.problem, set.message);
+            QVERIFY(summary.transaksi.restorable);
+            FBackup w;
+            w.show();
+            w.ck_konf->setChecked(true);
+            w.ck_tran->setChecked(false);
+            w.tx_tujuan->setText(path);
+            ScriptedMessageBox boxes;
+            boxes.expect(set.message, Perhatian, MsgIcon::Exclamation);
+            QTest::mouseClick(w.cb_restore, Qt::LeftButton);
+        } else {
+            const RestoreSet set = inspectRestoreSet(path, true, false);
+            QCOMPARE(set.refusal, RestoreSet::None);
+            toLink();
+            try {
+                runRestore(set, true, false, g_local_ip);
+                QFAIL("the restore read a picture through a link");
+            } catch (const AppError& e) {
+                QVERIFY2(e.description().contains(QStringLiteral("bukan file biasa")),
+                         qPrintable(e.description()));
+            }
+        }
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(safetySetCount(), 0);
+        QVERIFY(!TestEnvironment::scalar(QStringLiteral("Select count(*) From t_studio where gambar = ?"),
+                                         {fileBytes(secret)})
+                     .toBool());
+    }
+
+    // check says for each group whether a restore of that group alone reads it, as the restore
+    // itself finds.
+    void checkTellsEachGroup_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("konf");
+        QTest::addColumn<bool>("tran");
+        QTest::newRow("whole set") << QByteArray() << QByteArray() << true << true;
+        QTest::newRow("no separator") << QByteArray("%%%\n") << QByteArray() << false << false;
+        QTest::newRow("transaction part missing")
+            << QByteArray("^t_transaksi\nT1|1|A1|1|13:00|ani|pc|1|1||1|\n^t_jurtrn\n"
+                          "1|13:00|2006-01-05|1|2|50000||ani|100|ani|\n$$$\n")
+            << QByteArray() << true << false;
+        QTest::newRow("bad date in the transactions")
+            << QByteArray("2006-01-05") << QByteArray("2006-13-05") << true << false;
+        QTest::newRow("bad number in the configuration")
+            << QByteArray("1|1|300|300|540") << QByteArray("1|1|x|300|540") << false << true;
+    }
+    void checkTellsEachGroup()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, konf);
+        QFETCH(bool, tran);
+        QByteArray lines = hostileBase();
+        if (!from.isEmpty()) {
+            QVERIFY(lines.contains(from));
+            lines.replace(lines.indexOf(from), from.size(), to);
+        }
+        QTemporaryDir work;
+        const QString path = writeHostileSet(work.path(), lines, "BM-denah");
+        const SetSummary summary = inspectBackupSet(path);
+        QVERIFY(summary.konfigurasi.held && summary.transaksi.held);
+        QCOMPARE(summary.konfigurasi.restorable, konf);
+        QCOMPARE(summary.transaksi.restorable, tran);
+        QCOMPARE(summary.konfigurasi.problem.isEmpty(), konf);
+        if (konf && tran)
+            QCOMPARE(checkBackupSet(path).set.refusal, RestoreSet::None);
+        else
+            QVERIFY_THROWS_EXCEPTION(FileError, checkBackupSet(path));
+        // What check says of a group is what a restore of that group finds.
+        fillSentinels();
+        for (const bool group : {true, false}) {
+            const QMap<QString, QStringList> before = snapshot();
+            bool restored = true;
+            try {
+                Clock::advance(1);
+                runRestore(inspectRestoreSet(path, group, !group), group, !group, g_local_ip);
+            } catch (const AppError&) {
+                restored = false;
+                QCOMPARE(snapshot(), before);
+            }
+            QCOMPARE(restored, group ? konf : tran);
+        }
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../kradmin-backup");
+        if (!QFile::exists(tool))
+            QSKIP("kradmin-backup is not built");
+        QProcess p;
+        p.start(tool, {QStringLiteral("check"), path});
+        p.waitForFinished(60000);
+        const QByteArray output = p.readAllStandardOutput();
+        QCOMPARE(p.exitCode(), konf && tran ? 0 : 1);
+        QVERIFY2(
+            output.contains(konf ? "Konfigurasi: dapat direstore" : "Konfigurasi: tidak dapat direstore"),
+            output.constData());
+        QVERIFY2(output.contains(tran ? "Transaksi: dapat direstore" : "Transaksi: tidak dapat direstore"),
+                 output.constData());
+    }
+
+    // Replacing a set is whole old or whole new after a failure at any file operation (each write,
+    // sync, rename and removal in turn) and after a kill at any of them; the older set's pictures,
+    // of more theaters than the new one, do not stay beside the new set.
+    void replacingASetIsWholeOldOrWholeNew()
+    {
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        TestEnvironment::exec(
+            QStringLiteral("Insert into t_studio (std,layout,gambar,jam1) values (3,'c.bmp',?,'10:00')"),
+            {QByteArray("BM-tiga")});
+        const QString folder = QDir(work.path()).filePath(QStringLiteral("set"));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(QStringLiteral("harian.dat"));
+        writeBackup(path, true, true);
+        const SetContent old = setContent(path);
+        QCOMPARE(old.pictures.size(), 3);
+        const QStringList oldFiles = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+        TestEnvironment::exec(QStringLiteral("Delete from t_studio where std = 3"));
+        TestEnvironment::exec(QStringLiteral("Update t_studio set gambar = ? where std = 1"),
+                              {QByteArray("BM-baru")});
+        TestEnvironment::exec(QStringLiteral("Update t_film set judul = 'Baru' where nofilm = 3"));
+        Clock::advance(60);
+        // The new set, written once elsewhere: what a replaced set must hold.
+        const QString probe = QDir(work.path()).filePath(QStringLiteral("probe/harian.dat"));
+        QDir().mkpath(QFileInfo(probe).path());
+        writeBackup(probe, true, true);
+        const SetContent fresh = setContent(probe);
+        QCOMPARE(fresh.pictures.size(), 2);
+
+        const auto isOld = [&] { return setContent(path) == old; };
+        const auto isNew = [&] { return setContent(path) == fresh; };
+        const auto onlySetFiles = [&] {
+            QStringList files{QFileInfo(path).fileName()};
+            files << namedPictures(path);
+            files.sort();
+            return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name) == files;
+        };
+        int n = 1;
+        for (;; ++n) {
+            ownfiles::failOperation(n);
+            bool failed = false;
+            try {
+                writeBackup(path, true, true);
+            } catch (const AppError& e) {
+                failed = true;
+                QVERIFY2(e.description().contains(folder), qPrintable(e.description()));
+            }
+            const int counted = ownfiles::operationsCounted();
+            ownfiles::failOperation(0);
+            QCOMPARE(checkBackupSet(path).set.refusal, RestoreSet::None);
+            if (failed) {
+                QVERIFY2(isOld(), qPrintable(QStringLiteral("operation %1").arg(n)));
+                QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), oldFiles);
+            } else {
+                QVERIFY2(isNew(), qPrintable(QStringLiteral("operation %1").arg(n)));
+                // A picture of the older set may stay only when its removal was the failing step.
+                if (n > counted)
+                    QVERIFY(onlySetFiles());
+            }
+            if (n > counted)
+                break;
+            // Back to the older set for the next step.
+            if (!failed) {
+                for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                    QFile::remove(QDir(folder).filePath(file));
+                restoreFiles(folder, old);
+                QVERIFY(isOld());
+            }
+        }
+        QVERIFY(n > 10);
+        QVERIFY(onlySetFiles());
+
+        // Killed at each step: the tool's run leaves the older set or the new one, each whole.
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../kradmin-backup");
+        if (!QFile::exists(tool))
+            QSKIP("kradmin-backup is not built");
+        for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(folder).filePath(file));
+        restoreFiles(folder, old);
+        Db::close();
+        const auto reopen = qScopeGuard([] { Db::open(QStringLiteral("KarcisaTest")); });
+        for (int k = 1;; ++k) {
+            QVERIFY2(k < 200, "the tool never ran to its end");
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KR_FILE_FAULT"), QStringLiteral("kill:%1").arg(k));
+            p.setProcessEnvironment(env);
+            p.start(tool,
+                    {QStringLiteral("backup"), QStringLiteral("--dsn"), QStringLiteral("KarcisaTest"), path});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(checkBackupSet(path).set.refusal, RestoreSet::None);
+            const SetContent now = setContent(path);
+            // The tool's stamp is the machine's: the new set is the fresh one but for line 1.
+            const bool whole = now == old || now.withoutStamp() == fresh.withoutStamp();
+            QVERIFY2(whole, qPrintable(QStringLiteral("killed at operation %1").arg(k)));
+            if (p.exitStatus() == QProcess::NormalExit) {
+                QCOMPARE(p.exitCode(), 0);
+                QVERIFY(now.withoutStamp() == fresh.withoutStamp());
+                QVERIFY(k > 10);
+                break;
+            }
+        }
     }
 
     // A restore's second reader (where the engine has one) reads what the restore's transaction saw
@@ -1572,7 +2076,11 @@ private Q_SLOTS:
             QFAIL("the backup reported success without every byte on disk");
         } catch (const AppError& e) {
             QCOMPARE(e.number(), 75);
-            const QString failed = fails == QLatin1String("main") ? path : picturePath(path, 2);
+            // The main file is written beside its name; the new pictures take names of their own.
+            const QRegularExpression failed(
+                QRegularExpression::escape(
+                    fails == QLatin1String("main") ? path : QFileInfo(path).path() + "/harian") +
+                (fails == QLatin1String("main") ? QString() : QStringLiteral("(\\.\\d+)?\\.gb2")));
             QVERIFY2(e.description().contains(failed), qPrintable(e.description()));
         }
         QCOMPARE(fileBytes(path), oldMain);
@@ -2098,7 +2606,8 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("check"), QStringLiteral("harian.txt")}, &output), 1);
         QVERIFY2(output.contains("Extension file backup harus .dat"), output.constData());
         QCOMPARE(run({QStringLiteral("--help")}, &output), 0);
-        QVERIFY(output.contains("kradmin-backup restore --dsn NAME"));
+        QVERIFY(output.contains("kradmin-backup restore [--dsn NAME]"));
+        QVERIFY(output.contains("kradmin-backup backup [--dsn NAME]"));
 
         Db::close();
         QCOMPARE(

@@ -4,6 +4,7 @@
 
 #include "backup/backupformat.h"
 #include "backup/backupreader.h"
+#include "backup/backupsets.h"
 
 #include <QBuffer>
 
@@ -173,6 +174,81 @@ private Q_SLOTS:
         QCOMPARE(groupsLine(true, true, "h"), QByteArray("Konfigurasi|Transaksi"));
         QCOMPARE(groupsLine(false, true, "h"), QByteArray("Transaksi"));
         QCOMPARE(groupsLine(false, false, "h"), QByteArray("h"));
+    }
+
+    // A set's name either gives picture names that the list carries and the restore reads back as
+    // written, or is refused naming its first character the list cannot carry.
+    void setNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("refused"); // the character as told, empty when the name is fine
+        QTest::newRow("plain") << "/arsip/harian.dat"
+                               << "";
+        QTest::newRow("code page letters") << QStringLiteral("/arsip/café €uro ß.dat") << "";
+        QTest::newRow("dots and blanks") << "/arsip/harian. minggu 1.dat"
+                                         << "";
+        QTest::newRow("ampersand") << "/arsip/harian&mingguan.dat"
+                                   << "\"&\" (U+0026)";
+        QTest::newRow("outside the code page")
+            << QStringLiteral("/arsip/Ωmega.dat") << QStringLiteral("\"Ω\" (U+03A9)");
+        QTest::newRow("beyond 16 bits")
+            << QStringLiteral("/arsip/a😀.dat") << QStringLiteral("\"😀\" (U+1F600)");
+        QTest::newRow("unassigned code page byte") << QStringLiteral("/arsip/a\u0081b.dat") << "";
+        QTest::newRow("colon") << "/arsip/a:b.dat"
+                               << "\":\" (U+003A)";
+        QTest::newRow("line feed") << "/arsip/a\nb.dat"
+                                   << "(U+000A)";
+        QTest::newRow("tab") << "/arsip/a\tb.dat"
+                             << "(U+0009)";
+        QTest::newRow("first of two") << QStringLiteral("/arsip/Ω&.dat") << QStringLiteral("\"Ω\" (U+03A9)");
+    }
+    void setNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, refused);
+        const QString problem = setNameProblem(path);
+        if (!refused.isEmpty()) {
+            QVERIFY2(problem.contains(QStringLiteral("Karakter ") + refused), qPrintable(problem));
+            return;
+        }
+        QCOMPARE(problem, QString());
+        for (int generation = 1; generation <= 2; ++generation) {
+            QByteArray line;
+            for (int theater = 1; theater <= 4; ++theater) {
+                bool ok = false;
+                line += toWindows1252(pictureEntryOf(baseName(path), generation, theater), &ok) + '&';
+                QVERIFY(ok);
+            }
+            const auto entries = parsePictureList(line);
+            QCOMPARE(entries.size(), 4);
+            for (int theater = 1; theater <= 4; ++theater) {
+                const PictureListEntry& e = entries.at(theater - 1);
+                QCOMPARE(e.name, pictureEntryOf(baseName(path), generation, theater));
+                QCOMPARE(e.theater, theater);
+                QVERIFY(e.bare);
+            }
+        }
+    }
+
+    // The picture names a set may remove as its own: never those of another set's name.
+    void ownPictureNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("plain") << "harian.gb1" << true;
+        QTest::newRow("later generation") << "harian.12.gb4" << true;
+        QTest::newRow("no theater 5") << "harian.gb5" << false;
+        QTest::newRow("other set") << "harian2.gb1" << false;
+        QTest::newRow("other set with a dot") << "harian.x.gb1" << false;
+        QTest::newRow("set named harian.3") << "harian.3.x.gb1" << false;
+        QTest::newRow("main file") << "harian.dat" << false;
+        QTest::newRow("shorter name") << "harian.gb" << false;
+    }
+    void ownPictureNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, own);
+        QCOMPARE(isOwnPictureName(QStringLiteral("harian"), name), own);
     }
 
     void extensionRule_data()

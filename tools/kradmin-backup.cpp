@@ -24,20 +24,27 @@ namespace
 // The --help text; the man page is made from it (help2man), so it follows help2man's layout: usage
 // lines, then sections of "  term  description" entries.
 const char* const Usage =
-    "Usage: kradmin-backup backup --dsn NAME [--konfigurasi] [--transaksi] FILE\n"
+    "Usage: kradmin-backup backup [--dsn NAME] [--konfigurasi] [--transaksi] FILE\n"
     "  or:  kradmin-backup backup --keep N [--dsn NAME] [--konfigurasi] [--transaksi] FOLDER\n"
     "  or:  kradmin-backup check FILE\n"
-    "  or:  kradmin-backup restore --dsn NAME [--konfigurasi] [--transaksi] [--tanpa-nilai-lama] FILE\n"
+    "  or:  kradmin-backup restore [--dsn NAME] [--konfigurasi] [--transaksi] [--tanpa-nilai-lama] FILE\n"
     "  or:  kradmin-backup --help\n"
     "Backs a Karcisa database up, checks a backup set, or restores one, with the rules and messages\n"
     "of the console's Backup and Restore window.\n"
     "\n"
     "Commands:\n"
     "  backup         writes a backup set of the data source: FILE (.dat) and one picture file per\n"
-    "                 theater beside it (FILE without .dat, then .gb1 ... .gb4).\n"
+    "                 theater beside it (FILE without .dat, then .gb1 ... .gb4; while those names\n"
+    "                 belong to the set being replaced, a number comes first: .2.gb1 ...). The set\n"
+    "                 of that name is replaced whole: a failed or stopped run leaves the older set.\n"
+    "                 A FILE whose name holds \"&\", \"\\\", \":\", a control character or a\n"
+    "                 character outside Windows-1252 is refused: the set could not name its\n"
+    "                 pictures.\n"
     "  check          reads a backup set without touching any database: every line, field, date\n"
-    "                 and picture file a restore would read. Reports the first problem with its\n"
-    "                 line number (exit 1), or what the set holds (exit 0).\n"
+    "                 and picture file a restore would read, for each group it holds as a restore\n"
+    "                 of that group alone reads it. Says for each group whether it can be restored\n"
+    "                 and reports a group's first problem with its line number (exit 1), or what the\n"
+    "                 set holds (exit 0).\n"
     "  restore        replaces the chosen groups of the data source with the set's content, in one\n"
     "                 transaction, after a safety backup of those groups into the application data\n"
     "                 folder. Refused while an operator is logged in. Exit 0 only when it completed.\n"
@@ -48,8 +55,9 @@ const char* const Usage =
     "  --transaksi    sold tickets and the sales journal\n"
     "  --keep N       (backup) writes a set named by date and time, kradmin-YYYYMMDD-HHMMSS.dat,\n"
     "                 into FOLDER, then keeps the newest N such sets there (with their picture\n"
-    "                 files) and removes the older ones. A backup that fails removes nothing and\n"
-    "                 ends non-zero. For scheduled backups (kradmin-backup.timer).\n"
+    "                 files) and removes the older ones; the new set is always kept. A backup that\n"
+    "                 fails removes nothing and ends non-zero. For scheduled backups\n"
+    "                 (kradmin-backup.timer).\n"
     "  --tanpa-nilai-lama\n"
     "                 (restore) goes on when the safety backup cannot hold every value of the\n"
     "                 database (it lists them); without it such a restore is refused and changes\n"
@@ -227,6 +235,10 @@ int runBackup(const Options& o)
     const QString path = backupPath(o.file, QStringLiteral("File backup Harus Diisi"));
     if (path.isEmpty())
         return 1;
+    if (const QString problem = setNameProblem(path); !problem.isEmpty()) {
+        err() << problem << Qt::endl;
+        return 1;
+    }
     openDatabase(o.dsn);
     writeBackup(path, o.konfigurasi, o.transaksi, printedProgress());
     out() << text::BackupDone << ": " << path << Qt::endl;
@@ -238,22 +250,27 @@ int runCheck(const Options& o)
     const QString path = backupPath(o.file, QStringLiteral("File Backup Harus Diisi"));
     if (path.isEmpty())
         return 1;
-    SetSummary summary;
-    try {
-        summary = checkBackupSet(path);
-    } catch (const FileError& e) {
-        err() << "line " << e.line() << ": "
-              << (e.isDateError() ? printable(text::BadDate) + QStringLiteral("\n") : QString()) << e.text()
-              << Qt::endl;
-        return 1;
-    }
+    const SetSummary summary = inspectBackupSet(path);
     const RestoreSet& set = summary.set;
-    if (set.refusal != RestoreSet::None) {
-        if (set.line > 0)
-            err() << "line " << set.line << ": ";
+    if (set.refusal == RestoreSet::NoFile) {
         err() << printable(set.message) << Qt::endl;
         return 1;
     }
+    // Each group as a restore of it alone would read it.
+    bool restorable = true;
+    const auto groupLine = [&restorable](const QString& name, const GroupCheck& group) {
+        if (!group.held)
+            return;
+        if (group.restorable) {
+            out() << name << ": dapat direstore\n";
+            return;
+        }
+        restorable = false;
+        err() << (group.line > 0 ? QStringLiteral("line %1: ").arg(group.line) : QString())
+              << (group.dateError ? printable(text::BadDate) + QStringLiteral("\n") : QString())
+              << printable(group.problem) << Qt::endl;
+        out() << name << ": tidak dapat direstore" << Qt::endl;
+    };
     out() << "File backup: " << path << "\n";
     out() << fromWindows1252(set.header) << "\n";
     QStringList groups;
@@ -263,6 +280,10 @@ int runCheck(const Options& o)
         groups << QStringLiteral("Transaksi");
     out() << "Groups: " << (groups.isEmpty() ? QStringLiteral("(none)") : groups.join(QStringLiteral(", ")))
           << "\n";
+    groupLine(QStringLiteral("Konfigurasi"), summary.konfigurasi);
+    groupLine(QStringLiteral("Transaksi"), summary.transaksi);
+    if (!restorable)
+        return 1;
     for (int theater = 1; theater <= 4; ++theater) {
         const QString& picture = set.pictures[static_cast<size_t>(theater)];
         if (!picture.isEmpty())
