@@ -117,7 +117,7 @@ FileStamp stampOf(const QString& path)
 }
 
 // The file as this connection left it after its last write, and SQLite's count of the commits of
-// other connections seen then. The file changes afterwards only through a commit of another
+// other connections it had seen. The file changes afterwards only through a commit of another
 // connection (which moves the count) or through a checkpoint of such a commit; a file that changed
 // while the count stayed was written by something other than SQLite (a copy over it).
 struct SettledFile {
@@ -143,21 +143,14 @@ qint64 pragmaNumber(const QString& sql)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-// Records the file as it is now. The count is read before the file is looked at: a commit of
-// another connection in between moves the count that the next look compares with.
-void recordSettledFile()
-{
-    g_settled.known = false;
-    g_settled.dataVersion = pragmaNumber(QStringLiteral("PRAGMA data_version"));
-    g_settled.stamp = stampOf(g_openedFile);
-    g_settled.known = true;
-}
-
-// After a write of this connection: everything in the write-ahead log goes into the database file
-// and the log is cut to nothing, so that no page of this console waits in a log file beside the
-// database. Whichever file takes the database's place later (moved over it, copied back after a
-// delete) finds no page of this console to replay. A checkpoint that cannot finish (a reader
-// elsewhere still needs the log) is tried again after the next write.
+// After a write of this connection (and once it is open): everything in the write-ahead log goes
+// into the database file and the log is cut to nothing, so that no page of this console waits in a
+// log file beside the database. Whichever file takes the database's place later (moved over it,
+// copied back after a delete) finds no page of this console to replay. A checkpoint that cannot
+// finish (a reader elsewhere still needs the log) is tried again after the next write.
+// The file is then recorded with the count of other connections' commits read before the
+// checkpoint: every commit counted there is in the file once the checkpoint is through, and any
+// later commit, whoever copies it into the file, moves the count.
 void settleLogNow()
 {
     if (!g_sqliteFile || g_writeDepth > 0 || g_fileChanged || !Db::isOpen())
@@ -165,6 +158,12 @@ void settleLogNow()
     // The write itself has been committed: a checkpoint that fails is not its failure, and leaves
     // the file unrecorded until the next write settles it.
     g_settled.known = false;
+    qint64 version = 0;
+    try {
+        version = pragmaNumber(QStringLiteral("PRAGMA data_version"));
+    } catch (const AppError&) {
+        return;
+    }
     QSqlQuery q(Db::connection());
     if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
         return;
@@ -172,11 +171,9 @@ void settleLogNow()
     q.finish();
     if (busy)
         return;
-    try {
-        recordSettledFile();
-    } catch (const AppError&) {
-        g_settled.known = false;
-    }
+    g_settled.dataVersion = version;
+    g_settled.stamp = stampOf(g_openedFile);
+    g_settled.known = true;
 }
 
 void openWith(const QString& databaseName)
@@ -235,8 +232,7 @@ void Db::open(const QString& dataSourceName)
     g_openedSource = dataSourceName;
     g_openedIdentity = file.isEmpty() ? FileIdentity() : identityOf(file);
     g_sqliteFile = !file.isEmpty() && isSqlite(Db::connection());
-    if (g_sqliteFile)
-        recordSettledFile();
+    settleLogNow();
 }
 
 void Db::openConnectionString(const QString& connectionString)
