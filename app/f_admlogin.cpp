@@ -7,9 +7,12 @@
 #include "core/globals.h"
 #include "core/password.h"
 #include "core/schema.h"
+#include "masterdata/f_listusr.h"
 #include "platform/apperror.h"
+#include "platform/clock.h"
 #include "platform/configstore.h"
 #include "platform/db.h"
+#include "platform/filemodes.h"
 #include "platform/messagebox.h"
 #include "platform/odbcsetup.h"
 #include "platform/singleinstance.h"
@@ -29,6 +32,29 @@ namespace
 {
 
 const QString LoginTitle = QStringLiteral("KRAdmin Login");
+
+QString shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString staleLoginQuestion(const userstore::Administrator& row)
+{
+    return QStringLiteral("User Administrator Sudah Login di ") + row.ip +
+           QStringLiteral(",\r\nTetapi Tidak Aktif Sejak ") +
+           row.curtime.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")) +
+           QStringLiteral(".\r\nHapus Login Tersebut dan Masuk ?");
+}
+
+QString openFolderText(const QString& folder)
+{
+    return QStringLiteral("Folder Database ") + folder +
+           QStringLiteral(" Dapat Dibuka oleh Pengguna Lain di Komputer Ini.\r\n"
+                          "Agar Hanya Anda yang Dapat Membukanya, Jalankan:\r\nchmod 700 ") +
+           shellQuoted(folder);
+}
 const QString ReadOnlyText =
     QStringLiteral("Database Tidak Dapat Ditulis.\r\nCek Hak Akses File dan Folder Database.");
 
@@ -179,6 +205,12 @@ bool FAdmLogin::load()
             Db::close();
             return false;
         }
+        // Other accounts of this computer that may open the database's folder may read the
+        // operators' passwords in it. A folder shared on purpose stays usable: it is told, with the
+        // command that closes it, and the start goes on.
+        const QString folder = QFileInfo(Db::databaseFile()).absolutePath();
+        if (!Db::databaseFile().isEmpty() && folderOpenToOthers(folder))
+            loginMessage(openFolderText(folder), MsgIcon::Exclamation, this);
     } catch (const AppError& e) {
         messageBox(QString::number(e.number()) + QStringLiteral(" : \r") + e.description(), MsgIcon::None,
                    QString(), MsgOk, MsgOk, this);
@@ -286,9 +318,24 @@ void FAdmLogin::cb_ok_click()
         // program; the README says how to remove the others). The Administrator's row is the one
         // with its fixed id: an operator may well be called "Administrator" too, and must not lend
         // that row a password.
-        const userstore::Administrator row = userstore::oldestAdministrator();
+        userstore::Administrator row = userstore::oldestAdministrator();
         const QString typed = tx_passwd->text().trimmed();
-        const AdminLoginVerdict verdict = checkAdministrator(row, typed, config::adminDefaultPassword());
+        AdminLoginVerdict verdict = checkAdministrator(row, typed, config::adminDefaultPassword());
+        // A console that ended without logging out (a crash, a power failure) leaves the login
+        // behind. Once its sign of life is older than a living console's, the Administrator who
+        // proved the password may clear it, as the list of logins clears an operator's.
+        const auto alive = [](const QDateTime& curtime) { return loginAlive(curtime, Clock::now()); };
+        if (verdict.loggedInElsewhere && !alive(row.curtime)) {
+            if (!askYesNo(staleLoginQuestion(row), MsgIcon::Question, MsgNo, this))
+                return;
+            // A console that reported itself meanwhile keeps its login.
+            if (userstore::clearAdministratorLoginUnlessAlive(alive)) {
+                refuse(verdict);
+                return;
+            }
+            row = userstore::oldestAdministrator();
+            verdict = checkAdministrator(row, typed, config::adminDefaultPassword());
+        }
         if (verdict.action != AdminLoginVerdict::Action::Accept) {
             refuse(verdict);
             return;

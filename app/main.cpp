@@ -5,6 +5,9 @@
 
 int main(int argc, char** argv)
 {
+    // Asked from a terminal: answered before a window, the configuration or a database is touched.
+    if (kr::answerCommandLine(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     // The desktop entry's name: the desktop shell matches the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("id.karcisa.kradmin"));

@@ -3,8 +3,12 @@
 #include "app/f_admlogin.h"
 #include "app/f_stdadmin.h"
 #include "platform/accessibility.h"
+#include "platform/filemodes.h"
 
 #include <QApplication>
+#include <QByteArray>
+
+#include <cstdio>
 
 namespace kr
 {
@@ -13,8 +17,32 @@ void setUpApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Karcisa"));
     QCoreApplication::setApplicationName(QStringLiteral("KRAdmin"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.1"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KR_VERSION));
     installWindowRoles();
+    // The side files of the database this console opens and its layout pictures are the owner's
+    // alone.
+    createFilesOwnerOnly();
+}
+
+bool answerCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--version" || argument == "-v") {
+            std::fputs("kradmin " KR_VERSION "\n", stdout);
+            return true;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::fputs("Usage: kradmin\n"
+                       "The KRAdmin console of the Karcisa cinema ticket-sales system. It takes no options:\n"
+                       "the configuration store names its data source and database (kradmin-setup), and\n"
+                       "kradmin-start prepares a first start. --help and --version print this text or\n"
+                       "the version and end.\n",
+                       stdout);
+            return true;
+        }
+    }
+    return false;
 }
 
 int runConsole(QApplication& app)

@@ -58,9 +58,12 @@ AdminLoginVerdict checkAdministrator(const userstore::Administrator& row, const 
     if (!administratorPasswordMatches(row.passwd, password, defaultPassword))
         return wrongPassword();
     // One console at a time: another one logged in keeps the row.
-    if (row.logon == QLatin1String("1"))
-        return refuse(QStringLiteral("User Administrator Sudah Login di ") + row.ip,
-                      AdminLoginVerdict::Box::None, false);
+    if (row.logon == QLatin1String("1")) {
+        AdminLoginVerdict elsewhere = refuse(QStringLiteral("User Administrator Sudah Login di ") + row.ip,
+                                             AdminLoginVerdict::Box::None, false);
+        elsewhere.loggedInElsewhere = true;
+        return elsewhere;
+    }
     AdminLoginVerdict accepted;
     accepted.action = AdminLoginVerdict::Action::Accept;
     // The typed password is never kept in clear: a missing row is made with its hash, a plain or

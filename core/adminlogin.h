@@ -31,6 +31,8 @@ struct AdminLoginVerdict {
     Box focus = Box::None;
     bool select = false; // the box's text is selected before it takes the focus
     Upgrade upgrade = Upgrade::None;
+    // Refused because the Administrator is logged in already (the password was right).
+    bool loggedInElsewhere = false;
 };
 
 // The checks of what is typed, before the database is asked: the login name given and "ADMIN" in

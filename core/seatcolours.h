@@ -13,5 +13,8 @@ constexpr int SeatColourCount = 18;
 QColor seatColour(int index);
 // The colour's key ("yellow", "red", ...); empty outside the table.
 QString seatColourKey(int index);
+// The colour's name in the console's language ("Kuning", "Biru Muda", ...), each its own; empty
+// outside the table.
+QString seatColourName(int index);
 
 } // namespace kr

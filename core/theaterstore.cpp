@@ -39,7 +39,7 @@ std::optional<Theater> readTheater(int theater)
     return found;
 }
 
-void writeTheater(int theater, bool replace, const TheaterValues& v)
+void writeTheater(int theater, const TheaterValues& v)
 {
     Fields fields{{QStringLiteral("std"), theater},
                   {QStringLiteral("layout"), v.layout},
@@ -57,8 +57,7 @@ void writeTheater(int theater, bool replace, const TheaterValues& v)
     fields.append({QStringLiteral("gambar"), v.picture});
 
     Transaction transaction;
-    if (replace)
-        Db::statement(QStringLiteral("Delete from t_studio where ") + QStringLiteral("std = ?"), {theater});
+    Db::statement(QStringLiteral("Delete from t_studio where ") + QStringLiteral("std = ?"), {theater});
     Db::insert(QStringLiteral("t_studio"), fields);
     transaction.commit();
 }

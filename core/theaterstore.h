@@ -51,9 +51,10 @@ struct TheaterPicture {
 QString firstTheater();
 // A theater's row; when several carry the number the last one read counts. nullopt when none does.
 std::optional<Theater> readTheater(int theater);
-// Writes a theater's row. replace: a stored row goes first, in the same transaction as the new one
-// arriving, so that a failure leaves the old row in place.
-void writeTheater(int theater, bool replace, const TheaterValues& values);
+// Writes a theater's row. Whatever row the theater has goes first, in the same transaction as the
+// new one arriving: a failure leaves the old row in place, and a row another console stored since
+// this one looked is replaced rather than joined by a second.
+void writeTheater(int theater, const TheaterValues& values);
 // Whether sales of the theater are stored.
 bool hasSales(int theater);
 // Removes the theater's row.

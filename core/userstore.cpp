@@ -107,13 +107,16 @@ std::vector<Login> logins()
     return rows;
 }
 
-bool clearLoginUnlessAlive(const QString& id, const std::function<bool(const QDateTime&)>& alive)
+namespace
+{
+// Reads and clears a login in one transaction; where names the rows (with "?" for binds).
+bool clearLoginOfRowsUnlessAlive(const QString& where, const QVariantList& binds,
+                                 const std::function<bool(const QDateTime&)>& alive)
 {
     Transaction transaction;
     bool loggedIn = false;
     QDateTime curtime;
-    QSqlQuery q = Db::query(QStringLiteral("Select logon,curtime From t_user where uid = ? and uid <> ?"),
-                            {id, schema::SuperUid});
+    QSqlQuery q = Db::query(QStringLiteral("Select logon,curtime From t_user where ") + where, binds);
     while (q.next()) {
         loggedIn = q.value(0).toString().trimmed() == QLatin1String("1");
         curtime = toDateTime(q.value(1));
@@ -121,16 +124,27 @@ bool clearLoginUnlessAlive(const QString& id, const std::function<bool(const QDa
     q.finish();
     const bool stillAlive = loggedIn && alive(curtime);
     if (loggedIn && !stillAlive) {
-        // Only the login goes; the operator's row stays.
+        // Only the login goes; the user's row stays.
         Db::update(QStringLiteral("t_user"),
                    {{QStringLiteral("logon"), QStringLiteral("0")},
                     {QStringLiteral("ip"), Db::nullText()},
                     {QStringLiteral("chg_dt"), changeStamp()},
                     {QStringLiteral("curtime"), Db::nullDateTime()}},
-                   QStringLiteral("uid = ? and uid <> ? and logon = '1'"), {id, schema::SuperUid});
+                   where + QStringLiteral(" and logon = '1'"), binds);
     }
     transaction.commit();
     return stillAlive;
+}
+} // namespace
+
+bool clearLoginUnlessAlive(const QString& id, const std::function<bool(const QDateTime&)>& alive)
+{
+    return clearLoginOfRowsUnlessAlive(QStringLiteral("uid = ? and uid <> ?"), {id, schema::SuperUid}, alive);
+}
+
+bool clearAdministratorLoginUnlessAlive(const std::function<bool(const QDateTime&)>& alive)
+{
+    return clearLoginOfRowsUnlessAlive(QStringLiteral("uid = ?"), {schema::SuperUid}, alive);
 }
 
 QString administratorPassword()
@@ -146,13 +160,14 @@ Administrator oldestAdministrator()
 {
     Administrator row;
     QSqlQuery q =
-        Db::query(QStringLiteral("Select passwd,logon,ip From t_user where uid = ?") + oldestFirst(),
+        Db::query(QStringLiteral("Select passwd,logon,ip,curtime From t_user where uid = ?") + oldestFirst(),
                   {schema::SuperUid});
     if (q.next()) {
         row.found = true;
         row.passwd = q.value(0).toString().trimmed();
         row.logon = q.value(1).toString().trimmed();
         row.ip = q.value(2).toString().trimmed();
+        row.curtime = toDateTime(q.value(3));
     }
     return row;
 }

@@ -51,9 +51,10 @@ struct Login {
 // The Administrator's row as the login reads it. found is false when there is none.
 struct Administrator {
     bool found = false;
-    QString passwd; // trimmed; empty when the row has none
-    QString logon;  // trimmed
-    QString ip;     // trimmed
+    QString passwd;    // trimmed; empty when the row has none
+    QString logon;     // trimmed
+    QString ip;        // trimmed
+    QDateTime curtime; // the last sign of life of the console logged in; invalid when Null
 };
 
 // The ids of the operators, trimmed, in the order the database hands them; the Administrator's
@@ -78,6 +79,10 @@ std::vector<Login> logins();
 // program that reports itself in between keeps its login. Answers true when the login stays
 // because it is alive; a row without a login or no row at all answers false and changes nothing.
 bool clearLoginUnlessAlive(const QString& id, const std::function<bool(const QDateTime&)>& alive);
+
+// The same for the Administrator's login (a console that ended without logging out): every row of
+// the Administrator's id is cleared, and the answer is as above.
+bool clearAdministratorLoginUnlessAlive(const std::function<bool(const QDateTime&)>& alive);
 
 // The Administrator's password as stored, trimmed (the last row read counts; empty when none).
 QString administratorPassword();

@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -59,6 +60,9 @@ FListUsr::FListUsr(QWidget* parent) : QDialog(parent)
     flx_user->setSelectionMode(QAbstractItemView::SingleSelection);
     flx_user->verticalHeader()->hide();
     flx_user->viewport()->installEventFilter(this);
+    flx_user->installEventFilter(this);
+    // Tab leaves the grid for the buttons; the arrows walk its rows.
+    flx_user->setTabKeyNavigation(false);
     cb_del = new QPushButton(QStringLiteral("&Delete"), this);
     cb_del->setObjectName(QStringLiteral("cb_del"));
     cb_del->setAutoDefault(false);
@@ -76,9 +80,12 @@ FListUsr::FListUsr(QWidget* parent) : QDialog(parent)
 
     connect(cb_del, &QPushButton::clicked, this, &FListUsr::cb_del_click);
     connect(cb_ok, &QPushButton::clicked, this, &QWidget::close);
-    // The keyboard moves through the rows as the mouse does.
-    connect(flx_user, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) { flx_user_mouseDown(row); });
+    // The keyboard moves through the rows as the mouse does, once the user has chosen a row: the
+    // row the grid makes current when it takes the focus is nobody's choice.
+    connect(flx_user, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        if (m_chosen)
+            flx_user_mouseDown(row);
+    });
 
     cb_del->setEnabled(false);
     form_load();
@@ -147,7 +154,19 @@ bool FListUsr::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == flx_user->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_chosen = true;
         flx_user_mouseDown(flx_user->rowAt(mouse->position().toPoint().y()));
+    }
+    if (watched == flx_user && event->type() == QEvent::KeyPress) {
+        // A key that walks the rows (the arrows, Page Up/Down, Home, End) chooses the row it reaches;
+        // Space chooses the current row as it is. Tab and access keys choose nothing.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+        if (plain && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+            m_chosen = true;
+            if (key->key() == Qt::Key_Space)
+                flx_user_mouseDown(flx_user->currentRow());
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

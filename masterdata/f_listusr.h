@@ -47,6 +47,8 @@ private:
     void renumber();
 
     int m_row = -1;
+    // The user has picked a row (clicked one, or walked the rows with the keyboard).
+    bool m_chosen = false;
 };
 
 } // namespace kr

@@ -275,8 +275,8 @@ QGroupBox* FRefer::buildColourGrid(const QString& title, const QString& frameNam
     for (int i = 0; i < SeatColourCount; ++i) {
         auto* option = new QToolButton(frame);
         option->setObjectName(QStringLiteral("%1(%2)").arg(optionName).arg(i));
-        option->setAccessibleName(seatColourKey(i));
-        option->setToolTip(seatColourKey(i));
+        option->setAccessibleName(seatColourName(i));
+        option->setToolTip(seatColourName(i));
         option->setCheckable(true);
         option->setIcon(colourSquare(i));
         option->setIconSize(QSize(15, 15));
@@ -284,7 +284,12 @@ QGroupBox* FRefer::buildColourGrid(const QString& title, const QString& frameNam
         group->addButton(option, i);
         options[static_cast<size_t>(i)] = option;
         connect(option, &QToolButton::clicked, this, &FRefer::setChanged);
+        connect(option, &QToolButton::toggled, this, [this, &options](bool on) {
+            if (on)
+                takeTabFocus(options);
+        });
     }
+    takeTabFocus(options);
     return frame;
 }
 
@@ -375,6 +380,16 @@ void FRefer::setOption(QButtonGroup* group, const std::array<QToolButton*, 18>& 
     for (size_t i = 0; i < options.size(); ++i)
         options[i]->setChecked(static_cast<int>(i) == index);
     group->setExclusive(true);
+    takeTabFocus(options);
+}
+
+void FRefer::takeTabFocus(const std::array<QToolButton*, 18>& options)
+{
+    // Tab enters a group of colours at the one set, as at a group of option buttons; the arrows
+    // walk the others. A group with none set is entered at its first colour.
+    const int set = optionSet(options);
+    for (size_t i = 0; i < options.size(); ++i)
+        options[i]->setFocusPolicy(static_cast<int>(i) == qMax(0, set) ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int FRefer::optionSet(const std::array<QToolButton*, 18>& options)

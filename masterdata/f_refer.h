@@ -105,6 +105,7 @@ private:
     void setChanged() { m_changed = true; }
     static void setOption(QButtonGroup* group, const std::array<QToolButton*, 18>& options, int index);
     static int optionSet(const std::array<QToolButton*, 18>& options);
+    static void takeTabFocus(const std::array<QToolButton*, 18>& options);
 
     QButtonGroup* m_chGroup = nullptr;
     QButtonGroup* m_sdGroup = nullptr;

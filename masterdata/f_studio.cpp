@@ -191,7 +191,6 @@ void FStudio::showState()
 void FStudio::cbx_std_click()
 {
     clearState();
-    m_stored = false;
     const int n = theater();
     if (n) {
         try {
@@ -205,10 +204,7 @@ void FStudio::cbx_std_click()
                 m_showtime = stored->showtime;
                 m_nofilm = stored->nofilm;
             }
-            m_stored = stored.has_value();
         } catch (const AppError& e) {
-            // Nothing is known about the stored row: a save then replaces whatever is there.
-            m_stored = true;
             showError(e, this);
         }
     }
@@ -327,7 +323,7 @@ bool FStudio::write()
         values.nofilm = m_nofilm;
         values.picture = readPicture(path);
         // A stored row is replaced; the old row goes only together with the new one taking its place.
-        theaterstore::writeTheater(n, m_stored, values);
+        theaterstore::writeTheater(n, values);
         const QDateTime now = values.stamp;
 
         m_changed = stampText(now);
@@ -339,7 +335,6 @@ bool FStudio::write()
     m_saved = QStringList{tx_layout->text()};
     for (const QLineEdit* edit : tx_jam)
         m_saved.append(edit->text());
-    m_stored = true;
     return true;
 }
 
@@ -387,7 +382,6 @@ void FStudio::cb_del_click()
         return;
     }
     clearState();
-    m_stored = false;
     showState();
 }
 

@@ -56,7 +56,6 @@ private:
     void showState();
     void setEditing(bool editing);
 
-    bool m_stored = false;
     QStringList m_saved; // layout, jam1 ... jam8 as last loaded or saved
     QVariant m_showdate;
     QVariant m_showtime;

@@ -61,6 +61,8 @@ FTicket::FTicket(QWidget* parent) : QDialog(parent)
     flx_grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     flx_grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     flx_grid1->verticalHeader()->hide();
+    // Tab leaves the grid for the next box; the arrows walk its rows.
+    flx_grid1->setTabKeyNavigation(false);
 
     cbx_std = new QComboBox(this);
     cbx_std->setObjectName(QStringLiteral("cbx_std"));

@@ -83,6 +83,49 @@ QString g_openedSource;
 FileIdentity g_openedIdentity;
 // Once the file was found deleted or replaced, nothing more is written until the next connection.
 bool g_fileChanged = false;
+// The open connection is SQLite on a file: its write-ahead log is checkpointed after each write.
+bool g_sqliteFile = false;
+// Transactions of this process on the shared connection that are open now; the log is settled when
+// the last one commits, a statement outside any of them settles it at once.
+int g_writeDepth = 0;
+
+// The size and last change of a file, asked of the system (nothing is opened).
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedNs = -1;
+    bool operator==(const FileStamp& other) const
+    {
+        return size == other.size && modifiedNs == other.modifiedNs;
+    }
+};
+
+FileStamp stampOf(const QString& path)
+{
+    FileStamp stamp;
+#ifdef Q_OS_UNIX
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.size = static_cast<qint64>(info.st_size);
+    stamp.modifiedNs = static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+#else
+    const QFileInfo info(path);
+    stamp.size = info.size();
+    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000LL;
+#endif
+    return stamp;
+}
+
+// The file as this connection left it after its last write, and SQLite's count of the commits of
+// other connections it had seen. The file changes afterwards only through a commit of another
+// connection (which moves the count) or through a checkpoint of such a commit; a file that changed
+// while the count stayed was written by something other than SQLite (a copy over it).
+struct SettledFile {
+    bool known = false;
+    qint64 dataVersion = 0;
+    FileStamp stamp;
+};
+SettledFile g_settled;
 
 AppError fileChangedError()
 {
@@ -90,6 +133,47 @@ AppError fileChangedError()
                     QStringLiteral("File Database Sudah Dihapus atau Diganti Sejak KRAdmin Dibuka.\r\n"
                                    "Tidak Ada Lagi Data yang Disimpan. Tutup KRAdmin dan Jalankan Kembali."),
                     QStringLiteral("KRAdmin"));
+}
+
+qint64 pragmaNumber(const QString& sql)
+{
+    QSqlQuery q(Db::connection());
+    if (!q.exec(sql))
+        throw dbError(q.lastError());
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// After a write of this connection (and once it is open): everything in the write-ahead log goes
+// into the database file and the log is cut to nothing, so that no page of this console waits in a
+// log file beside the database. Whichever file takes the database's place later (moved over it,
+// copied back after a delete) finds no page of this console to replay. A checkpoint that cannot
+// finish (a reader elsewhere still needs the log) is tried again after the next write.
+// The file is then recorded with the count of other connections' commits read before the
+// checkpoint: every commit counted there is in the file once the checkpoint is through, and any
+// later commit, whoever copies it into the file, moves the count.
+void settleLogNow()
+{
+    if (!g_sqliteFile || g_writeDepth > 0 || g_fileChanged || !Db::isOpen())
+        return;
+    // The write itself has been committed: a checkpoint that fails is not its failure, and leaves
+    // the file unrecorded until the next write settles it.
+    g_settled.known = false;
+    qint64 version = 0;
+    try {
+        version = pragmaNumber(QStringLiteral("PRAGMA data_version"));
+    } catch (const AppError&) {
+        return;
+    }
+    QSqlQuery q(Db::connection());
+    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+        return;
+    const bool busy = !q.next() || q.value(0).toInt() != 0;
+    q.finish();
+    if (busy)
+        return;
+    g_settled.dataVersion = version;
+    g_settled.stamp = stampOf(g_openedFile);
+    g_settled.known = true;
 }
 
 void openWith(const QString& databaseName)
@@ -147,6 +231,8 @@ void Db::open(const QString& dataSourceName)
     g_openedFile = file;
     g_openedSource = dataSourceName;
     g_openedIdentity = file.isEmpty() ? FileIdentity() : identityOf(file);
+    g_sqliteFile = !file.isEmpty() && isSqlite(Db::connection());
+    settleLogNow();
 }
 
 void Db::openConnectionString(const QString& connectionString)
@@ -187,6 +273,40 @@ void Db::checkDatabaseFile()
         g_fileChanged = true;
         throw fileChangedError();
     }
+    if (!g_sqliteFile || g_writeDepth > 0)
+        return;
+    // The same file, but written by something other than SQLite since this connection's last write
+    // (a database copied over it): SQLite's page cache of this connection would mix the old pages
+    // into the new file. The file is looked at before the count, so that a commit of another
+    // connection in between shows in the count.
+    const FileStamp now = stampOf(g_openedFile);
+    const qint64 version = pragmaNumber(QStringLiteral("PRAGMA data_version"));
+    if (g_settled.known && version == g_settled.dataVersion && !(now == g_settled.stamp)) {
+        g_fileChanged = true;
+        throw fileChangedError();
+    }
+    // Whatever was noticed or not, the write that follows reads its pages from the file again
+    // rather than from what this connection kept of them.
+    QSqlQuery shrink(Db::connection());
+    if (!shrink.exec(QStringLiteral("PRAGMA shrink_memory")))
+        throw dbError(shrink.lastError());
+}
+
+void Db::transactionBegun()
+{
+    ++g_writeDepth;
+}
+
+void Db::transactionEnded(bool committed)
+{
+    g_writeDepth = qMax(0, g_writeDepth - 1);
+    if (committed)
+        settleLog();
+}
+
+void Db::settleLog()
+{
+    settleLogNow();
 }
 
 bool Db::databaseFileChanged()
@@ -206,6 +326,9 @@ QString Db::databaseFile()
 
 void Db::close()
 {
+    g_sqliteFile = false;
+    g_writeDepth = 0;
+    g_settled = SettledFile();
     g_openedFile.clear();
     g_openedSource.clear();
     g_openedIdentity = FileIdentity();
@@ -242,7 +365,10 @@ int Db::statement(const QString& sql, const QVariantList& binds)
 {
     checkDatabaseFile();
     QSqlQuery q = prepared(sql, binds);
-    return q.numRowsAffected();
+    const int rows = q.numRowsAffected();
+    q.finish();
+    settleLog();
+    return rows;
 }
 
 void Db::insert(const QString& table, const Fields& fields)
@@ -258,7 +384,9 @@ void Db::insert(const QString& table, const Fields& fields)
     }
     prepared(QStringLiteral("Insert into %1 (%2) values (%3)")
                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-             values);
+             values)
+        .finish();
+    settleLog();
 }
 
 int Db::update(const QString& table, const Fields& fields, const QString& where,
@@ -367,11 +495,15 @@ Transaction::Transaction()
         throw dbError(db.lastError());
     }
     m_open = true;
+    Db::transactionBegun();
 }
 
 Transaction::~Transaction()
 {
-    if (!m_open || !Db::isOpen())
+    if (!m_open)
+        return;
+    Db::transactionEnded(false);
+    if (!Db::isOpen())
         return;
     if (m_bySql) {
         QSqlQuery q(Db::connection());
@@ -393,6 +525,7 @@ void Transaction::commit()
             throw dbError(db.lastError());
     }
     m_open = false;
+    Db::transactionEnded(true);
 }
 
 } // namespace kr

@@ -52,6 +52,15 @@ public:
     // have no file and always pass.
     static void checkDatabaseFile();
     static bool databaseFileChanged();
+    // A transaction of this process on the database opened and ended by other means than
+    // Transaction (the bulk paths' own): while one is open a write leaves the log alone; the last
+    // commit empties it into the database file (see settleLog).
+    static void transactionBegun();
+    static void transactionEnded(bool committed);
+    // A SQLite database keeps nothing of this process's writes in its write-ahead log: every page
+    // goes into the file and the log is cut to nothing. Runs after every write outside a
+    // transaction and after each commit; nothing for a server.
+    static void settleLog();
     // The data source the shared connection was opened on by name, and the database file it names
     // (empty for a connection string, and the file empty for a server data source).
     static QString dataSourceName();

@@ -603,10 +603,14 @@ BulkTransaction::BulkTransaction(Mode mode)
         m_transaction = std::make_unique<Transaction>();
     }
     m_open = true;
+    if (m_bySql)
+        Db::transactionBegun();
 }
 
 BulkTransaction::~BulkTransaction()
 {
+    if (m_open && m_bySql)
+        Db::transactionEnded(false);
     if (m_open && m_bySql && Db::isOpen()) {
         try {
             runStatement(u"ROLLBACK");
@@ -627,6 +631,8 @@ void BulkTransaction::commit()
     else
         m_transaction->commit();
     m_open = false;
+    if (m_bySql)
+        Db::transactionEnded(true);
 }
 
 } // namespace bulk

@@ -46,8 +46,13 @@ bool systemIniWritable()
         return ini.isWritable();
     if (!QFileInfo(ini.absolutePath()).isWritable())
         return false;
+    // Every account reads the system's data sources, whatever this process gives its own files.
     QFile created(ini.filePath());
-    return created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    return created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther) &&
+           created.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ReadOther);
 #endif
 }
 

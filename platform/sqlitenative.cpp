@@ -276,6 +276,8 @@ public:
     }
     ~SqliteSession() override
     {
+        if (m_open && m_writing)
+            Db::transactionEnded(false);
         if (m_open)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(m_db);
@@ -287,6 +289,8 @@ public:
             Db::checkDatabaseFile();
         run(m_db, m_writing ? "BEGIN IMMEDIATE" : "BEGIN");
         m_open = true;
+        if (m_writing)
+            Db::transactionBegun();
     }
     void commit() override
     {
@@ -295,6 +299,9 @@ public:
             Db::checkDatabaseFile();
         run(m_db, "COMMIT");
         m_open = false;
+        // This connection's pages go into the file through the shared connection's checkpoint.
+        if (m_writing)
+            Db::transactionEnded(true);
     }
     QString kind() const override { return QStringLiteral("sqlite"); }
     std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,

@@ -80,9 +80,31 @@ run_launcher() {
     env -i PATH=/usr/bin:/bin HOME="$home" ODBCSYSINI="$home/odbc" ODBCINSTINI=odbcinst.ini \
         ODBCINI="$home/.odbc.ini" QT_QPA_PLATFORM=offscreen "$work/app/bin/kradmin-start" "$@"
 }
+# --help and --version answer and do nothing else: no setup, no console. The console answers them
+# too, without a display.
+project_version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+run_launcher --help >"$work/help.txt" 2>&1 || fail "kradmin-start --help failed"
+grep -q "^Usage: kradmin-start" "$work/help.txt" || fail "kradmin-start --help: $(cat "$work/help.txt")"
+[ "$(run_launcher --version 2>&1)" = "kradmin-start $project_version" ] ||
+    fail "kradmin-start --version: $(run_launcher --version 2>&1)"
+for asked in --help --version -h -v; do
+    env -i PATH=/usr/bin:/bin HOME="$home" "$stage/bin/kradmin" "$asked" >"$work/console.txt" 2>&1 ||
+        fail "kradmin $asked failed: $(cat "$work/console.txt")"
+done
+[ "$(env -i HOME="$home" "$stage/bin/kradmin" --version)" = "kradmin $project_version" ] || fail "kradmin --version"
+env -i HOME="$home" "$stage/bin/kradmin" --help | grep -q "^Usage: kradmin$" || fail "kradmin --help"
+[ ! -e "$home/.local" ] && [ ! -e "$home/.config" ] && [ ! -e "$home/console-started" ] ||
+    fail "--help or --version prepared or started something"
 run_launcher >"$work/launcher.log" 2>&1 || { cat "$work/launcher.log" >&2; fail "the launcher failed"; }
 db="$home/.local/share/Karcisa/KRAdmin/database/karcisa.db"
 [ -f "$db" ] || fail "no database at $db"
+# The database holds the operators' passwords: the folders and files the first start makes are the
+# owner's alone; the system's list of data sources stays readable by every account.
+for f in "$home/.local/share/Karcisa" "$home/.local/share/Karcisa/KRAdmin" "$(dirname "$db")"; do
+    [ "$(stat -c %a "$f")" = 700 ] || fail "folder $f has mode $(stat -c %a "$f"), not 700"
+done
+[ "$(stat -c %a "$db")" = 600 ] || fail "database has mode $(stat -c %a "$db"), not 600"
+[ "$(stat -c %a "$home/odbc/odbc.ini")" = 644 ] || fail "odbc.ini has mode $(stat -c %a "$home/odbc/odbc.ini")"
 [ "$(cat "$home/console-started")" = "" ] || fail "console not started once"
 grep -q "^DSN=Karcisa$" "$home/.config/Karcisa.conf" || fail "store: $(cat "$home/.config/Karcisa.conf")"
 grep -q "^Database=$db$" "$home/.config/Karcisa.conf" || fail "store has no Database"

@@ -10,6 +10,7 @@
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
 #include "platform/clock.h"
+#include "platform/helpviewer.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -160,6 +161,24 @@ private slots:
         checkWindow(&login, {QAccessible::Window, QAccessible::Dialog});
         // The role the window had before: a plain "filler" for assistive technology.
         QCOMPARE(QAccessible::queryAccessibleInterface(&login)->role(), QAccessible::Window);
+    }
+
+    // The help is read as a text, not announced as a label.
+    void helpWindowIsAText()
+    {
+        HelpViewer::showContents();
+        QWidget* help = HelpViewer::window();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(help);
+        QVERIFY(iface);
+        QVERIFY2(iface->role() == QAccessible::Document, qPrintable(QString::number(int(iface->role()))));
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("KRAdmin Help"));
+        QVERIFY(iface->textInterface());
+        QVERIFY(iface->textInterface()
+                    ->text(0, iface->textInterface()->characterCount())
+                    .contains(QStringLiteral("Memulai dan login")));
+        help->close();
     }
 
     void dataSourceWindow()

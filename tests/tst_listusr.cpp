@@ -242,6 +242,34 @@ private Q_SLOTS:
         QVERIFY(w.cb_del->isEnabled());
     }
 
+    // A stale login listed first: the grid that takes the focus as the window opens chooses
+    // nothing, so Alt+D clears no login; Tab goes on to the buttons.
+    void deleteWaitsForAChosenRow()
+    {
+        TestEnvironment::exec(QStringLiteral("Update t_user set logon = '0' where uid <> 'OP2'"));
+        ScriptedMessageBox boxes; // no box at all
+        FListUsr w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.flx_user->setFocus(Qt::TabFocusReason);
+        QVERIFY(w.flx_user->hasFocus());
+        QCOMPARE(w.flx_user->item(0, 6)->text(), QStringLiteral("H"));
+        QVERIFY(!w.cb_del->isEnabled());
+        QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(
+            TestEnvironment::scalar(QStringLiteral("Select logon from t_user where uid = 'OP2'")).toString(),
+            QStringLiteral("1"));
+        QTest::keyClick(w.flx_user, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.cb_ok);
+        // Back in the grid, Space chooses the row it stands on.
+        QTest::keyClick(w.cb_ok, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(w.flx_user->hasFocus());
+        QVERIFY(!w.cb_del->isEnabled());
+        QTest::keyClick(w.flx_user, Qt::Key_Space);
+        QVERIFY(w.cb_del->isEnabled());
+        QCOMPARE(boxes.shown().size(), 0);
+    }
+
     void nothingBeforeTheLogin()
     {
         g_login.clear();

@@ -83,6 +83,7 @@ private Q_SLOTS:
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_login.reset();
+        Clock::setFixed(QDateTime());
         delete qApp->findChild<SingleInstance*>();
         TestEnvironment::instance().clearStore();
     }
@@ -293,6 +294,76 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
         // A refused login changes nothing, not even the legacy password.
         QCOMPARE(storedAdmin().passwd, QStringLiteral("rahasia"));
+    }
+
+    // After a crash the Administrator's login stays behind; once its sign of life is older than a
+    // living console's, the login offers to clear it (the right password first).
+    void staleAdministratorLogin_data()
+    {
+        QTest::addColumn<int>("age");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("beatsMeanwhile");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("31 s old, cleared") << 31 << "rahasia" << int(MsgYes) << false << true;
+        QTest::newRow("an hour ahead of the clock, cleared")
+            << -3600 << "rahasia" << int(MsgYes) << false << true;
+        QTest::newRow("31 s old, kept") << 31 << "rahasia" << int(MsgNo) << false << false;
+        QTest::newRow("31 s old, came alive before the answer")
+            << 31 << "rahasia" << int(MsgYes) << true << false;
+        QTest::newRow("30 s old: alive, no question") << 30 << "rahasia" << -1 << false << false;
+        QTest::newRow("31 s old, wrong password: no question") << 31 << "salah" << -1 << false << false;
+    }
+    void staleAdministratorLogin()
+    {
+        QFETCH(int, age);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, beatsMeanwhile);
+        QFETCH(bool, loggedIn);
+        const QDateTime now(QDate(2026, 12, 13), QTime(9, 0, 0));
+        Clock::setFixed(now);
+        FAdmLogin* w = openLogin();
+        QVERIFY(w);
+        addAdministrator(QStringLiteral("rahasia"), QStringLiteral("1"), QStringLiteral("192.168.7.21"));
+        const QDateTime lastBeat = now.addSecs(-age);
+        TestEnvironment::exec(QStringLiteral("Update t_user set curtime = ? where uid = ?"),
+                              {lastBeat, schema::SuperUid});
+        QTest::keyClicks(w->tx_login, QStringLiteral("admin"));
+        QTest::keyClicks(w->tx_passwd, typed);
+        ScriptedMessageBox boxes;
+        const QString refused = QStringLiteral("User Administrator Sudah Login di 192.168.7.21");
+        if (typed != QLatin1String("rahasia")) {
+            boxes.expect(QStringLiteral("     Password Anda Salah     "), LoginTitle, MsgIcon::Exclamation);
+        } else if (answer < 0) {
+            boxes.expect(refused, LoginTitle, MsgIcon::Exclamation);
+        } else {
+            boxes.expect(refused + QStringLiteral(",\r\nTetapi Tidak Aktif Sejak ") +
+                             lastBeat.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")) +
+                             QStringLiteral(".\r\nHapus Login Tersebut dan Masuk ?"),
+                         QStringLiteral("Perhatian"), MsgIcon::Question, MsgButton(answer));
+            if (beatsMeanwhile) {
+                boxes.then([now]() {
+                    TestEnvironment::exec(QStringLiteral("Update t_user set curtime = ? where uid = ?"),
+                                          {now, schema::SuperUid});
+                });
+                boxes.expect(refused, LoginTitle, MsgIcon::Exclamation);
+            }
+        }
+        QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+        QVERIFY(boxes.allShown());
+        if (answer >= 0)
+            QCOMPARE(boxes.shown().first().defaultButton, MsgNo);
+        QCOMPARE(bool(w->mainWindow()), loggedIn);
+        const QString ip =
+            TestEnvironment::scalar(QStringLiteral("Select ip from t_user where uid = ?"), {schema::SuperUid})
+                .toString();
+        QCOMPARE(TestEnvironment::scalar(QStringLiteral("Select logon from t_user where uid = ?"),
+                                         {schema::SuperUid})
+                     .toString(),
+                 QStringLiteral("1"));
+        // Cleared and logged in again from here, or the other login kept as it was.
+        QCOMPARE(ip == QLatin1String("192.168.7.21"), !loggedIn);
     }
 
     void cancelEndsTheProgram()

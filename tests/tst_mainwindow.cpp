@@ -21,7 +21,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTextBrowser>
 #include <QTimer>
@@ -52,6 +55,38 @@ QByteArray fileBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// What a SQLite database file holds as a program that opens it next finds it: SQLite's check of the
+// file, then each user's id, login mark and heartbeat. Read through a connection of its own.
+QStringList sqliteContents(const QString& path)
+{
+    const QString name = QStringLiteral("inspect");
+    QStringList contents;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        db.setDatabaseName(QStringLiteral("DRIVER=SQLite3;NoCreat=1;Database=") + path);
+        if (!db.open()) {
+            contents << db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+                contents << q.lastError().text();
+            while (q.next())
+                contents << q.value(0).toString();
+            if (!q.exec(QStringLiteral("select uid, logon, curtime from t_user order by uid")))
+                contents << q.lastError().text();
+            while (q.next())
+                contents << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() +
+                                QLatin1Char('|') + q.value(2).toString();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return contents;
+}
+
+enum class Replacement { Deleted, MovedOver, DeletedAndCopiedBack, CopiedOver };
 
 // The box around every pixel of the banner's blue.
 QRect blueBounds(const QImage& image)
@@ -88,8 +123,12 @@ private Q_SLOTS:
     {
         if (QWidget* help = HelpViewer::window())
             help->close();
-        if (m_main)
+        if (m_main) {
+            // A test that failed half way leaves its window to close here: a box its close sequence
+            // shows (a write refused) is recorded, not left waiting for an answer.
+            krtest::RecordingBox closing;
             m_main->close();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_main = nullptr;
         delete qApp->findChild<SingleInstance*>();
@@ -177,33 +216,66 @@ private Q_SLOTS:
 
     void databaseFileDeletedOrReplaced_data()
     {
-        QTest::addColumn<bool>("replaced");
-        QTest::newRow("deleted") << false;
-        QTest::newRow("replaced by another database") << true;
+        QTest::addColumn<int>("replacement");
+        QTest::newRow("deleted") << int(Replacement::Deleted);
+        QTest::newRow("another database moved over it") << int(Replacement::MovedOver);
+        QTest::newRow("deleted and a copy put back") << int(Replacement::DeletedAndCopiedBack);
+        QTest::newRow("another database copied over the same file") << int(Replacement::CopiedOver);
     }
     void databaseFileDeletedOrReplaced()
     {
-        QFETCH(bool, replaced);
+        QFETCH(int, replacement);
+        const auto how = static_cast<Replacement>(replacement);
         if (TestEnvironment::onServer())
             QSKIP("a server data source has no file");
         const QString path = dataSourceFile(QStringLiteral("MainTest"));
+        const QString log = path + QStringLiteral("-wal");
         QVERIFY(QFileInfo(path).isFile());
-        QByteArray replacement;
-        if (replaced) {
-            // Another valid database moved into its place.
-            const QString other = TestEnvironment::instance().newDatabase(QStringLiteral("other"));
-            QVERIFY(QFile::rename(path, path + QStringLiteral(".old")));
-            QVERIFY(QFile::rename(other, path));
-            replacement = fileBytes(path);
-        } else {
-            QVERIFY(QFile::remove(path));
+        // A few heartbeats go by first.
+        m_main->Timer2->setInterval(20);
+        const QDateTime beat(QDate(2026, 12, 12), QTime(23, 1, 5));
+        Clock::setFixed(beat);
+        QTRY_COMPARE(toDateTime(TestEnvironment::scalar(
+                         QStringLiteral("Select curtime from t_user where uid = ?"), {schema::SuperUid})),
+                     beat);
+        m_main->Timer2->stop();
+        Clock::setFixed(beat.addSecs(60));
+        // What takes the database's place, as a user's shell puts it there.
+        QString other;
+        if (how == Replacement::MovedOver || how == Replacement::CopiedOver)
+            other = TestEnvironment::instance().newDatabase(QStringLiteral("other"));
+        if (how == Replacement::DeletedAndCopiedBack) {
+            other = path + QStringLiteral(".copy");
+            QVERIFY(QFile::copy(path, other));
         }
+        const QStringList expected = other.isEmpty() ? QStringList() : sqliteContents(other);
+        if (!other.isEmpty())
+            QCOMPARE(expected.value(0), QStringLiteral("ok"));
+        switch (how) {
+        case Replacement::Deleted:
+            QVERIFY(QFile::remove(path));
+            break;
+        case Replacement::MovedOver:
+            QCOMPARE(QProcess::execute(QStringLiteral("mv"), {other, path}), 0);
+            break;
+        case Replacement::DeletedAndCopiedBack:
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(QProcess::execute(QStringLiteral("cp"), {other, path}), 0);
+            break;
+        case Replacement::CopiedOver:
+            QCOMPARE(QProcess::execute(QStringLiteral("cp"), {other, path}), 0);
+            break;
+        }
+        const QByteArray replaced = fileBytes(path);
+        // Between its writes the console keeps nothing in a log beside the file for the next opener
+        // to replay.
+        QCOMPARE(QFileInfo(log).exists() ? QFileInfo(log).size() : 0, qint64(0));
         // The next heartbeat finds it and says so, once.
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("File Database Sudah Dihapus atau Diganti Sejak KRAdmin Dibuka.\r\n"
                                     "Tidak Ada Lagi Data yang Disimpan. Tutup KRAdmin dan Jalankan Kembali."),
                      QStringLiteral("Perhatian"), MsgIcon::Critical);
-        m_main->Timer2->setInterval(20);
+        m_main->Timer2->start(20);
         QTRY_VERIFY(boxes.allShown());
         QTest::qWait(200);
         QCOMPARE(boxes.shown().size(), 1);
@@ -221,10 +293,15 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main);
         QVERIFY(!Db::isOpen());
-        if (replaced)
-            QCOMPARE(fileBytes(path), replacement);
-        else
+        QCOMPARE(QFileInfo(log).exists() ? QFileInfo(log).size() : 0, qint64(0));
+        if (how == Replacement::Deleted) {
             QVERIFY(!QFileInfo::exists(path));
+            return;
+        }
+        // The file in the database's place is as it was put there, also for the next program that
+        // opens it.
+        QCOMPARE(fileBytes(path), replaced);
+        QCOMPARE(sqliteContents(path), expected);
     }
 
     void frameMouseResetsTheaterButtons()

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(krtest::accessibleName(w.tx_tutup), QStringLiteral("Loket Ditutup"));
         QCOMPARE(krtest::accessibleName(w.tx_pc[1]), QStringLiteral("Alamat IP Komputer 2"));
         QCOMPARE(krtest::accessibleName(w.tx_prt[3]), QStringLiteral("Printer Tiket Komputer 4"));
-        QCOMPARE(krtest::accessibleName(w.op_sd[13]), QStringLiteral("orange"));
+        QCOMPARE(krtest::accessibleName(w.op_sd[13]), QStringLiteral("Jingga"));
         QCOMPARE(krtest::accessibleName(w.ck_print), QStringLiteral("Cetak Tiket"));
         QCOMPARE(w.cb_save->parentWidget(), &w);
     }
@@ -182,6 +183,38 @@ private Q_SLOTS:
         QCOMPARE(w.op_ch[0]->objectName(), QStringLiteral("op_ch(0)"));
         QCOMPARE(w.op_el[17]->objectName(), QStringLiteral("op_el(17)"));
         QCOMPARE(w.op_sd[9]->pos().y() - w.op_sd[0]->pos().y(), 400 / 15);
+    }
+
+    // A screen reader names every colour in the console's language, each differently, and Tab enters
+    // each group at the colour that is set (the first one while none is); the arrows walk the others.
+    void colourChoicesForTheKeyboard()
+    {
+        insertStandardRef(); // chosen 0, sold 1, other 7
+        ScriptedMessageBox boxes;
+        {
+            FRefer named;
+            QSet<QString> names;
+            for (int i = 0; i < 18; ++i) {
+                const QString name = krtest::accessibleName(named.op_el[static_cast<size_t>(i)]);
+                QVERIFY2(!name.isEmpty() && name != seatColourKey(i), qPrintable(name));
+                names.insert(name);
+            }
+            QCOMPARE(names.size(), 18);
+        }
+        auto w = krtest::openActive<FRefer>();
+        w->op_ch[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->op_sd[1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->op_el[7]);
+        // Another colour chosen with the keyboard becomes the group's way in.
+        QTest::keyClick(w->op_el[7], Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), w->op_el[8]);
+        QTest::keyClick(w->op_el[8], Qt::Key_Space);
+        QCOMPARE(optionSet(w->op_el), 8);
+        w->op_sd[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->op_sd[1], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->op_el[8]);
     }
 
     void oneOptionPerGrid()

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace kr;
 using krtest::ScriptedFileDialog;
 using krtest::ScriptedMessageBox;
@@ -282,6 +284,43 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
     }
 
+    void databaseFolderOpenToOthersIsTold_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("0755") << 0755 << true;
+        QTest::newRow("0750 (the group reads)") << 0750 << true;
+        QTest::newRow("0711 (others may go through)") << 0711 << true;
+        QTest::newRow("0700") << 0700 << false;
+    }
+    void databaseFolderOpenToOthersIsTold()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, told);
+        if (TestEnvironment::onServer())
+            QSKIP("a server database has no folder");
+        QTemporaryDir parent;
+        const QString folder = parent.filePath(QStringLiteral("data base's"));
+        QVERIFY(QDir().mkpath(folder));
+        TestEnvironment::instance().databaseAloneIn(folder, QStringLiteral("KarcisaTest"));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(mode)), 0);
+        ScriptedMessageBox boxes;
+        if (told)
+            boxes.expect(QStringLiteral("Folder Database ") + folder +
+                             QStringLiteral(" Dapat Dibuka oleh Pengguna Lain di Komputer Ini.\r\n"
+                                            "Agar Hanya Anda yang Dapat Membukanya, Jalankan:\r\n"
+                                            "chmod 700 '") +
+                             parent.path() + QStringLiteral("/data base'\\''s'"),
+                         LoginTitle, MsgIcon::Exclamation);
+        FAdmLogin login;
+        // Told, not refused: a folder may be shared on purpose.
+        QVERIFY(login.load());
+        QVERIFY(Db::isOpen());
+        QVERIFY(boxes.allShown());
+        QCOMPARE(boxes.shown().size(), told ? 1 : 0);
+        Db::close();
+    }
+
     void missingDataSourceIsMadeAgainSilently()
     {
         // A name of its own: the driver manager would remember an earlier source of the same name.
@@ -435,6 +474,41 @@ private Q_SLOTS:
         QCOMPARE(config::pgPort(), QStringLiteral("5432"));
     }
 
+    // A database file given without server options after an earlier run stored a server driver.
+    void setupToolFileAfterServer()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("the tool's file checks are those of a file database");
+        const QString path = TestEnvironment::instance().newDatabase();
+        SaveString(config::KeyPath, QStringLiteral("OdbcDriver"), QStringLiteral("PostgreSQL Unicode"));
+        SaveString(config::KeyPath, QStringLiteral("PgServer"), QStringLiteral("db.example"));
+        SaveString(config::KeyPath, QStringLiteral("PgUser"), QStringLiteral("kasir"));
+        QProcess setup;
+        setup.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../kradmin-setup"));
+        setup.setArguments({QStringLiteral("--force"), QStringLiteral("--dsn"), QStringLiteral("Local"),
+                            QStringLiteral("--database"), path});
+        setup.start();
+        QVERIFY(setup.waitForFinished(20000));
+        const QString said = QString::fromLocal8Bit(setup.readAllStandardOutput());
+        QCOMPARE(setup.exitCode(), 0);
+        // A data source of the file driver for the file, and the run says what it used.
+        QVERIFY(dataSourceExists(QStringLiteral("Local")));
+        QVERIFY(!isServerDataSource(QStringLiteral("Local")));
+        QCOMPARE(dataSourceFile(QStringLiteral("Local")), path);
+        QCOMPARE(config::odbcDriver(), QStringLiteral("SQLite3"));
+        QVERIFY(!HasValue(config::KeyPath, QStringLiteral("PgServer")));
+        QVERIFY(!HasValue(config::KeyPath, QStringLiteral("PgUser")));
+        QVERIFY2(said.contains(QStringLiteral("PostgreSQL Unicode")) &&
+                     said.contains(QStringLiteral("SQLite3")),
+                 qPrintable(said));
+        // The console opens it as the file it is.
+        ScriptedMessageBox boxes;
+        FAdmLogin login;
+        QVERIFY(login.load());
+        QCOMPARE(Db::databaseFile(), path);
+        Db::close();
+    }
+
     void dataSourceWindowEndings_data()
     {
         QTest::addColumn<QString>("dsnText");
@@ -508,6 +582,17 @@ private Q_SLOTS:
         QFile four(main->seatMap->layoutFiles().value(3));
         QVERIFY(four.open(QIODevice::ReadOnly));
         QCOMPARE(four.readAll(), third);
+        // The pictures, their folder and the database's side files are the owner's alone.
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        for (const QString& file :
+             {main->seatMap->layoutFiles().value(1), main->seatMap->layoutFiles().value(3), folder,
+              Db::databaseFile() + QStringLiteral("-wal"), Db::databaseFile() + QStringLiteral("-shm")}) {
+            if (TestEnvironment::onServer() && !file.startsWith(folder))
+                continue;
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+            QVERIFY2(!(QFile::permissions(file) & others), qPrintable(file));
+        }
 
         // Theaters 1 and 3 have no picture: their buttons hide and the others pack to the left.
         QVERIFY(main->seatMap->im_studio[0]->isHidden());

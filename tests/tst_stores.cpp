@@ -431,7 +431,7 @@ private Q_SLOTS:
         v.showtime = QStringLiteral("13:00");
         v.nofilm = 4;
         v.picture = QByteArray("BM\x00\x01picture", 11);
-        theaterstore::writeTheater(2, false, v);
+        theaterstore::writeTheater(2, v);
         QCOMPARE(theaterstore::firstTheater(), QStringLiteral("2"));
         auto stored = theaterstore::readTheater(2);
         QVERIFY(stored);
@@ -450,7 +450,7 @@ private Q_SLOTS:
         v.showdate = QVariant();
         v.showtime = QVariant();
         v.nofilm = QVariant();
-        theaterstore::writeTheater(2, true, v);
+        theaterstore::writeTheater(2, v);
         QCOMPARE(count(QStringLiteral("t_studio")), 1);
         stored = theaterstore::readTheater(2);
         QCOMPARE(stored->times[0], QStringLiteral("09:00"));
@@ -508,7 +508,7 @@ private Q_SLOTS:
         v.layout = QStringLiteral("/plans/new.bmp");
         v.times[0] = QStringLiteral("09:00");
         v.stamp = at(10);
-        QVERIFY_THROWS_EXCEPTION(AppError, theaterstore::writeTheater(1, true, v));
+        QVERIFY_THROWS_EXCEPTION(AppError, theaterstore::writeTheater(1, v));
         TestEnvironment::exec(QStringLiteral("DROP TRIGGER refuse_studio"));
         const auto stored = theaterstore::readTheater(1);
         QVERIFY(stored);

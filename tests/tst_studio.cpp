@@ -352,6 +352,26 @@ private Q_SLOTS:
         QCOMPARE(w->lb_date->text(), QStringLiteral("Diubah Terakhir : 12-12-2026 10:22:30"));
     }
 
+    // Another console stores the theater while this window shows it without a row: the save
+    // replaces that row rather than adding a second one.
+    void saveOfTheaterStoredMeanwhileLeavesOneRow()
+    {
+        const QString path = writeFile(QStringLiteral("plan.gif"), pictureBytes(50, 4));
+        ScriptedMessageBox boxes;
+        auto w = openWindow();
+        QCOMPARE(w->cbx_std->currentText(), QStringLiteral("1"));
+        QTest::mouseClick(w->cb_save, Qt::LeftButton);
+        fill(*w, path, {QStringLiteral("10:00")});
+        addTheater(1, QStringLiteral("/other/console.gif"), {QStringLiteral("09:00")});
+        QTest::mouseClick(w->cb_save, Qt::LeftButton);
+        QVERIFY(inViewMode(*w));
+        QCOMPARE(boxes.shown().size(), 0);
+        QCOMPARE(rows(QStringLiteral("std = 1")), 1);
+        QCOMPARE(
+            TestEnvironment::scalar(QStringLiteral("Select layout from t_studio where std = 1")).toString(),
+            path);
+    }
+
     void pictureStoredByteForByte_data()
     {
         QTest::addColumn<int>("length");

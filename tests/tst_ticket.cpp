@@ -982,6 +982,27 @@ private Q_SLOTS:
         QCOMPARE(buttons(*w), QStringLiteral("10001 &Close"));
     }
 
+    // The keyboard leaves the grid with Tab, and comes back with Shift+Tab.
+    void tabLeavesTheGrid()
+    {
+        addStandardShows();
+        ScriptedMessageBox boxes;
+        auto w = krtest::openActive<FTicket>();
+        w->flx_grid1->setFocus(Qt::TabFocusReason);
+        QVERIFY(w->flx_grid1->hasFocus());
+        QTest::keyClick(w->flx_grid1, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next);
+        QVERIFY2(next != w->flx_grid1, qPrintable(next->objectName()));
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(w->flx_grid1->hasFocus());
+        // The arrows still walk the rows.
+        const int row = w->flx_grid1->currentRow();
+        QTest::keyClick(w->flx_grid1, Qt::Key_Down);
+        QCOMPARE(w->flx_grid1->currentRow(), row + 1);
+        QCOMPARE(boxes.shown().size(), 0);
+    }
+
     void opensFromMenu()
     {
         FStdAdmin* main = krtest::loginAsAdministrator();

@@ -1,12 +1,15 @@
 // kradmin-createdb FILE: creates an empty Karcisa database (SQLite) with its seven tables.
 #include "core/schema.h"
 #include "platform/apperror.h"
+#include "platform/filemodes.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv)
 {
+    // The new database is its owner's alone (the operators' passwords are in it).
+    kr::createFilesOwnerOnly();
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();

@@ -3,7 +3,9 @@
 //   kradmin-setup --needed                     exit 0 when the store names no data source yet, else 1
 //   kradmin-setup --dsn NAME --database FILE   registers NAME for FILE and writes "DSN" and "Database"
 //                                              unless the store already names a data source
-//   kradmin-setup --force --dsn NAME --database FILE   the same, overwriting the store's values
+//   kradmin-setup --force --dsn NAME --database FILE   the same, overwriting the store's values; without
+//                                              server options FILE is a file of the file driver, even
+//                                              where an earlier run stored a server driver
 //   kradmin-setup --driver "PostgreSQL Unicode" --server HOST [--port N] [--user ROLE]
 //                 --dsn NAME --database DBNAME    a data source of a database on a server
 #include "app/startup.h"
@@ -26,6 +28,7 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(
         QStringLiteral("Names the console's database and its ODBC data source."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOption({QStringLiteral("needed"), QStringLiteral("Exit 0 when no data source is named yet.")});
     parser.addOption({QStringLiteral("force"), QStringLiteral("Overwrite the values already stored.")});
     parser.addOption({QStringLiteral("dsn"), QStringLiteral("Data source name."), QStringLiteral("NAME")});
@@ -89,6 +92,20 @@ int main(int argc, char** argv)
     };
     QString path;
     try {
+        // A database named without any server option is a file: a server driver that an earlier run
+        // stored (with its server, port and role) would register a server data source whose
+        // database is that file's path. The store goes back to the file driver, and the run says so.
+        bool serverOptions = false;
+        for (const auto& setting : settings)
+            serverOptions = serverOptions || parser.isSet(setting.first);
+        const QString storedDriver = kr::config::odbcDriver();
+        if (!serverOptions && kr::isServerDriver(storedDriver)) {
+            for (const auto& setting : settings)
+                kr::DeleteValue(kr::config::KeyPath, setting.second);
+            out << "No server option given: " << database << " is a database file for the driver "
+                << kr::config::odbcDriver() << "; the stored server driver " << storedDriver
+                << " and its server settings are removed from the configuration store.\n";
+        }
         for (const auto& setting : settings) {
             if (parser.isSet(setting.first))
                 kr::SaveString(kr::config::KeyPath, setting.second, parser.value(setting.first).trimmed());
@@ -107,6 +124,7 @@ int main(int argc, char** argv)
     } catch (const kr::AppError& e) {
         return fail(e.description());
     }
-    out << "Data source " << dsn << " registered for " << path << ".\n";
+    out << "Data source " << dsn << " registered for " << path << " with the driver "
+        << kr::config::odbcDriver() << ".\n";
     return 0;
 }
