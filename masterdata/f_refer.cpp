@@ -284,7 +284,7 @@ QGroupBox* FRefer::buildColourGrid(const QString& title, const QString& frameNam
         group->addButton(option, i);
         options[static_cast<size_t>(i)] = option;
         connect(option, &QToolButton::clicked, this, &FRefer::setChanged);
-        connect(option, &QToolButton::toggled, this, [this, &options](bool on) {
+        connect(option, &QToolButton::toggled, this, [&options](bool on) {
             if (on)
                 takeTabFocus(options);
         });
