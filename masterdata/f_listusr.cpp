@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/loginrule.h"
+#include "core/schema.h"
 #include "core/userstore.h"
 #include "masterdata/formparts.h"
 #include "platform/apperror.h"

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/preferencestore.h"
+#include "core/schema.h"
 #include "core/seatcolours.h"
 #include "masterdata/preferencecheck.h"
 #include "platform/apperror.h"

@@ -2,6 +2,7 @@
 // a show's save with the stored runs it must fit between.
 #include "testenv.h"
 
+#include "core/schema.h"
 #include "masterdata/datecheck.h"
 #include "masterdata/showcheck.h"
 #include "masterdata/ticketprice.h"
