@@ -178,8 +178,8 @@ void SeatMapDocument::removeSelected()
 {
     const int selected = m_selected;
     if (selected > 0 && m_model.hasSeat(selected))
-        m_history.push(
-            new RemoveSeatCommand(m_model, selected, QStringLiteral("Hapus Kursi ") + m_model.seat(selected).nomor));
+        m_history.push(new RemoveSeatCommand(m_model, selected,
+                                             QStringLiteral("Hapus Kursi ") + m_model.seat(selected).nomor));
     m_selected = 0;
 }
 
@@ -196,8 +196,9 @@ void SeatMapDocument::copyMapFrom(int source)
 {
     // Nothing is copied from a read that failed halfway.
     const std::vector<SeatRow> rows = readSeatRows(source);
-    m_history.push(new ReplaceSeatsCommand(m_model, SlotModel::snapshotOfRows(rows),
-                                           QStringLiteral("Salin Peta dari Theater ") + QString::number(source)));
+    m_history.push(
+        new ReplaceSeatsCommand(m_model, SlotModel::snapshotOfRows(rows),
+                                QStringLiteral("Salin Peta dari Theater ") + QString::number(source)));
     afterHistoryStep();
 }
 

@@ -140,7 +140,8 @@ void SeatMapEditor::connectTools()
         m_strip->lockNumber(false);
         box->setFocus();
     });
-    connect(m_designTool, &DesignTool::moveRefused, this, [this](const QString& message) { warn(message, this); });
+    connect(m_designTool, &DesignTool::moveRefused, this,
+            [this](const QString& message) { warn(message, this); });
 }
 
 void SeatMapEditor::resizeEvent(QResizeEvent* event)

@@ -163,7 +163,8 @@ void SeatMapEditor::im_dup_click()
     const ToolClick click(*m_strip);
     // The pressed picture first, then the number, which must be there.
     QString typed;
-    if (!numberTyped(m_strip->dupButton(), Tool::Duplicate, QStringLiteral("Nomor kursi Harus Diisi"), &typed))
+    if (!numberTyped(m_strip->dupButton(), Tool::Duplicate, QStringLiteral("Nomor kursi Harus Diisi"),
+                     &typed))
         return;
     // The number must fit and not be taken.
     if (!numberAccepted(typed))
@@ -290,7 +291,8 @@ void SeatMapEditor::m_row_click()
     RowRequest asked;
     const std::optional<RowPlan> plan = RowDialog::askPlan(
         this, m_lastRow.value_or(RowDialog::defaultRequest()),
-        [this, firstSeat](const RowRequest& request) { return m_document.planRow(request, firstSeat); }, &asked);
+        [this, firstSeat](const RowRequest& request) { return m_document.planRow(request, firstSeat); },
+        &asked);
     if (!plan || !plan->accepted() || plan->seats.empty())
         return;
     m_lastRow = asked;

@@ -146,8 +146,8 @@ void DesignTool::mouseMoved(const QPoint& pos, Qt::MouseButtons buttons)
         endDrag();
     if (m_dragging) {
         const Seat& s = m.seat(m_pressedSeat);
-        m_area.setDragOutline(
-            QRectF(static_cast<float>(at.x()) - m_dragX, static_cast<float>(at.y()) - m_dragY, s.Width, s.Height));
+        m_area.setDragOutline(QRectF(static_cast<float>(at.x()) - m_dragX,
+                                     static_cast<float>(at.y()) - m_dragY, s.Width, s.Height));
         return;
     }
     // Only the left button pressed on the floor draws the band.

@@ -23,14 +23,14 @@ void SeatMapEditor::buildZoomItems()
     };
     // Ctrl with "+" or with "=", the key "+" shares on most keyboards, and the keypad's.
     m_items.zoomIn = item(QStringLiteral("Perbes&ar"), "m_zoomin",
-                    {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                     QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
+                          {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                           QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
     m_items.zoomOut = item(QStringLiteral("Per&kecil"), "m_zoomout",
-                     {QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                      QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
+                           {QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                            QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
     m_items.zoom100 = item(QStringLiteral("Ukuran As&li"), "m_zoom100",
-                     {QKeySequence(Qt::CTRL | Qt::Key_0),
-                      QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_0)});
+                           {QKeySequence(Qt::CTRL | Qt::Key_0),
+                            QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_0)});
     m_items.zoomFit = item(QStringLiteral("Sesuaikan dengan &Jendela"), "m_zoomfit", {});
     connect(m_items.zoomIn, &QAction::triggered, m_area, [this]() { m_area->zoomStep(1); });
     connect(m_items.zoomOut, &QAction::triggered, m_area, [this]() { m_area->zoomStep(-1); });

@@ -315,7 +315,8 @@ private Q_SLOTS:
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(m_main->centralWidget(), &move);
         QCOMPARE(krtest::EditorControls(m_main->seatMap).im_studio[0]->look(), PaletteButton::Look::Normal);
-        QCOMPARE(krtest::EditorControls(m_main->seatMap).im_studio[1]->look(), PaletteButton::Look::Highlighted);
+        QCOMPARE(krtest::EditorControls(m_main->seatMap).im_studio[1]->look(),
+                 PaletteButton::Look::Highlighted);
         QCOMPARE(krtest::EditorControls(m_main->seatMap).im_studio[2]->look(), PaletteButton::Look::Normal);
         QCOMPARE(krtest::EditorControls(m_main->seatMap).im_studio[3]->look(), PaletteButton::Look::Normal);
         m_main->seatMap->document().setCurrentTheater(0);

@@ -33,6 +33,7 @@
 using namespace kr;
 using namespace krtest;
 using krtest::ScriptedMessageBox;
+using krtest::sellTicket;
 using krtest::TestEnvironment;
 
 namespace
@@ -92,26 +93,6 @@ QStringList shown(const std::vector<Finding>& findings)
     for (const Finding& f : findings)
         all << shown(f);
     return all;
-}
-
-int m_ticketNumber = 0;
-
-// A ticket as the sales program writes it: sold at `sold`, for the show at showTime that day.
-void sellTicket(int std, const QString& seat, const QDateTime& sold,
-                const QString& showTime = QStringLiteral("19:00"))
-{
-    Db::insert(QStringLiteral("t_transaksi"),
-               {{QStringLiteral("notiket"), QStringLiteral("T%1").arg(++m_ticketNumber)},
-                {QStringLiteral("std"), std},
-                {QStringLiteral("kursi"), seat},
-                {QStringLiteral("urutan"), 1},
-                {QStringLiteral("showtime"), showTime},
-                {QStringLiteral("operator"), QStringLiteral("op1")},
-                {QStringLiteral("pc"), QStringLiteral("10.0.0.1")},
-                {QStringLiteral("noprt"), 1},
-                {QStringLiteral("status"), QStringLiteral("1")},
-                {QStringLiteral("chg_dt"), sold},
-                {QStringLiteral("nofilm"), 1}});
 }
 
 } // namespace
@@ -191,7 +172,7 @@ private Q_SLOTS:
     void init()
     {
         Clock::setFixed(Now);
-        m_ticketNumber = 0;
+        krtest::resetTicketNumbers();
     }
 
     void cleanup()
@@ -526,7 +507,8 @@ private Q_SLOTS:
         // blinks, Cut is offered and the number box waits for a Duplicate's number.
         clickRow(window, 0);
         QCOMPARE(m->document().selectedHotspot(), 2);
-        QCOMPARE(QRectF(QPointF(m->document().band().x1, m->document().band().y1), QPointF(m->document().band().x2, m->document().band().y2)),
+        QCOMPARE(QRectF(QPointF(m->document().band().x1, m->document().band().y1),
+                        QPointF(m->document().band().x2, m->document().band().y2)),
                  QRectF(QPointF(200, 200), QPointF(490, 490)));
         QVERIFY(ctl().pc_main->rubberBandShown());
         QVERIFY(ctl().Timer1->isActive());

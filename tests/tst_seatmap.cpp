@@ -611,7 +611,8 @@ private Q_SLOTS:
         QVERIFY(!ctl().Timer1->isActive());
         QVERIFY(ctl().pc_main->rubberBandShown());
         // On the screen: along its top edge the band inverts the black border of the seat under it.
-        const QRect shown = QRectF(ctl().pc_main->rubberBand().topLeft() / 15.0, QSizeF(1, 1)).toAlignedRect();
+        const QRect shown =
+            QRectF(ctl().pc_main->rubberBand().topLeft() / 15.0, QSizeF(1, 1)).toAlignedRect();
         const int white = whiteAlong(picture(), shown.top(), shown.left(), shown.left() + 18);
         QVERIFY2(white >= 5, qPrintable(QString::number(white)));
         // It stays so: the blink is over.

@@ -259,7 +259,8 @@ private Q_SLOTS:
         QFETCH(int, found);
         QFETCH(int, selected);
         SeatMapDocument document;
-        document.showRows(1, {row(1, 100, 100, 400, 400), row(2, 600, 100, 700, 200), row(3, 800, 100, 900, 200)});
+        document.showRows(
+            1, {row(1, 100, 100, 400, 400), row(2, 600, 100, 700, 200), row(3, 800, 100, 900, 200)});
         document.setSelectedHotspot(9);
         setBand(document, static_cast<float>(band.left()), static_cast<float>(band.top()),
                 static_cast<float>(band.right()), static_cast<float>(band.bottom()));

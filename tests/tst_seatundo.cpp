@@ -698,7 +698,7 @@ private Q_SLOTS:
         QVERIFY(items.contains(ctl().m_row));
         QCOMPARE(ctl().m_undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
         QCOMPARE(ctl().m_redo->shortcuts(), QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
-                                                              QKeySequence(QStringLiteral("Ctrl+Y"))}));
+                                                                 QKeySequence(QStringLiteral("Ctrl+Y"))}));
         QVERIFY(ctl().m_copyMap->isEnabled());
         QVERIFY(ctl().m_row->isEnabled());
         // Test mode changes no seat: nothing of these is offered there.
@@ -838,7 +838,7 @@ private Q_SLOTS:
         QTest::mouseRelease(area(), Qt::LeftButton, {}, release);
         QCOMPARE(describe(model()), before);
         QVERIFY(ctl().pc_main->seatRect(1) == QRectF(model().seat(1).Left, model().seat(1).Top,
-                                                  model().seat(1).Width, model().seat(1).Height));
+                                                     model().seat(1).Width, model().seat(1).Height));
         QCOMPARE(ctl().tx_nomor->text(), QString());
         QCOMPARE(m->chosenCount(), 0);
     }

@@ -600,8 +600,10 @@ private Q_SLOTS:
         QVERIFY(!krtest::EditorControls(main->seatMap).im_studio[1]->isHidden());
         QVERIFY(krtest::EditorControls(main->seatMap).im_studio[2]->isHidden());
         QVERIFY(!krtest::EditorControls(main->seatMap).im_studio[3]->isHidden());
-        QCOMPARE(krtest::EditorControls(main->seatMap).im_studio[1]->x(), SeatMapEditor::theaterButtonHome(1).x() - 660 / 15);
-        QCOMPARE(krtest::EditorControls(main->seatMap).im_studio[3]->x(), SeatMapEditor::theaterButtonHome(3).x() - 1320 / 15);
+        QCOMPARE(krtest::EditorControls(main->seatMap).im_studio[1]->x(),
+                 SeatMapEditor::theaterButtonHome(1).x() - 660 / 15);
+        QCOMPARE(krtest::EditorControls(main->seatMap).im_studio[3]->x(),
+                 SeatMapEditor::theaterButtonHome(3).x() - 1320 / 15);
 
         AdminRow row = adminRow();
         QCOMPARE(row.logon, QStringLiteral("1"));

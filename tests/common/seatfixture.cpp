@@ -7,10 +7,10 @@
 #include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QAction>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -54,6 +54,32 @@ void addSeat(int std, int idx, int x1, int y1, int x2, int y2, const QString& no
                                               {QStringLiteral("y2"), y2},
                                               {QStringLiteral("nomor"), nomor},
                                               {QStringLiteral("status"), QStringLiteral("1")}});
+}
+
+namespace
+{
+int g_ticketNumber = 0;
+} // namespace
+
+void sellTicket(int std, const QString& seat, const QDateTime& sold, const QString& showTime)
+{
+    kr::Db::insert(QStringLiteral("t_transaksi"),
+                   {{QStringLiteral("notiket"), QStringLiteral("T%1").arg(++g_ticketNumber)},
+                    {QStringLiteral("std"), std},
+                    {QStringLiteral("kursi"), seat},
+                    {QStringLiteral("urutan"), 1},
+                    {QStringLiteral("showtime"), showTime},
+                    {QStringLiteral("operator"), QStringLiteral("op1")},
+                    {QStringLiteral("pc"), QStringLiteral("10.0.0.1")},
+                    {QStringLiteral("noprt"), 1},
+                    {QStringLiteral("status"), QStringLiteral("1")},
+                    {QStringLiteral("chg_dt"), sold},
+                    {QStringLiteral("nofilm"), 1}});
+}
+
+void resetTicketNumbers()
+{
+    g_ticketNumber = 0;
 }
 
 void addSeat(int std, int idx, const QRect& twips, const QString& nomor)
@@ -133,7 +159,8 @@ EditorControls::EditorControls(const kr::SeatMapEditor* editor)
       m_check(named<QAction>(editor, QStringLiteral("m_check")))
 {
     for (int i = 0; i < 4; ++i) {
-        im_studio[static_cast<size_t>(i)] = named<kr::PaletteButton>(editor, QStringLiteral("im_studio(%1)").arg(i));
+        im_studio[static_cast<size_t>(i)] =
+            named<kr::PaletteButton>(editor, QStringLiteral("im_studio(%1)").arg(i));
         m_theater[static_cast<size_t>(i)] = named<QAction>(editor, QStringLiteral("m_theater(%1)").arg(i));
     }
 }

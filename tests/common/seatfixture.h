@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -37,11 +38,16 @@ void addTheater(int std, const QByteArray& plan = planBytes());
 void addSeat(int std, int idx, int x1, int y1, int x2, int y2, const QString& nomor);
 // One row of t_seat from a seat's rectangle in twips.
 void addSeat(int std, int idx, const QRect& twips, const QString& nomor);
+// A ticket as the sales program writes it: numbered "T1", "T2" ... since the last reset, sold at
+// `sold`, for the show at showTime that day.
+void sellTicket(int std, const QString& seat, const QDateTime& sold,
+                const QString& showTime = QStringLiteral("19:00"));
+void resetTicketNumbers();
 // The floor plans as the main window's load leaves them: a file "krstudio<n>.<suffix>" for each of
 // the first theaters (four unless told), in a new folder below the test's root. Four paths, empty for
 // a theater without a plan, or none when a file cannot be written.
-QStringList writeLayoutFiles(const QByteArray& plan = planBytes(), const QString& suffix = QStringLiteral("BMP"),
-                             int theaters = 4);
+QStringList writeLayoutFiles(const QByteArray& plan = planBytes(),
+                             const QString& suffix = QStringLiteral("BMP"), int theaters = 4);
 // The seat map editor alone, as its own active window, with the floor plans, preferences and size
 // the main window's load would give it (900 x 642 pixels, its picture area 888 x 592). Null when the
 // window does not become active.
