@@ -321,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(m->document().band().y2, static_cast<float>(600 + twips));
         QCOMPARE(pc()->rubberBand(), QRectF(QPointF(3000, 600), QPointF(3000 + twips, 600 + twips)));
         // A band that makes a seat waits for its number; a smaller one locks the box.
-        QCOMPARE(model().bandMakesSeat(), makesSeat);
+        QCOMPARE(m->document().band().makesSeat(), makesSeat);
         QCOMPARE(ctl().tx_nomor->isReadOnly(), !makesSeat);
     }
 
