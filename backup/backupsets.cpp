@@ -2,7 +2,7 @@
 
 #include "backup/backupformat.h"
 #include "backup/backupreader.h"
-#include "backup/backuprun.h"
+#include "backup/setwriter.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"

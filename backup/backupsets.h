@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// Folders of dated backup sets: the safety backups a restore writes first and the scheduled backups.
+// Folders of dated backup sets: the safety backups of what a restore replaces and the scheduled
+// backups.
 // A set is "<prefix>YYYYMMDD-HHMMSS.dat" (with "-2", "-3" ... when that second is taken already) and
 // its picture files beside it; safety sets carry milliseconds too ("<prefix>YYYYMMDD-HHMMSS-zzz.dat",
 // then "_2" ...).

@@ -1,6 +1,8 @@
 #include "backup/f_backup.h"
 
-#include "backup/backuprun.h"
+#include "backup/restoreconditions.h"
+#include "backup/runmessages.h"
+#include "backup/setwriter.h"
 #include "core/globals.h"
 #include "platform/apperror.h"
 #include "platform/busypointer.h"
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace kr
 {
 
@@ -29,6 +33,29 @@ using namespace backup;
 namespace
 {
 const QString Title = QStringLiteral("Perhatian");
+
+// The restore's questions as message boxes. The busy pointer shows while the database is read.
+class WindowQuestions : public RestoreQuestions
+{
+public:
+    explicit WindowQuestions(QWidget* parent) : m_parent(parent) {}
+    bool confirmSet(const QString& backupDate) override
+    {
+        return askYesNo(text::restoreQuestion(backupDate), MsgIcon::Exclamation, MsgYes, m_parent);
+    }
+    void beforeDatabase() override { m_busy.emplace(); }
+    bool asksAboutUnheld() const override { return true; }
+    // Values of the database the safety set cannot hold: the user decides, No by default.
+    bool goOnWithout(const QStringList& unheld) override
+    {
+        return askYesNo(text::unheldQuestion(unheld), MsgIcon::Exclamation, MsgNo, m_parent);
+    }
+    void busyDone() { m_busy.reset(); }
+
+private:
+    QWidget* m_parent;
+    std::optional<BusyPointer> m_busy;
+};
 
 } // namespace
 
@@ -282,45 +309,42 @@ void FBackup::cb_restore_click()
     }
     if (!extensionAccepted())
         return;
-    // Read the set without touching the database: it must hold the chosen parts and every picture
-    // its theaters name.
-    RestoreSet set;
+    // The preconditions: the set's check, the question about its date, no operator logged in.
+    WindowQuestions questions(this);
+    RestoreDecision decision;
     try {
-        set = inspectRestoreSet(resolveBackupPath(trimmed), konf, tran);
+        decision = decideRestore(resolveBackupPath(trimmed), konf, tran, questions);
     } catch (const AppError& e) {
+        questions.busyDone();
         showError(e, this);
         return;
     }
-    switch (set.refusal) {
-    case RestoreSet::None:
+    questions.busyDone();
+    switch (decision.outcome) {
+    case RestoreDecision::Proceed:
         break;
-    case RestoreSet::NoFile:
-    case RestoreSet::NoKonfigurasi:
-    case RestoreSet::NoTransaksi:
-        warn(set.message, this);
-        selectPath();
+    case RestoreDecision::NotConfirmed:
         return;
-    case RestoreSet::MissingPicture:
-    case RestoreSet::BadPictureEntry:
-    case RestoreSet::EmptyPicture:
-    case RestoreSet::PictureTooLarge:
-    case RestoreSet::PictureNotRegular:
-        warn(set.message, this);
+    case RestoreDecision::OperatorsLoggedIn:
+        warn(decision.message, this);
         return;
-    }
-    // The user confirms the set's date, and no operator may be logged in while the tables are
-    // replaced.
-    try {
-        if (!askYesNo(text::restoreQuestion(set.backupDate), MsgIcon::Exclamation, MsgYes, this))
-            return;
-        BusyPointer busy;
-        if (loggedInOperators() > 0) {
-            busy.done();
-            warn(text::StillLoggedIn, this);
-            return;
+    case RestoreDecision::SetRefused:
+        warn(decision.message, this);
+        // A file that is not there or lacks a chosen part: the path is selected for another name.
+        switch (decision.set.refusal) {
+        case RestoreSet::NoFile:
+        case RestoreSet::NoKonfigurasi:
+        case RestoreSet::NoTransaksi:
+            selectPath();
+            break;
+        case RestoreSet::None:
+        case RestoreSet::MissingPicture:
+        case RestoreSet::BadPictureEntry:
+        case RestoreSet::EmptyPicture:
+        case RestoreSet::PictureTooLarge:
+        case RestoreSet::PictureNotRegular:
+            break;
         }
-    } catch (const AppError& e) {
-        showError(e, this);
         return;
     }
     // The run.
@@ -330,11 +354,7 @@ void FBackup::cb_restore_click()
     BusyPointer busy;
     try {
         const QString ip = g_local_ip.isEmpty() ? localIPv4() : g_local_ip;
-        // Values of the database the safety set cannot hold: the user decides, No by default.
-        const auto goOnWithout = [this](const QStringList& unheld) {
-            return askYesNo(text::unheldQuestion(unheld), MsgIcon::Exclamation, MsgNo, this);
-        };
-        if (runRestore(set, konf, tran, ip, p, goOnWithout).isEmpty()) {
+        if (runRestore(decision.set, konf, tran, ip, p, questions).isEmpty()) {
             // Answered No: nothing changed.
             busy.done();
             setRunning(false);

@@ -8,9 +8,11 @@
 // "seconds peak own-before libraries-before own-after libraries-after loading-seconds" (memory in
 // MiB: the peak is the process's VmHWM, "own" its resident anonymous memory, "libraries" its
 // resident pages of the program and its libraries; loading is the restore's time from its first
-// caption on, after the check and the safety backup).
+// caption on: after the check, and after the safety backup where that runs before the load; on
+// PostgreSQL the safety backup runs beside the load and its time counts in loading).
 #include "backup/backupreader.h"
-#include "backup/backuprun.h"
+#include "backup/restorerun.h"
+#include "backup/setwriter.h"
 #include "core/globals.h"
 #include "platform/apperror.h"
 #include "platform/db.h"

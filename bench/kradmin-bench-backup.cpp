@@ -14,7 +14,6 @@
 #include "testenv.h"
 
 #include "backup/backupreader.h"
-#include "backup/backuprun.h"
 #include "backup/backupsets.h"
 #include "core/globals.h"
 #include "core/schema.h"

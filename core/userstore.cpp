@@ -90,6 +90,13 @@ bool isLoggedIn(const QString& id)
     return logon == QLatin1String("1");
 }
 
+bool anyOperatorLoggedIn()
+{
+    QSqlQuery q = Db::query(QStringLiteral("Select count(*) as ada From t_user where uid <> ? and logon = ?"),
+                            {schema::SuperUid, QStringLiteral("1")});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
 void deleteOperator(const QString& id)
 {
     Db::statement(QStringLiteral("Delete from t_user where uid = ? and uid <> ?"), {id, schema::SuperUid});

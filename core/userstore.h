@@ -71,6 +71,8 @@ bool changeOperator(const QString& id, const OperatorValues& values);
 bool isLoggedIn(const QString& id);
 // Removes the operator's row; the Administrator's row is never removed.
 void deleteOperator(const QString& id);
+// Whether any operator, the Administrator not counted, is marked logged in (logon '1').
+bool anyOperatorLoggedIn();
 
 // Every row with a login, earliest login first.
 std::vector<Login> logins();

@@ -4,7 +4,8 @@
 // backup format: a refused restore changes nothing; what a restore takes in, the next backup
 // writes, check accepts, and a restore of that backup gives back row for row.
 #include "app/startup.h"
-#include "backup/backuprun.h"
+#include "backup/restorerun.h"
+#include "backup/setwriter.h"
 #include "platform/apperror.h"
 #include "tablerows.h"
 #include "testenv.h"

@@ -95,7 +95,7 @@ std::unique_ptr<Session> openSession()
     const QString engine = Db::engine();
     if (engine == QLatin1String("sqlite") && !Db::databaseFile().isEmpty()) {
         // The path must still name the file the shared connection has open; otherwise the run stays
-        // on that connection, which reads the file it opened and refuses to write (as before).
+        // on that connection, which reads the file it opened and refuses to write.
         try {
             Db::checkDatabaseFile();
         } catch (const AppError&) {

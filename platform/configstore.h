@@ -16,8 +16,8 @@ inline const QString KeyPath = QStringLiteral("SOFTWARE\\Karcisa");
 inline const QString DsnValue = QStringLiteral("DSN");
 inline const QString DatabaseValue = QStringLiteral("Database");
 
-// Settings that hold what used to be built into the program. Each has a default that applies
-// while the store holds no value of that name.
+// Settings an administrator may give in place of the program's own values: each has a default
+// that applies while the store holds no value of that name.
 QString dsnPassword();          // "DsnPassword"
 QString adminDefaultPassword(); // "AdminDefaultPassword"
 QString odbcDriver();           // "OdbcDriver": the ODBC driver a new data source uses

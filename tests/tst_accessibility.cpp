@@ -8,7 +8,7 @@
 #include "app/f_dsn.h"
 #include "app/f_stdadmin.h"
 #include "backup/backupreader.h"
-#include "backup/backuprun.h"
+#include "backup/restorerun.h"
 #include "platform/clock.h"
 #include "platform/helpviewer.h"
 

@@ -3,9 +3,12 @@
 #include "tablerows.h"
 #include "testenv.h"
 
-#include "backup/backuprun.h"
 #include "backup/backupsets.h"
 #include "backup/f_backup.h"
+#include "backup/restoreconditions.h"
+#include "backup/restorerun.h"
+#include "backup/runmessages.h"
+#include "backup/setwriter.h"
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
@@ -2375,6 +2378,91 @@ private Q_SLOTS:
         TestEnvironment::exec(QStringLiteral("Update t_user set logon = '0' where uid = 'lama'"));
         QCOMPARE(snapshot(), before);
         QVERIFY(!w.progbr1->isVisible());
+    }
+
+    // The preconditions the window and the tool share, in their order: the set's check before any
+    // question, the question before the database is read, then no operator logged in (the
+    // Administrator's own login does not count). Nothing changes in any case.
+    void restoreDecisions_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<bool>("konf");
+        QTest::addColumn<QString>("loggedIn"); // an operator marked logged in, besides the Administrator
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message"); // %1: the set's path
+        QTest::addColumn<QStringList>("asked");
+        const QString date = QStringLiteral("confirm 05-01-2006 10:00:00");
+        const QStringList all{date, QStringLiteral("database")};
+        QTest::newRow("nobody logged in, confirmed")
+            << "both" << true << QString() << true << int(RestoreDecision::Proceed) << QString() << all;
+        QTest::newRow("operator logged in")
+            << "both" << true << "lama" << true << int(RestoreDecision::OperatorsLoggedIn)
+            << "Masih Ada User yang Login.\r\nRestore Tidak Bisa Dilakukan." << all;
+        QTest::newRow("answered No, operator logged in")
+            << "both" << true << "lama" << false << int(RestoreDecision::NotConfirmed) << QString()
+            << QStringList{date};
+        QTest::newRow("answered No") << "tran" << false << QString() << false
+                                     << int(RestoreDecision::NotConfirmed) << QString() << QStringList{date};
+        QTest::newRow("no file, operator logged in")
+            << "tidakada" << false << "lama" << true << int(RestoreDecision::SetRefused)
+            << "File Backup : %1\r\nFile Tidak Ada !" << QStringList();
+        QTest::newRow("konfigurasi chosen, set without it")
+            << "tran" << true << QString() << true << int(RestoreDecision::SetRefused)
+            << "File Backup Tidak Berisi Data Konfigurasi" << QStringList();
+        QTest::newRow("transaksi chosen, set without it")
+            << "neither" << false << QString() << true << int(RestoreDecision::SetRefused)
+            << "File Backup Tidak Berisi Data Transaksi" << QStringList();
+        QTest::newRow("picture missing, operator logged in")
+            << "nopicture" << true << "lama" << true << int(RestoreDecision::SetRefused)
+            << "File Backup : nopicture.gb2\r\nFile Tidak Ada !" << QStringList();
+    }
+
+    void restoreDecisions()
+    {
+        QFETCH(QString, set);
+        QFETCH(bool, konf);
+        QFETCH(QString, loggedIn);
+        QFETCH(bool, confirm);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        QFETCH(QStringList, asked);
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), set, work.path());
+        fillSentinels(); // the Administrator is logged in
+        if (!loggedIn.isEmpty())
+            TestEnvironment::exec(QStringLiteral("Update t_user set logon = '1' where uid = ?"), {loggedIn});
+        const auto before = snapshot();
+
+        // Answers as the row says and notes each question and the moment the database is read.
+        class Answers : public RestoreQuestions
+        {
+        public:
+            explicit Answers(bool confirm) : m_confirm(confirm) {}
+            bool confirmSet(const QString& backupDate) override
+            {
+                asked << QStringLiteral("confirm ") + backupDate;
+                return m_confirm;
+            }
+            void beforeDatabase() override { asked << QStringLiteral("database"); }
+            bool asksAboutUnheld() const override { return false; }
+            bool goOnWithout(const QStringList&) override
+            {
+                asked << QStringLiteral("unheld");
+                return false;
+            }
+            QStringList asked;
+
+        private:
+            bool m_confirm;
+        } answers(confirm);
+        const RestoreDecision decision = decideRestore(path, konf, true, answers);
+        QCOMPARE(int(decision.outcome), outcome);
+        QCOMPARE(decision.message, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
+        QCOMPARE(answers.asked, asked);
+        QCOMPARE(decision.set.path, path);
+        QCOMPARE(decision.set.refusal == RestoreSet::None, outcome != int(RestoreDecision::SetRefused));
+        QCOMPARE(snapshot(), before);
     }
 
     void restoreFromTheWindow()

@@ -8,7 +8,8 @@
 #include "testenv.h"
 
 #include "app/f_stdadmin.h"
-#include "backup/backuprun.h"
+#include "backup/runmessages.h"
+#include "backup/setwriter.h"
 #include "core/schema.h"
 #include "masterdata/f_listusr.h"
 #include "masterdata/f_refer.h"

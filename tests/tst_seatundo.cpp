@@ -567,7 +567,8 @@ private Q_SLOTS:
     }
 
     // In the seat number box, open for typing, Ctrl+Z takes back the typing, as in every text box;
-    // the map's history is left alone. Typing and the Delete key work as before.
+    // the map's history is left alone. The Delete key deletes text in the box and a selected seat
+    // outside it.
     void numberBoxKeepsItsKeys()
     {
         openDesign();

@@ -612,7 +612,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("grey");
-        // Large pictures go into memory of their own; small ones and those of a palette as before.
+        // Large pictures go into memory of their own; small ones and those of a palette are read into
+        // the image reader's own.
         QTest::newRow("large PNG") << QStringLiteral("PNG") << QSize(1800, 1400) << false;
         QTest::newRow("large JPEG") << QStringLiteral("JPG") << QSize(2184, 1600) << false;
         QTest::newRow("large grey JPEG") << QStringLiteral("JPG") << QSize(2600, 2000) << true;

@@ -2,8 +2,10 @@
 // an administrator schedules. It runs the console's own backup and restore code.
 #include "app/startup.h"
 #include "backup/backupreader.h"
-#include "backup/backuprun.h"
 #include "backup/backupsets.h"
+#include "backup/restoreconditions.h"
+#include "backup/runmessages.h"
+#include "backup/setwriter.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
 #include "platform/db.h"
@@ -296,32 +298,43 @@ int runCheck(const Options& o)
     return 0;
 }
 
+// The restore's questions answered from the command line: naming the command confirms the set, the
+// data source opens once the set passed its check, and --tanpa-nilai-lama answers the question about
+// the values the safety set cannot hold (without it that restore is refused).
+class CommandLineQuestions : public RestoreQuestions
+{
+public:
+    explicit CommandLineQuestions(const Options& options) : m_options(options) {}
+    bool confirmSet(const QString&) override { return true; }
+    void beforeDatabase() override { openDatabase(m_options.dsn); }
+    bool asksAboutUnheld() const override { return m_options.withoutUnheld; }
+    bool goOnWithout(const QStringList& unheld) override
+    {
+        out() << printable(text::unheldQuestion(unheld)).section(QLatin1Char('\n'), 0, -3)
+              << "\n--tanpa-nilai-lama: restore dilanjutkan" << Qt::endl;
+        return true;
+    }
+
+private:
+    const Options& m_options;
+};
+
 int runRestoreCommand(const Options& o)
 {
     const QString path = backupPath(o.file, QStringLiteral("File Backup Harus Diisi"));
     if (path.isEmpty())
         return 1;
-    const RestoreSet set = inspectRestoreSet(path, o.konfigurasi, o.transaksi);
-    if (set.refusal != RestoreSet::None) {
-        err() << printable(set.message) << Qt::endl;
+    CommandLineQuestions questions(o);
+    const RestoreDecision decision = decideRestore(path, o.konfigurasi, o.transaksi, questions);
+    if (decision.outcome != RestoreDecision::Proceed) {
+        err() << printable(decision.message) << Qt::endl;
         return 1;
     }
-    openDatabase(o.dsn);
-    if (loggedInOperators() > 0) {
-        err() << printable(text::StillLoggedIn) << Qt::endl;
-        return 1;
-    }
-    out() << "File Backup Tgl : " << set.backupDate << Qt::endl;
+    out() << "File Backup Tgl : " << decision.set.backupDate << Qt::endl;
     QString safety;
     try {
-        UnheldQuestion goOnWithout;
-        if (o.withoutUnheld)
-            goOnWithout = [](const QStringList& unheld) {
-                out() << printable(text::unheldQuestion(unheld)).section(QLatin1Char('\n'), 0, -3)
-                      << "\n--tanpa-nilai-lama: restore dilanjutkan" << Qt::endl;
-                return true;
-            };
-        safety = runRestore(set, o.konfigurasi, o.transaksi, localIPv4(), printedProgress(), goOnWithout);
+        safety =
+            runRestore(decision.set, o.konfigurasi, o.transaksi, localIPv4(), printedProgress(), questions);
     } catch (const FileError& e) {
         if (e.isDateError()) {
             err() << printable(text::BadDate) << "\n";

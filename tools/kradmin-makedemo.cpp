@@ -3,7 +3,7 @@
 // shows, operators, preferences and a few sales to an empty database, and writes the set with the
 // console's own backup. Run through demo/make-demo.sh; the set it makes is kept in the repository.
 #include "app/startup.h"
-#include "backup/backuprun.h"
+#include "backup/setwriter.h"
 #include "core/schema.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
