@@ -137,11 +137,12 @@ FAdmLogin::~FAdmLogin() = default;
 
 bool FAdmLogin::load()
 {
-    // Another copy of the console: its login window comes back, or it is left alone.
-    const QString other = SingleInstance::askRunningCopy();
-    if (!other.isEmpty())
-        return false;
+    // Another copy of the console: its login window comes back, or it is left alone. Where this
+    // copy answers on the channel itself (a login window of it was shown before), there is no
+    // other copy to ask, and asking would wait on its own answer until the time-out.
     auto* instance = qApp->findChild<SingleInstance*>();
+    if (!(instance && instance->isListening()) && !SingleInstance::askRunningCopy().isEmpty())
+        return false;
     if (!instance) {
         instance = new SingleInstance(SingleInstance::defaultChannelName(), qApp);
         if (!instance->listen()) {

@@ -28,6 +28,7 @@ public:
 
     // Starts answering on the channel. False when another copy holds it.
     bool listen();
+    bool isListening() const { return m_server != nullptr; }
     void setState(const QString& state) { m_state = state; }
     QString state() const { return m_state; }
 
