@@ -2,9 +2,9 @@
 
 #include "backup/backupsets.h"
 #include "core/schema.h"
-#include "platform/bulksession.h"
+#include "db/bulksession.h"
+#include "db/db.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/ownfiles.h"
 
 #include <QDir>
@@ -556,9 +556,7 @@ void checkStop(const std::atomic<bool>* stop)
 // connection (a reader beside a restore is PostgreSQL's).
 bool readsStoredText(bulk::Session& session)
 {
-    const QString kind = session.kind();
-    return kind == QLatin1String("sqlite") ||
-           (kind == QLatin1String("odbc") && Db::engine() == QLatin1String("sqlite"));
+    return session.engine() == Engine::Sqlite;
 }
 
 // The reading statement of a section without t_studio's pictures, which are read apart.
@@ -1017,20 +1015,24 @@ SafetySet writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool trans
         const QString path = newDatedSetPath(folder, SafetyPrefix, true);
         QStringList unheld;
         try {
-            try {
-                writeSet(session, path, konfigurasi, transaksi, Progress(), true, false, true, stop, &unheld);
-            } catch (const bulk::NotNative&) {
-                if (beside)
+            const auto write = [&](bulk::Session& through) {
+                unheld.clear();
+                writeSet(through, path, konfigurasi, transaksi, Progress(), true, false, true, stop, &unheld);
+            };
+            if (beside) {
+                try {
+                    write(session);
+                } catch (const bulk::NotNative&) {
                     throw AppError(AppError::GeneralFailure,
                                    QStringLiteral("Backup pengaman tidak dapat membaca data lewat koneksi ") +
                                        session.kind(),
                                    QStringLiteral("Backup"));
+                }
+            } else {
                 // A stored value the engine's library cannot hand over as the driver does: the set is
                 // read again through the shared connection. The restore holds the write lock and has
                 // written nothing yet, so that connection reads the same rows.
-                unheld.clear();
-                writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, Progress(), true, false, true,
-                         nullptr, &unheld);
+                bulk::nativeElseOdbc(session, write);
             }
             return {path, unheld};
         } catch (const NameTaken&) {
@@ -1117,17 +1119,14 @@ namespace
 void writeChecked(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
                   bool inTransaction, bool exclusive)
 {
-    // A caller's own transaction is one on the shared connection: the backup reads inside it.
-    std::unique_ptr<bulk::Session> session = inTransaction ? bulk::odbcSession() : bulk::openSession();
-    try {
-        writeSet(*session, path, konfigurasi, transaksi, progress, inTransaction, true, exclusive);
-    } catch (const bulk::NotNative&) {
-        // A stored value the engine's library cannot hand over as the driver does (a date in a form
-        // of its own ...): nothing was put in place; the whole set is written again the ODBC way.
-        session.reset();
-        writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, progress, inTransaction, true,
-                 exclusive);
-    }
+    // A caller's own transaction is one on the shared connection: the backup reads inside it. A
+    // stored value the engine's library cannot hand over as the driver does (a date in a form of its
+    // own ...): nothing was put in place; the whole set is written again the ODBC way.
+    bulk::nativeElseOdbc(
+        [inTransaction]() { return inTransaction ? bulk::odbcSession() : bulk::openSession(); },
+        [&](bulk::Session& session) {
+            writeSet(session, path, konfigurasi, transaksi, progress, inTransaction, true, exclusive);
+        });
 }
 } // namespace
 

@@ -12,8 +12,8 @@
 #include "backup/backupreader.h"
 #include "backup/backuprun.h"
 #include "core/globals.h"
+#include "db/db.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

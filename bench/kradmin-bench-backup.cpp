@@ -18,10 +18,10 @@
 #include "backup/backupsets.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "db/bulksession.h"
+#include "db/db.h"
+#include "db/odbcbulk.h"
 #include "platform/apperror.h"
-#include "platform/bulksession.h"
-#include "platform/db.h"
-#include "platform/odbcbulk.h"
 #include "platform/odbcsetup.h"
 
 #include <QCoreApplication>
@@ -361,7 +361,8 @@ int main(int argc, char** argv)
         QDir work(environment.root());
         const QString dsn = QStringLiteral("BenchBackup");
         const QString database = environment.openFreshDatabase(dsn);
-        out() << "Engine " << Db::engine() << ", native way: " << bulk::openSession()->kind() << Qt::endl;
+        out() << "Engine " << engineName(Db::engine()) << ", native way: " << bulk::openSession()->kind()
+              << Qt::endl;
         out() << "Filling " << TransaksiRows << " t_transaksi, " << JurtrnRows << " t_jurtrn, 4 theaters of "
               << SeatsPerTheater << " seats ..." << Qt::endl;
         QElapsedTimer timer;

@@ -2,8 +2,8 @@
 
 #include "core/password.h"
 #include "core/schema.h"
+#include "db/db.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
 #include "platform/odbcsetup.h"
 
 #include <QCoreApplication>
@@ -55,7 +55,7 @@ void SalesStation::open()
         QSqlDatabase::removeDatabase(m_connection);
         throw error;
     }
-    m_sqlite = Db::engineOf(db) == QLatin1String("sqlite");
+    m_sqlite = Db::engineOf(db) == Engine::Sqlite;
 }
 
 void SalesStation::close()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/engine.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -71,10 +73,10 @@ public:
 
     // The ODBC connection handle (SQLHDBC) of the shared connection, for bulk reading and writing.
     static void* odbcHandle();
-    // The driver's product name in lower case ("sqlite", "postgresql", ...).
-    static QString engine();
-    // The same for any open connection.
-    static QString engineOf(const QSqlDatabase& db);
+    // The engine of the shared connection, as decided when it opened.
+    static Engine engine();
+    // The engine of any open connection, asked of its driver (Other for a closed one).
+    static Engine engineOf(const QSqlDatabase& db);
 
     // Typed null values, so that the driver knows the column's kind.
     static QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
