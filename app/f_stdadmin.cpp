@@ -75,14 +75,14 @@ FStdAdmin::FStdAdmin(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     seatMap = new SeatMapEditor(central);
-    seatMap->pc_main->setBanner(bannerLines());
+    seatMap->pictureArea()->setBanner(bannerLines());
     // The editor names the theater and mode it shows; the window's title says the same.
     connect(seatMap, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     buildMenu();
 
     // The status line, in the strip the window leaves under the picture area (the area keeps its
     // size): it tells the seat map's zoom as it changes.
-    lb_zoom = new QLabel(zoomText(seatMap->pc_main->zoom()), central);
+    lb_zoom = new QLabel(zoomText(seatMap->pictureArea()->zoom()), central);
     lb_zoom->setObjectName(QStringLiteral("lb_zoom"));
     lb_zoom->setAccessibleName(QStringLiteral("Perbesaran"));
     lb_zoom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -125,7 +125,7 @@ void FStdAdmin::buildMenu()
 {
     m_file = menuBar()->addMenu(QStringLiteral("&File"));
     m_file->setObjectName(QStringLiteral("m_file"));
-    m_save = seatMap->m_save;
+    m_save = seatMap->saveItem();
     m_file->addAction(m_save);
     m_backup = addItem(m_file, QStringLiteral("&Backup / Restore"), "m_backup");
     addSeparator(m_file, "m_1");
@@ -144,13 +144,13 @@ void FStdAdmin::buildMenu()
     m_studio = addItem(m_edit, QStringLiteral("&Theater"), "m_studio");
     m_references = addItem(m_edit, QStringLiteral("P&referensi"), "m_references");
     addSeparator(m_edit, "m_3");
-    m_design = seatMap->m_design;
+    m_design = seatMap->designItem();
     m_edit->addAction(m_design);
-    m_show = seatMap->m_show;
+    m_show = seatMap->showAllItem();
     m_edit->addAction(m_show);
 
     // The seat map's own commands sit in their menu between Edit and Help.
-    m_map = seatMap->m_map;
+    m_map = seatMap->mapMenu();
     menuBar()->addMenu(m_map);
 
     m_help = menuBar()->addMenu(QStringLiteral("&Help"));

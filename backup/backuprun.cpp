@@ -1172,8 +1172,12 @@ void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, boo
     if (konfigurasi) {
         QList<int> theaters;
         for (const QVariantList& q :
-             session.queryAll(QStringLiteral("Select std From t_studio order by std")))
-            theaters << q.value(0).toInt();
+             session.queryAll(QStringLiteral("Select std From t_studio order by std"))) {
+            // A theater of two rows gets one picture; its second row is refused when it is read.
+            const int theater = q.value(0).toInt();
+            if (!theaters.contains(theater))
+                theaters << theater;
+        }
         const QByteArray list = writer.reservePictures(theaters);
         writer.line(list.isEmpty() ? NoPictures : list);
         // Bar value after each section of the group.

@@ -1,6 +1,7 @@
 // kradmin-bench-seatmap: speed and memory of the seat map editor on a theater of 32767 seats and
 // one of 500, in a real database through the ODBC driver, the editor shown as its own window
 // (offscreen). Run by hand; prints its figures.
+#include "seatfixture.h"
 #include "testenv.h"
 
 #include "core/globals.h"
@@ -126,7 +127,8 @@ struct Figures {
 // area repainted; the mean and the worst step in milliseconds.
 std::pair<double, double> zoomSteps(SeatMapEditor* main)
 {
-    QWidget* area = main->pc_main->viewport();
+    const krtest::EditorControls c(main);
+    QWidget* area = c.pc_main->viewport();
     QElapsedTimer t;
     double total = 0;
     double worst = 0;
@@ -140,21 +142,22 @@ std::pair<double, double> zoomSteps(SeatMapEditor* main)
         worst = std::max(worst, took);
         ++steps;
     };
-    while (main->pc_main->zoom() < SeatPictureArea::MaxZoom)
-        step(main->m_zoomin);
-    while (main->pc_main->zoom() > SeatPictureArea::MinZoom)
-        step(main->m_zoomout);
-    step(main->m_zoom100);
-    if (main->pc_main->zoom() != 100 || steps != 16)
-        qFatal("the zoom steps went wrong (%d steps, at %d%%)", steps, main->pc_main->zoom());
+    while (c.pc_main->zoom() < SeatPictureArea::MaxZoom)
+        step(c.m_zoomin);
+    while (c.pc_main->zoom() > SeatPictureArea::MinZoom)
+        step(c.m_zoomout);
+    step(c.m_zoom100);
+    if (c.pc_main->zoom() != 100 || steps != 16)
+        qFatal("the zoom steps went wrong (%d steps, at %d%%)", steps, c.pc_main->zoom());
     return {total / steps, worst};
 }
 
 Figures measure(SeatMapEditor* main, int theater, int seats)
 {
+    const krtest::EditorControls c(main);
     Figures f;
     f.seats = seats;
-    QWidget* area = main->pc_main->viewport();
+    QWidget* area = c.pc_main->viewport();
     QElapsedTimer t;
 
     t.start();
@@ -163,7 +166,7 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
 
     // The switch: rows read with Get_xy, seats shown, the area painted once.
     t.start();
-    QTest::mouseClick(main->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+    QTest::mouseClick(c.im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
     area->repaint();
     // The scene indexes its new items when the event loop next runs; that belongs to the switch.
     QCoreApplication::processEvents();
@@ -172,17 +175,17 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
         qFatal("theater %d shows %d seats, not %d", theater, main->model().seatCount(), seats);
 
     t.start();
-    main->m_show->trigger();
+    c.m_show->trigger();
     area->repaint();
     f.showAll = ms(t);
     std::tie(f.zoomShownMean, f.zoomShownWorst) = zoomSteps(main);
     t.start();
-    main->m_show->trigger();
+    c.m_show->trigger();
     area->repaint();
     f.clearAll = ms(t);
 
     t.start();
-    main->m_design->trigger();
+    c.m_design->trigger();
     area->repaint();
     f.enterDesign = ms(t);
     std::tie(f.zoomDesignMean, f.zoomDesignWorst) = zoomSteps(main);
@@ -217,7 +220,7 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
         qFatal("the seat was not moved");
 
     t.start();
-    main->m_save->trigger();
+    c.m_save->trigger();
     f.save = ms(t);
     f.stored = krtest::TestEnvironment::scalar(QStringLiteral("Select count(*) from t_seat where std = ?"),
                                                {theater})
@@ -226,7 +229,7 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
         qFatal("the save stored %d rows of %d", f.stored, seats);
 
     t.start();
-    main->m_design->trigger();
+    c.m_design->trigger();
     area->repaint();
     f.leaveDesign = ms(t);
     return f;
@@ -245,13 +248,14 @@ struct RowUndoFigures {
 // seats in one step; that step is undone and redone, each with its repaint.
 RowUndoFigures measureRowUndo(SeatMapEditor* main, int theater, int seats)
 {
+    const krtest::EditorControls c(main);
     RowUndoFigures f;
-    QWidget* area = main->pc_main->viewport();
-    QTest::mouseClick(main->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+    QWidget* area = c.pc_main->viewport();
+    QTest::mouseClick(c.im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
     QCoreApplication::processEvents();
-    main->m_design->trigger();
+    c.m_design->trigger();
     for (int slot = 1; slot <= 100; ++slot)
-        main->model().remove(slot);
+        main->document().model().remove(slot);
     QCoreApplication::processEvents();
     // A band of 8 by 8 pixels on the floor the seats left.
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(2, 2));
@@ -284,12 +288,12 @@ RowUndoFigures measureRowUndo(SeatMapEditor* main, int theater, int seats)
             qFatal("%s left %d seats, not %d", what, main->model().seatCount(), expected);
         return took;
     };
-    f.add = timed(main->m_row, seats, "the row");
-    f.undo = timed(main->m_undo, seats - 100, "the undo");
-    f.redo = timed(main->m_redo, seats, "the redo");
+    f.add = timed(c.m_row, seats, "the row");
+    f.undo = timed(c.m_undo, seats - 100, "the undo");
+    f.redo = timed(c.m_redo, seats, "the redo");
     // Back to test mode with the changes let go: the stored map stays as it was.
-    main->setDirty(false);
-    main->m_design->trigger();
+    main->document().setDirty(false);
+    c.m_design->trigger();
     return f;
 }
 
@@ -307,15 +311,16 @@ struct CheckFigures {
 // number is gone), then with 100 seats removed and 1000 tickets of today to read.
 CheckFigures measureChecks(SeatMapEditor* main, int theater)
 {
+    const krtest::EditorControls c(main);
     CheckFigures f;
     // The theater's stored seats, whatever the figures before left shown: test mode, read afresh.
-    main->setDirty(false);
+    main->document().setDirty(false);
     if (main->designMode())
-        main->m_design->trigger();
+        c.m_design->trigger();
     if (main->currentTheater() == theater)
         main->Get_xy(theater);
     else
-        QTest::mouseClick(main->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+        QTest::mouseClick(c.im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
     QCoreApplication::processEvents();
     if (main->model().seatCount() != 32767)
         qFatal("theater %d shows %d seats", theater, main->model().seatCount());
@@ -341,13 +346,13 @@ CheckFigures measureChecks(SeatMapEditor* main, int theater)
         transaction.commit();
     }
     for (int slot = 1; slot <= 100; ++slot)
-        main->model().remove(slot);
+        main->document().model().remove(slot);
     t.start();
     f.strandedFindings = main->checkFindings().size();
     f.withTickets = ms(t);
     if (f.strandedFindings != 100)
         qFatal("%zu findings for 100 seats removed", f.strandedFindings);
-    main->setDirty(false);
+    main->document().setDirty(false);
     return f;
 }
 
@@ -396,8 +401,8 @@ int main(int argc, char** argv)
     main->resize(1280, 1024 - 38);
     main->show();
     QCoreApplication::processEvents();
-    out() << "picture area " << main->pc_main->viewport()->width() << " x "
-          << main->pc_main->viewport()->height() << " pixels\n";
+    const QWidget* pictureArea = main->pictureArea()->viewport();
+    out() << "picture area " << pictureArea->width() << " x " << pictureArea->height() << " pixels\n";
     // The seat map's own peak is counted from here on (the database built above is not its).
     const double atStart = peakMiB();
     const bool reset = krtest::resetPeakMemory();

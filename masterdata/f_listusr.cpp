@@ -1,6 +1,7 @@
 #include "masterdata/f_listusr.h"
 
 #include "core/globals.h"
+#include "core/loginrule.h"
 #include "core/schema.h"
 #include "core/userstore.h"
 #include "masterdata/formparts.h"
@@ -25,27 +26,7 @@ namespace
 const QColor AliveBackground(240, 240, 255);
 const QColor StaleBackground(255, 235, 235);
 
-bool isAdministrator(const QString& uid)
-{
-    return uid.trimmed().toUpper() == schema::SuperUid;
-}
-
 } // namespace
-
-bool loginAlive(const QDateTime& curtime, const QDateTime& now)
-{
-    if (!curtime.isValid())
-        return true;
-    return qAbs(curtime.secsTo(now)) <= StaleLoginSeconds;
-}
-
-QString loginStatus(const QString& uid, const QDateTime& curtime, const QDateTime& now)
-{
-    // The console itself is logged in as the Administrator while this is asked.
-    if (isAdministrator(uid))
-        return QStringLiteral("A");
-    return loginAlive(curtime, now) ? QStringLiteral("A") : QStringLiteral("H");
-}
 
 FListUsr::FListUsr(QWidget* parent) : QDialog(parent)
 {
@@ -117,8 +98,7 @@ void FListUsr::form_load()
         int n = 0;
         for (const userstore::Login& login : userstore::logins()) {
             const QString status = loginStatus(login.uid, login.curtime, now);
-            const QString id = login.uid == schema::SuperUid ? QStringLiteral(" ") : login.uid;
-            addRow({QString::number(++n), id, login.name, login.ip,
+            addRow({QString::number(++n), loginShownId(login.uid), login.name, login.ip,
                     login.loggedIn.isValid() ? dateText(login.loggedIn.date()) : QString(),
                     login.loggedIn.isValid() ? timeText(login.loggedIn) : QString(), status});
         }
@@ -177,27 +157,28 @@ void FListUsr::flx_user_mouseDown(int row)
     if (g_login != QLatin1String("1"))
         return;
     m_row = row;
-    const QTableWidgetItem* status = row >= 0 ? flx_user->item(row, ColStatus) : nullptr;
-    cb_del->setEnabled(status && status->text() == QLatin1String("H"));
+    cb_del->setEnabled(clearableRow(row));
+}
+
+bool FListUsr::clearableRow(int row) const
+{
+    if (row < 0 || row >= userRows())
+        return false;
+    const QTableWidgetItem* id = flx_user->item(row, ColId);
+    const QTableWidgetItem* status = flx_user->item(row, ColStatus);
+    return id && status && loginClearable(loginIdShown(id->text()), status->text());
 }
 
 void FListUsr::cb_del_click()
 {
     // Only a stale operator's row is cleared; the Administrator's never is, whatever the grid shows.
     const int row = m_row;
-    if (row < 0 || row >= userRows() || !flx_user->item(row, ColStatus) ||
-        flx_user->item(row, ColStatus)->text() != QLatin1String("H")) {
+    if (!clearableRow(row)) {
         cb_del->setEnabled(false);
         return;
     }
-    QString id = flx_user->item(row, ColId)->text().trimmed();
+    const QString id = loginIdShown(flx_user->item(row, ColId)->text());
     const QString name = flx_user->item(row, ColName)->text().trimmed();
-    if (id.isEmpty())
-        id = schema::SuperUid;
-    if (isAdministrator(id)) {
-        cb_del->setEnabled(false);
-        return;
-    }
     // The user confirms; Yes is the default.
     if (!askYesNo(QStringLiteral("Hapus Operator : ") + name + QStringLiteral(" ?"), MsgIcon::Question,
                   MsgYes, this))

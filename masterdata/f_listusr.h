@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QDialog>
 #include <QString>
 
@@ -9,13 +8,6 @@ class QTableWidget;
 
 namespace kr
 {
-
-// A login is alive while its heartbeat is at most 30 whole seconds away from now; a login without a
-// heartbeat counts as alive.
-constexpr int StaleLoginSeconds = 30;
-bool loginAlive(const QDateTime& curtime, const QDateTime& now);
-// The status a logged-in row shows: "A" (alive) or "H" (stale). The Administrator is always "A".
-QString loginStatus(const QString& uid, const QDateTime& curtime, const QDateTime& now);
 
 // "Operator yang Login": every row of t_user marked as logged in, with the computer's address, the
 // login time and whether its program is still alive. A stale operator's login can be cleared.
@@ -45,6 +37,8 @@ private:
     void flx_user_mouseDown(int row);
     void cb_del_click();
     void renumber();
+    // The row holds a login that may be cleared (see loginClearable).
+    bool clearableRow(int row) const;
 
     int m_row = -1;
     // The user has picked a row (clicked one, or walked the rows with the keyboard).

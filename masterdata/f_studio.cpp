@@ -2,9 +2,8 @@
 
 #include "core/schema.h"
 #include "core/theaterstore.h"
-#include "masterdata/entrycheck.h"
 #include "masterdata/formparts.h"
-#include "masterdata/tesjam.h"
+#include "masterdata/theatercheck.h"
 #include "platform/apperror.h"
 #include "platform/busypointer.h"
 #include "platform/filedialog.h"
@@ -33,7 +32,6 @@ namespace
 constexpr qint64 PieceSize = 501;
 
 const QString DatePrefix = QStringLiteral("Diubah Terakhir : ");
-const QString TimeFormatHint = QStringLiteral("\rFormat(HH:MM)");
 
 // The exact bytes of the picture file.
 QByteArray readPicture(const QString& path)
@@ -223,15 +221,14 @@ void FStudio::setEditing(bool editing)
         edit->setReadOnly(!editing);
 }
 
-bool FStudio::allEmpty() const
+TheaterEntry FStudio::entry() const
 {
-    if (!tx_layout->text().trimmed().isEmpty())
-        return false;
-    for (const QLineEdit* edit : tx_jam) {
-        if (!edit->text().trimmed().isEmpty())
-            return false;
-    }
-    return true;
+    TheaterEntry entry;
+    entry.layout = tx_layout->text();
+    entry.layoutFound = QFileInfo(entry.layout.trimmed()).isFile();
+    for (size_t i = 0; i < tx_jam.size(); ++i)
+        entry.times[i] = tx_jam[i]->text();
+    return entry;
 }
 
 void FStudio::cb_save_click()
@@ -240,7 +237,7 @@ void FStudio::cb_save_click()
         setEditing(true);
         return;
     }
-    if (allEmpty())
+    if (theaterEntryBlank(entry()))
         return;
     if (!checkInput())
         return;
@@ -251,57 +248,21 @@ void FStudio::cb_save_click()
 
 bool FStudio::checkInput()
 {
-    const auto refuse = [this](const QString& text, QLineEdit* edit, bool select) {
-        warn(text, this);
-        edit->setFocus();
-        if (select)
-            edit->selectAll();
-        return false;
-    };
-
-    const QString path = tx_layout->text().trimmed();
-    if (path.isEmpty())
-        return refuse(QStringLiteral("File Layout Harus Diisi"), tx_layout, false);
-    // The path as stored: nothing a backup cannot carry.
-    if (const auto refusal = entryRefusal(QStringLiteral("t_studio"), QStringLiteral("layout"), path,
-                                          QStringLiteral("File Layout")))
-        return refuse(*refusal, tx_layout, true);
-    const QString extension = path.right(4).toUpper();
-    if (extension != QLatin1String(".BMP") && extension != QLatin1String(".JPG") &&
-        extension != QLatin1String(".GIF"))
-        return refuse(QStringLiteral("File Layout Harus Dengan Format BMP, JPG atau GIF !"), tx_layout, true);
-    if (!QFileInfo(path).isFile())
-        return refuse(QStringLiteral("         File Layout : ") + path + QStringLiteral(" Tidak Ada !"),
-                      tx_layout, true);
-
-    QLineEdit* first = tx_jam[0];
-    if (first->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Jam Pertunjukan 1 Harus Diisi") + TimeFormatHint, first, true);
-    const QString wrongFormat = QStringLiteral("Format Jam Pertunjukan Salah") + TimeFormatHint;
-    QString normal = tesjam(first->text());
-    if (normal == WrongShowTime)
-        return refuse(wrongFormat, first, true);
-    first->setText(normal);
-
-    for (size_t i = 1; i < tx_jam.size(); ++i) {
-        QLineEdit* current = tx_jam[i];
-        QLineEdit* previous = tx_jam[i - 1];
-        if (current->text().trimmed().isEmpty())
-            continue;
-        const int n = static_cast<int>(i) + 1;
-        if (previous->text().trimmed().isEmpty())
-            return refuse(QStringLiteral("Jam Pertunjukan %1 Harus Diisi !").arg(n - 1), previous, false);
-        normal = tesjam(current->text());
-        if (normal == WrongShowTime)
-            return refuse(wrongFormat, current, true);
-        current->setText(normal);
-        if (showTimeMinutes(current->text()) - showTimeMinutes(previous->text()) <= 0)
-            return refuse(QStringLiteral("Jam Pertunjukan %1 Harus Lebih Besar Dari Jam Pertunjukan %2")
-                              .arg(n)
-                              .arg(n - 1),
-                          current, true);
+    const TheaterVerdict verdict = checkTheater(entry());
+    // The times checked show in their normal form, also when a later one is refused.
+    for (size_t i = 0; i < tx_jam.size(); ++i) {
+        if (verdict.normalised[i])
+            tx_jam[i]->setText(*verdict.normalised[i]);
     }
-    return true;
+    if (verdict.accepted)
+        return true;
+    warn(verdict.message, this);
+    QLineEdit* box =
+        verdict.focus == TheaterVerdict::Box::Layout ? tx_layout : tx_jam[static_cast<size_t>(verdict.time)];
+    box->setFocus();
+    if (verdict.select)
+        box->selectAll();
+    return false;
 }
 
 bool FStudio::write()
@@ -359,7 +320,7 @@ void FStudio::cb_select_click()
 
 void FStudio::cb_del_click()
 {
-    if (allEmpty())
+    if (theaterEntryBlank(entry()))
         return;
     const int n = theater();
     if (!n)

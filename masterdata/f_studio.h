@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/theatercheck.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
@@ -49,7 +51,8 @@ private:
 
     // The theater picked in cbx_std, 0 when the text is not one of the four numbers.
     int theater() const;
-    bool allEmpty() const;
+    // The boxes as typed, and whether the layout path names a file.
+    TheaterEntry entry() const;
     bool checkInput();
     bool write();
     void clearState();

@@ -3,6 +3,7 @@
 #include "core/schema.h"
 #include "core/userstore.h"
 #include "masterdata/operatorcheck.h"
+#include "masterdata/operatorrule.h"
 #include "platform/apperror.h"
 #include "platform/messagebox.h"
 
@@ -44,53 +45,7 @@ QPushButton* newButton(QWidget* parent, const QString& caption, const char* name
     return button;
 }
 
-// A rank or status list position as stored ("0", "1"); -1 when the text is none of the list's.
-int listPosition(const QString& stored, int count)
-{
-    bool ok = false;
-    const int n = stored.trimmed().toInt(&ok);
-    return ok && n >= 0 && n < count ? n : -1;
-}
-
 } // namespace
-
-QString PadZeros(const QString& digits)
-{
-    QString padded = digits;
-    while (padded.size() < 4)
-        padded.prepend(QLatin1Char('0'));
-    return padded;
-}
-
-QString ToBinaryString(qint64 number)
-{
-    QString result;
-    while (number != 0) {
-        result.prepend(QString::number(number % 2));
-        number /= 2;
-    }
-    return PadZeros(result);
-}
-
-std::array<bool, 4> theatersOf(qint64 std)
-{
-    const QString digits = ToBinaryString(std);
-    std::array<bool, 4> ticked{};
-    // The first digit belongs to theater 4, the fourth to theater 1.
-    for (int i = 0; i < 4; ++i)
-        ticked[static_cast<size_t>(3 - i)] = digits.at(i) == QLatin1Char('1');
-    return ticked;
-}
-
-int theaterSum(const std::array<bool, 4>& ticked)
-{
-    int sum = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (ticked[static_cast<size_t>(i)])
-            sum += 1 << i;
-    }
-    return sum;
-}
 
 FUser::FUser(QWidget* parent) : QDialog(parent)
 {
@@ -257,12 +212,8 @@ void FUser::loadOperator(const QString& id)
     tx_confirm->setText(stored.passwd);
     cbx_gol->setCurrentIndex(listPosition(stored.prive, cbx_gol->count()));
     cbx_stat->setCurrentIndex(listPosition(stored.status, cbx_stat->count()));
-    // The theater boxes follow the stored sum; Null or empty counts as 0.
-    bool ok = false;
-    qint64 sum = stored.std.isNull() ? 0 : stored.std.toString().trimmed().toLongLong(&ok);
-    if (!ok)
-        sum = 0;
-    const std::array<bool, 4> ticked = theatersOf(sum);
+    // The theater boxes follow the stored sum.
+    const std::array<bool, 4> ticked = theatersOf(storedTheaterSum(stored.std));
     for (size_t i = 0; i < 4; ++i)
         ck_std[i]->setChecked(ticked[i]);
     // Browsing the loaded operator: nothing can be typed until Add or Edit.

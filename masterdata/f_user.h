@@ -14,16 +14,6 @@ class QPushButton;
 namespace kr
 {
 
-// "0" in front until the text is four characters long; a longer text stays as it is.
-QString PadZeros(const QString& digits);
-// The binary digits of a number, at least four of them: 5 gives "0101", 0 gives "0000", 21 gives "10101".
-QString ToBinaryString(qint64 number);
-// The theaters of an operator's std (1 for theater 1, 2 for 2, 4 for 3, 8 for 4): the first four binary
-// digits decide, the first for theater 4 down to the fourth for theater 1.
-std::array<bool, 4> theatersOf(qint64 std);
-// The std of the ticked theaters (index 0 is theater 1).
-int theaterSum(const std::array<bool, 4>& ticked);
-
 // "Administrasi Operator": the operators of t_user (never the Administrator's row).
 class FUser : public QDialog
 {

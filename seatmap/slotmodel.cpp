@@ -121,7 +121,6 @@ SlotSnapshot SlotModel::snapshotOfRows(const std::vector<SeatRow>& rows)
 void SlotModel::load(const std::vector<SeatRow>& rows)
 {
     // The seats are built quietly and told once at the end: a view rebuilds them in one pass.
-    SelectedHotspot = 0;
     for (const SeatRow& row : rows) {
         if (row.idx != 0)
             continue;
@@ -160,7 +159,6 @@ SlotSnapshot SlotModel::snapshot() const
 void SlotModel::restore(const SlotSnapshot& seats)
 {
     takeSeats(seats);
-    SelectedHotspot = 0;
     Q_EMIT seatsReset();
     setDirty(true);
 }
@@ -242,16 +240,11 @@ void SlotModel::moveSeat(int slot, float left, float top)
     setDirty(true);
 }
 
-int SlotModel::HotspotInside()
+int SlotModel::slotInside(const SeatBand& band) const
 {
     for (int i = 1; i <= LastHotspotIndex; ++i) {
-        if (!hasSeat(i))
-            continue;
-        const Seat& s = seat(i);
-        if (s.Left >= BandX1 && s.right() <= BandX2 && s.Top >= BandY1 && s.bottom() <= BandY2) {
-            SelectedHotspot = i;
+        if (hasSeat(i) && band.encloses(seat(i)))
             return i;
-        }
     }
     return -1;
 }
@@ -266,29 +259,30 @@ int SlotModel::slotWithNumber(const QString& typed) const
     return 0;
 }
 
-bool SlotModel::bandMakesSeat() const
+bool SeatBand::makesSeat() const
 {
-    return BandX2 - BandX1 > MinBandExtent && BandY2 - BandY1 > MinBandExtent;
+    return x2 - x1 > MinBandExtent && y2 - y1 > MinBandExtent;
 }
 
-void SlotModel::setBandAround(int slot)
+SeatBand SeatBand::around(const Seat& s)
 {
-    const Seat& s = seat(slot);
-    BandX1 = s.Left;
-    BandY1 = s.Top;
-    BandX2 = s.right() - BandSeatMargin;
-    BandY2 = s.bottom() - BandSeatMargin;
+    return {s.Left, s.Top, s.right() - BandSeatMargin, s.bottom() - BandSeatMargin};
 }
 
-QRectF SlotModel::seatRectFromBand() const
+bool SeatBand::encloses(const Seat& s) const
 {
-    return {std::min(BandX1, BandX2), std::min(BandY1, BandY2), std::fabs(BandX2 - BandX1) + BandSeatMargin,
-            std::fabs(BandY2 - BandY1) + BandSeatMargin};
+    return s.Left >= x1 && s.right() <= x2 && s.Top >= y1 && s.bottom() <= y2;
 }
 
-QRectF SlotModel::bandEraseRect() const
+QRectF SeatBand::seatRect() const
 {
-    return seatRectFromBand();
+    return {std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1) + BandSeatMargin,
+            std::fabs(y2 - y1) + BandSeatMargin};
+}
+
+QRectF SeatBand::eraseRect() const
+{
+    return seatRect();
 }
 
 float SlotModel::duplicateLeft(const Seat& source, float areaWidth)

@@ -52,7 +52,28 @@ struct SlotSnapshot {
     int last = 0;
 };
 
-// The seats of the shown theater by slot, the template seat 0, the selection and the rubber band.
+// The rubber band of design mode in twips: (x1, y1) where the mouse was pressed (BandX1, BandY1),
+// (x2, y2) where it is or was let go (BandX2, BandY2). The corners may be reversed.
+struct SeatBand {
+    float x1 = 0;
+    float y1 = 0;
+    float x2 = 0;
+    float y2 = 0;
+
+    // A released band large enough for a new seat: more than 50 twips right and down.
+    bool makesSeat() const;
+    // The rectangle of a seat made from the band.
+    QRectF seatRect() const;
+    // The rectangle repainted to erase the band: the band and 10 twips beyond its larger corner.
+    QRectF eraseRect() const;
+    // Whether the band, drawn from its top-left to its bottom-right corner, encloses the seat
+    // (inclusive edges).
+    bool encloses(const Seat& seat) const;
+    // The band drawn around a selected seat: 10 twips inside its right and bottom edges.
+    static SeatBand around(const Seat& seat);
+};
+
+// The seats of the shown theater by slot and the template seat 0.
 // Slots 1 to LastHotspotIndex may hold a seat; an empty slot is a hole left by a removed seat.
 // The edits that views follow (a seat added, removed or moved, every seat read anew, the map changed
 // since it was read or saved) are told by signals; a view keeps its seats from them alone.
@@ -63,11 +84,6 @@ public:
     explicit SlotModel(QObject* parent = nullptr);
 
     int LastHotspotIndex = 0;
-    int SelectedHotspot = 0;
-    float BandX1 = 0;
-    float BandY1 = 0;
-    float BandX2 = 0;
-    float BandY2 = 0;
 
     // The template: slot 0, always there, never saved, never removed.
     Seat& templateSeat() { return m_template; }
@@ -89,8 +105,7 @@ public:
     // Builds the seats from the theater's rows, read in idx order. A row with a zero or missing
     // coordinate makes no seat; a row with idx 0 moves the template; a second row of one idx
     // changes the seat the first made (the later row wins). LastHotspotIndex becomes the idx of
-    // the last row, seat or not. Nothing is selected afterwards: a slot selected before names
-    // another theater's seat.
+    // the last row, seat or not.
     void load(const std::vector<SeatRow>& rows);
 
     // The lowest empty slot; without a hole the slot after LastHotspotIndex, which then grows.
@@ -117,28 +132,18 @@ public:
     void putSeat(int slot, const Seat& seat);
     // The seats as they stand, for restore.
     SlotSnapshot snapshot() const;
-    // Puts every seat of a snapshot in place of the seats held (the template stays); nothing is
-    // selected afterwards and the map is changed.
+    // Puts every seat of a snapshot in place of the seats held (the template stays); the map is
+    // changed.
     void restore(const SlotSnapshot& seats);
     // The seats a theater's rows make, by the rules of load; a row with idx 0 (the template's place,
     // which is never saved) makes none.
     static SlotSnapshot snapshotOfRows(const std::vector<SeatRow>& rows);
 
-    // The first seat in slot order that the band encloses (inclusive edges, band drawn from its
-    // top-left to its bottom-right corner): sets SelectedHotspot and answers the slot, or answers
-    // -1 and leaves SelectedHotspot alone.
-    int HotspotInside();
+    // The first seat in slot order that the band encloses: its slot, or -1.
+    int slotInside(const SeatBand& band) const;
     // The slot of the first seat whose number equals the typed text without its outer blanks; 0 if none.
     int slotWithNumber(const QString& typed) const;
 
-    // A released band large enough for a new seat: more than 50 twips right and down.
-    bool bandMakesSeat() const;
-    // The band drawn around a selected seat: 10 twips inside its right and bottom edges.
-    void setBandAround(int slot);
-    // The rectangle of a seat made from the band.
-    QRectF seatRectFromBand() const;
-    // The rectangle repainted to erase the band: the band and 10 twips beyond its larger corner.
-    QRectF bandEraseRect() const;
     // Where a duplicate of source goes in an area of the given width: to the right with a 50-twip
     // gap, or to the left when there is less room on the right than the seat's own width.
     static float duplicateLeft(const Seat& source, float areaWidth);

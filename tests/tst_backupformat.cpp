@@ -10,6 +10,13 @@
 
 using namespace kr::backup;
 
+// A reader's rows go nowhere: the tests look only at what it refuses.
+struct IgnoredRows : RowSink {
+    void beginSection(const Section&, int) override {}
+    void row(const Section&, const std::vector<Value>&, const QByteArray&, int) override {}
+    void endSection() override {}
+};
+
 class TestBackupFormat : public QObject
 {
     Q_OBJECT
@@ -365,11 +372,7 @@ private Q_SLOTS:
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         LineReader in(&buffer);
-        struct Sink : RowSink {
-            void beginSection(const Section&, int) override {}
-            void row(const Section&, const std::vector<Value>&, const QByteArray&, int) override {}
-            void endSection() override {}
-        } sink;
+        IgnoredRows sink;
         try {
             readSections(
                 in, false, true, [](int, int) { return QByteArray(); }, sink, Progress());
@@ -410,11 +413,7 @@ private Q_SLOTS:
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         LineReader in(&buffer);
-        struct Sink : RowSink {
-            void beginSection(const Section&, int) override {}
-            void row(const Section&, const std::vector<Value>&, const QByteArray&, int) override {}
-            void endSection() override {}
-        } sink;
+        IgnoredRows sink;
         try {
             readSections(
                 in, true, false, [](int, int) { return QByteArray("BM"); }, sink, Progress());

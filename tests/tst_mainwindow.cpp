@@ -1,4 +1,5 @@
 // The main window's frame: menu, titles, banner, heartbeat, hover rule, help and About.
+#include "seatfixture.h"
 #include "testenv.h"
 
 #include "about/f_about2.h"
@@ -167,16 +168,16 @@ private Q_SLOTS:
 
     void bannerCentredAfterResize()
     {
-        QCOMPARE(m_main->seatMap->pc_main->banner(), FStdAdmin::bannerLines());
+        QCOMPARE(krtest::EditorControls(m_main->seatMap).pc_main->banner(), FStdAdmin::bannerLines());
         for (const QString& line : FStdAdmin::bannerLines())
             QCOMPARE(line.size(), 12);
         for (const QSize size : {QSize(900, 640), QSize(1200, 760), QSize(640, 480)}) {
             m_main->resize(size);
             QCoreApplication::processEvents();
             // The picture area follows the window: 180 twips narrower and 1320 twips lower.
-            QCOMPARE(m_main->seatMap->pc_main->width(), size.width() - 12);
-            QCOMPARE(m_main->seatMap->pc_main->height(), size.height() - 88);
-            QWidget* area = m_main->seatMap->pc_main->viewport();
+            QCOMPARE(krtest::EditorControls(m_main->seatMap).pc_main->width(), size.width() - 12);
+            QCOMPARE(krtest::EditorControls(m_main->seatMap).pc_main->height(), size.height() - 88);
+            QWidget* area = krtest::EditorControls(m_main->seatMap).pc_main->viewport();
             const QRect blue = blueBounds(area->grab().toImage());
             QVERIFY2(!blue.isEmpty(), "the banner is printed");
             QVERIFY2(qAbs(blue.center().x() - area->width() / 2) <= 3,
@@ -286,7 +287,7 @@ private Q_SLOTS:
                                                       QStringLiteral("uid = ?"), {schema::SuperUid}));
         QVERIFY_THROWS_EXCEPTION(AppError, Transaction());
         // The Administrator closes the window: no question, nothing written, the window goes.
-        m_main->seatMap->setDirty(true);
+        m_main->seatMap->document().setDirty(true);
         QPointer<FStdAdmin> main = m_main;
         QVERIFY(m_main->close());
         m_main = nullptr;
@@ -306,18 +307,19 @@ private Q_SLOTS:
 
     void frameMouseResetsTheaterButtons()
     {
-        for (PaletteButton* b : m_main->seatMap->im_studio)
+        for (PaletteButton* b : krtest::EditorControls(m_main->seatMap).im_studio)
             b->setLook(PaletteButton::Look::Highlighted);
-        m_main->seatMap->setCurrentTheater(2);
+        m_main->seatMap->document().setCurrentTheater(2);
         QTest::mouseMove(m_main->centralWidget(), QPoint(m_main->width() - 3, m_main->height() - 30));
         QMouseEvent move(QEvent::MouseMove, QPointF(m_main->width() - 3, 60), QPointF(), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(m_main->centralWidget(), &move);
-        QCOMPARE(m_main->seatMap->im_studio[0]->look(), PaletteButton::Look::Normal);
-        QCOMPARE(m_main->seatMap->im_studio[1]->look(), PaletteButton::Look::Highlighted);
-        QCOMPARE(m_main->seatMap->im_studio[2]->look(), PaletteButton::Look::Normal);
-        QCOMPARE(m_main->seatMap->im_studio[3]->look(), PaletteButton::Look::Normal);
-        m_main->seatMap->setCurrentTheater(0);
+        QCOMPARE(krtest::EditorControls(m_main->seatMap).im_studio[0]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(krtest::EditorControls(m_main->seatMap).im_studio[1]->look(),
+                 PaletteButton::Look::Highlighted);
+        QCOMPARE(krtest::EditorControls(m_main->seatMap).im_studio[2]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(krtest::EditorControls(m_main->seatMap).im_studio[3]->look(), PaletteButton::Look::Normal);
+        m_main->seatMap->document().setCurrentTheater(0);
     }
 
     void helpRaisedInsteadOfOpenedTwice()

@@ -1,5 +1,6 @@
 // The preferences window: loading the row, the save checks in their order, the write, the close
 // question, the copies handed to the main window, and the menu entries that open the four windows.
+#include "seatfixture.h"
 #include "testenv.h"
 
 #include "app/f_stdadmin.h"
@@ -550,7 +551,7 @@ private Q_SLOTS:
         FStdAdmin* main = krtest::loginAsAdministrator();
         QVERIFY(main);
         QCOMPARE(FStdAdmin::instance(), main);
-        QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), 10);
+        QCOMPARE(krtest::EditorControls(main->seatMap).tx_nomor->font().pointSize(), 10);
         struct Case {
             int maximum;
             int points;
@@ -582,7 +583,7 @@ private Q_SLOTS:
             QCOMPARE(int(g_else_c), colour + 4);
             QCOMPARE(int(g_buka), c.maximum + 10);
             QCOMPARE(int(g_tutup), c.maximum + 20);
-            QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), c.points);
+            QCOMPARE(krtest::EditorControls(main->seatMap).tx_nomor->font().pointSize(), c.points);
             ++colour;
         }
         // A refused save changes neither.
@@ -596,7 +597,7 @@ private Q_SLOTS:
                          MsgIcon::Exclamation);
             QTest::mouseClick(w.cb_save, Qt::LeftButton);
             QCOMPARE(int(g_max_chose), 1);
-            QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), 10);
+            QCOMPARE(krtest::EditorControls(main->seatMap).tx_nomor->font().pointSize(), 10);
         }
         main->close();
         QTest::qWait(0);

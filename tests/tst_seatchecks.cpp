@@ -33,6 +33,7 @@
 using namespace kr;
 using namespace krtest;
 using krtest::ScriptedMessageBox;
+using krtest::sellTicket;
 using krtest::TestEnvironment;
 
 namespace
@@ -94,26 +95,6 @@ QStringList shown(const std::vector<Finding>& findings)
     return all;
 }
 
-int m_ticketNumber = 0;
-
-// A ticket as the sales program writes it: sold at `sold`, for the show at showTime that day.
-void sellTicket(int std, const QString& seat, const QDateTime& sold,
-                const QString& showTime = QStringLiteral("19:00"))
-{
-    Db::insert(QStringLiteral("t_transaksi"),
-               {{QStringLiteral("notiket"), QStringLiteral("T%1").arg(++m_ticketNumber)},
-                {QStringLiteral("std"), std},
-                {QStringLiteral("kursi"), seat},
-                {QStringLiteral("urutan"), 1},
-                {QStringLiteral("showtime"), showTime},
-                {QStringLiteral("operator"), QStringLiteral("op1")},
-                {QStringLiteral("pc"), QStringLiteral("10.0.0.1")},
-                {QStringLiteral("noprt"), 1},
-                {QStringLiteral("status"), QStringLiteral("1")},
-                {QStringLiteral("chg_dt"), sold},
-                {QStringLiteral("nofilm"), 1}});
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Place)
@@ -125,7 +106,9 @@ class TestSeatChecks : public QObject
     SeatMapEditor* m = nullptr;
     int m_folders = 0;
 
-    SlotModel& model() const { return m->model(); }
+    SlotModel& model() const { return m->document().model(); }
+    // The editor's controls, found by their object names.
+    krtest::EditorControls ctl() const { return krtest::EditorControls(m); }
 
     // Theater 1 with seats A1 to A4 in a row (slots 1 to 4, 300 twips wide, 150 apart) on a floor
     // plan of 10500 by 6750 twips, shown in test mode in an editor of its own.
@@ -154,7 +137,7 @@ class TestSeatChecks : public QObject
         m->show();
         QApplication::setActiveWindow(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
-        QTest::mouseClick(m->im_studio[0], Qt::LeftButton);
+        QTest::mouseClick(ctl().im_studio[0], Qt::LeftButton);
         QCOMPARE(m->currentTheater(), 1);
         QCOMPARE(model().seatCount(), 4);
     }
@@ -163,7 +146,7 @@ class TestSeatChecks : public QObject
     void renumber(int slot, const QString& number)
     {
         model().seat(slot).nomor = number;
-        m->setDirty(true);
+        m->document().setDirty(true);
     }
 
     QStringList storedRows() { return krtest::tableRows(QStringLiteral("t_seat")); }
@@ -189,13 +172,13 @@ private Q_SLOTS:
     void init()
     {
         Clock::setFixed(Now);
-        m_ticketNumber = 0;
+        krtest::resetTicketNumbers();
     }
 
     void cleanup()
     {
         if (m) {
-            m->setDirty(false);
+            m->document().setDirty(false);
             delete m;
         }
         m = nullptr;
@@ -502,10 +485,10 @@ private Q_SLOTS:
         // A2 lies over A1 and A4 has lost its number.
         model().moveSeat(2, 200, 200);
         renumber(4, QString());
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         QVERIFY(m->designMode());
-        QVERIFY(m->m_check->isEnabled());
-        QVERIFY(m->m_map->actions().contains(m->m_check));
+        QVERIFY(ctl().m_check->isEnabled());
+        QVERIFY(ctl().m_map->actions().contains(ctl().m_check));
         MapCheckWindow* window = runCheck();
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("Periksa Peta Kursi - Theater 1"));
@@ -523,27 +506,28 @@ private Q_SLOTS:
         // A click selects the seat as a band drawn round it does: the band lies just inside it and
         // blinks, Cut is offered and the number box waits for a Duplicate's number.
         clickRow(window, 0);
-        QCOMPARE(model().SelectedHotspot, 2);
-        QCOMPARE(QRectF(QPointF(model().BandX1, model().BandY1), QPointF(model().BandX2, model().BandY2)),
+        QCOMPARE(m->document().selectedHotspot(), 2);
+        QCOMPARE(QRectF(QPointF(m->document().band().x1, m->document().band().y1),
+                        QPointF(m->document().band().x2, m->document().band().y2)),
                  QRectF(QPointF(200, 200), QPointF(490, 490)));
-        QVERIFY(m->pc_main->rubberBandShown());
-        QVERIFY(m->Timer1->isActive());
-        QVERIFY(m->im_cut->isEnabled());
-        QVERIFY(!m->im_add->isEnabled());
-        QVERIFY(!m->im_dup->isEnabled());
-        QVERIFY(!m->tx_nomor->isReadOnly());
-        QCOMPARE(m->tx_nomor->text(), QString());
+        QVERIFY(ctl().pc_main->rubberBandShown());
+        QVERIFY(ctl().Timer1->isActive());
+        QVERIFY(ctl().im_cut->isEnabled());
+        QVERIFY(!ctl().im_add->isEnabled());
+        QVERIFY(!ctl().im_dup->isEnabled());
+        QVERIFY(!ctl().tx_nomor->isReadOnly());
+        QCOMPARE(ctl().tx_nomor->text(), QString());
         // Another entry moves the selection.
         clickRow(window, 1);
-        QCOMPARE(model().SelectedHotspot, 4);
-        QVERIFY(m->im_cut->isEnabled());
+        QCOMPARE(m->document().selectedHotspot(), 4);
+        QVERIFY(ctl().im_cut->isEnabled());
         // The keyboard does as the mouse: up to the first entry, Enter shows its seat.
         window->flx_temuan->setFocus();
         QTest::keyClick(window->flx_temuan, Qt::Key_Up);
         QCOMPARE(window->flx_temuan->currentRow(), 0);
-        QCOMPARE(model().SelectedHotspot, 4);
+        QCOMPARE(m->document().selectedHotspot(), 4);
         QTest::keyClick(window->flx_temuan, Qt::Key_Return);
-        QCOMPARE(model().SelectedHotspot, 2);
+        QCOMPARE(m->document().selectedHotspot(), 2);
 
         // Mended, checked again: the list says there is nothing to mend.
         model().moveSeat(2, 600, 150);
@@ -561,30 +545,30 @@ private Q_SLOTS:
         model().moveSeat(3, 700, 200);
         QVERIFY(!m->designMode());
         // A seat chosen in test mode stays chosen.
-        QTest::mouseClick(m->pc_main->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("A1"));
+        QTest::mouseClick(ctl().pc_main->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("A1"));
         MapCheckWindow* window = runCheck();
         QVERIFY(window);
         QCOMPARE(window->flx_temuan->rowCount(), 1);
         clickRow(window, 0);
         QVERIFY(m->seatOutlined());
-        QCOMPARE(model().SelectedHotspot, 0);
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("A1"));
+        QCOMPARE(m->document().selectedHotspot(), 0);
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("A1"));
         // The outline goes with the next press on the map.
-        QTest::mouseClick(m->pc_main->viewport(), Qt::LeftButton, {}, QPoint(600, 400));
+        QTest::mouseClick(ctl().pc_main->viewport(), Qt::LeftButton, {}, QPoint(600, 400));
         QVERIFY(!m->seatOutlined());
         // Outlined again, until a mode switch.
         clickRow(window, 0);
         QVERIFY(m->seatOutlined());
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         QVERIFY(!m->seatOutlined());
         // The mode switch checked again: the window still lists the overlap.
         QCOMPARE(window->flx_temuan->rowCount(), 1);
         // A seat that went since the check is not shown.
         model().remove(3);
         clickRow(window, 0);
-        QCOMPARE(model().SelectedHotspot, 0);
-        QVERIFY(!m->pc_main->rubberBandShown());
+        QCOMPARE(m->document().selectedHotspot(), 0);
+        QVERIFY(!ctl().pc_main->rubberBandShown());
     }
 
     void checkWindowListsStrandedTickets()
@@ -595,7 +579,7 @@ private Q_SLOTS:
         model().remove(3);
         model().remove(4);
         renumber(1, QStringLiteral("A9"));
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         MapCheckWindow* window = runCheck();
         QVERIFY(window);
         // Yesterday's ticket for A4 is of a show that is over; A1 had no ticket.
@@ -605,16 +589,16 @@ private Q_SLOTS:
             QStringLiteral("Kursi 'A3' Dihapus, Padahal Ada 1 Tiket Terjual (Pertunjukan 13-12-2026 12:00)"));
         // A removed seat has no place to show: nothing is selected.
         clickRow(window, 0);
-        QCOMPARE(model().SelectedHotspot, 0);
+        QCOMPARE(m->document().selectedHotspot(), 0);
     }
 
     void checkNeedsAShownTheater()
     {
         TestEnvironment::instance().openFreshDatabase();
         m = new SeatMapEditor;
-        QVERIFY(!m->m_check->isEnabled());
-        QCOMPARE(m->m_check->text(), QStringLiteral("&Periksa Peta..."));
-        QCOMPARE(m->m_check->shortcut(), QKeySequence(Qt::Key_F7));
+        QVERIFY(!ctl().m_check->isEnabled());
+        QCOMPARE(ctl().m_check->text(), QStringLiteral("&Periksa Peta..."));
+        QCOMPARE(ctl().m_check->shortcut(), QKeySequence(Qt::Key_F7));
     }
 
     // ---- The save's question
@@ -645,13 +629,13 @@ private Q_SLOTS:
                 "Sudah Terjual:\r\nTheater 1, Kursi A2, 13-12-2026 21:00: 1 Tiket (T2)\r\nTheater 1, "
                 "Kursi A3, 14-12-2026 13:00: 1 Tiket (T3)\r\nTetap Simpan Data ?"),
             Perhatian, MsgIcon::Question, yes ? MsgYes : MsgNo);
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QVERIFY(boxes.allShown());
         QCOMPARE(boxes.shown().first().defaultButton, MsgNo);
         if (!yes) {
             QCOMPARE(storedRows(), before);
             QVERIFY(m->isDirty());
-            QVERIFY(m->m_save->isEnabled());
+            QVERIFY(ctl().m_save->isEnabled());
             return;
         }
         QCOMPARE(krtest::tableRows(QStringLiteral("t_seat")).size(), 2);
@@ -659,8 +643,8 @@ private Q_SLOTS:
         // The stored numbers are now those saved: saving again asks nothing.
         // Slot 3 holds no seat now, and slot 4 is beyond the last slot.
         QCOMPARE(m->storedNumbers(), (StoredNumbers{QString(), "A1", "B2", QString()}));
-        m->setDirty(true);
-        m->m_save->trigger();
+        m->document().setDirty(true);
+        ctl().m_save->trigger();
         QVERIFY(!m->isDirty());
         QCOMPARE(boxes.shown().size(), 1);
     }
@@ -673,7 +657,7 @@ private Q_SLOTS:
         model().remove(1);
         renumber(4, QStringLiteral("A1"));
         ScriptedMessageBox boxes;
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QVERIFY(!m->isDirty());
         QVERIFY(boxes.shown().isEmpty());
     }
@@ -697,7 +681,7 @@ private Q_SLOTS:
                 "Sudah Terjual:\r\nTheater 1, Kursi A1, 15-12-2026 19:00: 1 Tiket (T1)\r\nTetap Simpan "
                 "Data ?"),
             Perhatian, MsgIcon::Question, MsgNo);
-        QTest::mouseClick(m->im_studio[1], Qt::LeftButton);
+        QTest::mouseClick(ctl().im_studio[1], Qt::LeftButton);
         QVERIFY(boxes.allShown());
         // Nothing stored, and the unsaved map of theater 1 stays shown.
         QCOMPARE(storedRows(), before);
@@ -736,7 +720,7 @@ private Q_SLOTS:
             head + QStringLiteral("\r\nTheater 1, Kursi A4, 13-12-2026 21:00: 1 Tiket (T2)\r\nTheater 1, "
                                   "Kursi A3, 14-12-2026 13:00: 1 Tiket (T1)\r\nTetap Simpan Data ?"),
             Perhatian, MsgIcon::Question, yes ? MsgYes : MsgNo);
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QVERIFY(boxes.allShown());
         if (yes) {
             QCOMPARE(storedRows().size(), 2);
@@ -756,7 +740,7 @@ private Q_SLOTS:
         addSeat(1, 5, 2000, 150, 2300, 450, QStringLiteral("B9"));
         addSeat(1, 6, 0, 600, 300, 900, QStringLiteral("X0"));
         sellTicket(1, QStringLiteral("B9"), Now.addDays(1), QStringLiteral("13:00"));
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         MapCheckWindow* window = runCheck();
         QVERIFY(window);
         QStringList texts;
@@ -769,14 +753,14 @@ private Q_SLOTS:
                             QStringLiteral("Tidak Tampil: Kursi 'X0' (idx 6, 0,600,300,900) Tersimpan Tetapi "
                                            "Tidak Tampil; Simpan Akan Menghapusnya")}));
         const QStringList before = storedRows();
-        m->setDirty(true);
+        m->document().setDirty(true);
         ScriptedMessageBox boxes;
         boxes.expect(
             QStringLiteral("Peta Kursi Theater 1 Menghapus Atau Mengganti Nomor Kursi Yang Tiketnya "
                            "Sudah Terjual:\r\nTheater 1, Kursi B9, 14-12-2026 13:00: 1 Tiket (T1)\r\nTetap "
                            "Simpan Data ?"),
             Perhatian, MsgIcon::Question, MsgNo);
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QVERIFY(boxes.allShown());
         QCOMPARE(storedRows(), before);
     }
@@ -788,38 +772,38 @@ private Q_SLOTS:
         openEditor();
         // A2 lies over A1.
         model().moveSeat(2, 200, 200);
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         MapCheckWindow* window = runCheck();
         QVERIFY(window);
         QCOMPARE(window->flx_temuan->item(0, 1)->text(), QStringLiteral("Kursi 'A2' Menumpuk Kursi 'A1'"));
         const QString heading = window->lb_hasil->text();
         // A2 cut, then a new seat N1 added, which takes A2's slot.
         clickRow(window, 0);
-        QCOMPARE(model().SelectedHotspot, 2);
+        QCOMPARE(m->document().selectedHotspot(), 2);
         {
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Hapus Nomor Kursi 'A2' ?"), Perhatian, MsgIcon::Question, MsgYes);
-            QTest::mouseClick(m->im_cut, Qt::LeftButton);
+            QTest::mouseClick(ctl().im_cut, Qt::LeftButton);
             QVERIFY(boxes.allShown());
         }
         QCOMPARE(window->lb_hasil->text(),
                  QStringLiteral("Peta Kursi Theater 1 Telah Berubah Sejak Diperiksa: Klik Periksa Ulang"));
         QVERIFY(window->isStale());
-        QWidget* area = m->pc_main->viewport();
+        QWidget* area = ctl().pc_main->viewport();
         QTest::mousePress(area, Qt::LeftButton, {}, QPoint(300, 200));
         QTest::mouseMove(area, QPoint(340, 240));
         QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(340, 240));
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("N1"));
-        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("N1"));
+        QTest::mouseClick(ctl().im_add, Qt::LeftButton);
         QCOMPARE(model().seat(2).nomor, QStringLiteral("N1"));
         clickRow(window, 0);
-        QCOMPARE(model().SelectedHotspot, 0);
+        QCOMPARE(m->document().selectedHotspot(), 0);
         // Both undone: A2 is back in its slot and its entry finds it again.
         m->undoStep();
         m->undoStep();
         QCOMPARE(model().seat(2).nomor, QStringLiteral("A2"));
         clickRow(window, 0);
-        QCOMPARE(model().SelectedHotspot, 2);
+        QCOMPARE(m->document().selectedHotspot(), 2);
         // Checked again: the list is current.
         QTest::mouseClick(window->cb_ulang, Qt::LeftButton);
         QVERIFY(!window->isStale());
@@ -851,7 +835,7 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 0);
         bar->setValue(bar->maximum());
         window->close();
-        m->m_check->trigger();
+        ctl().m_check->trigger();
         QVERIFY(window->isVisible());
         QCoreApplication::processEvents();
         QVERIFY(bar->maximum() > 0);

@@ -126,8 +126,10 @@ class TestSeatMap : public QObject
     // The main window holding the editor, for the tests of the main window's size and close.
     FStdAdmin* m_frame = nullptr;
 
-    QWidget* area() const { return m->pc_main->viewport(); }
-    SlotModel& model() const { return m->model(); }
+    QWidget* area() const { return ctl().pc_main->viewport(); }
+    SlotModel& model() const { return m->document().model(); }
+    // The editor's controls, found by their object names.
+    krtest::EditorControls ctl() const { return krtest::EditorControls(m); }
     QImage picture() const { return area()->grab().toImage(); }
     QColor pixel(const QPoint& p) const { return picture().pixelColor(p); }
 
@@ -170,7 +172,7 @@ class TestSeatMap : public QObject
 
     void clickTheater(int theater)
     {
-        QTest::mouseClick(m->im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
+        QTest::mouseClick(ctl().im_studio[static_cast<size_t>(theater - 1)], Qt::LeftButton);
     }
 
     // A move over a control; from a neighbouring point first, since a move to where the pointer
@@ -250,8 +252,8 @@ class TestSeatMap : public QObject
     void enterDesign()
     {
         clickTheater(1);
-        m->m_design->trigger();
-        QCOMPARE(m->m_design->text(), QStringLiteral("&Test"));
+        ctl().m_design->trigger();
+        QCOMPARE(ctl().m_design->text(), QStringLiteral("&Test"));
     }
 
     QRectF seatTwips(int slot) const
@@ -264,7 +266,7 @@ private Q_SLOTS:
     void cleanup()
     {
         if (m_frame) {
-            m->setDirty(false);
+            m->document().setDirty(false);
             m_frame->close();
             QTest::qWait(1);
         } else if (m) {
@@ -282,11 +284,11 @@ private Q_SLOTS:
     {
         openMain();
         QCOMPARE(m->currentTheater(), 0);
-        QVERIFY(m->pc_main->bannerShown());
-        QVERIFY(!m->tx_nomor->isVisible());
-        QVERIFY(!m->m_design->isEnabled());
-        QVERIFY(!m->m_show->isEnabled());
-        QVERIFY(!m->m_save->isEnabled());
+        QVERIFY(ctl().pc_main->bannerShown());
+        QVERIFY(!ctl().tx_nomor->isVisible());
+        QVERIFY(!ctl().m_design->isEnabled());
+        QVERIFY(!ctl().m_show->isEnabled());
+        QVERIFY(!ctl().m_save->isEnabled());
     }
 
     void switchingShowsTheTheaterInTestMode()
@@ -295,27 +297,27 @@ private Q_SLOTS:
         clickTheater(1);
         QCOMPARE(m->currentTheater(), 1);
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 1]"));
-        QVERIFY(m->m_design->isEnabled());
-        QVERIFY(m->m_show->isEnabled());
-        QVERIFY(!m->m_save->isEnabled());
-        QVERIFY(m->tx_nomor->isVisible());
-        QVERIFY(m->tx_nomor->text().isEmpty());
-        QVERIFY(m->tx_nomor->isReadOnly());
+        QVERIFY(ctl().m_design->isEnabled());
+        QVERIFY(ctl().m_show->isEnabled());
+        QVERIFY(!ctl().m_save->isEnabled());
+        QVERIFY(ctl().tx_nomor->isVisible());
+        QVERIFY(ctl().tx_nomor->text().isEmpty());
+        QVERIFY(ctl().tx_nomor->isReadOnly());
         // 500 twips (33 pixels) from the window's right edge.
-        QCOMPARE(m->tx_nomor->x() + m->tx_nomor->width(), m->width() - 33);
-        QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Pressed);
-        QCOMPARE(m->im_studio[1]->look(), PaletteButton::Look::Normal);
-        QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
+        QCOMPARE(ctl().tx_nomor->x() + ctl().tx_nomor->width(), m->width() - 33);
+        QCOMPARE(ctl().im_studio[0]->look(), PaletteButton::Look::Pressed);
+        QCOMPARE(ctl().im_studio[1]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(ctl().m_show->text(), QStringLiteral("Sho&w All"));
         // Seats 1 to 6; the seat at x 0 in idx 8 is not shown, yet 8 is the last slot.
         QCOMPARE(model().seatCount(), 6);
         QCOMPARE(model().LastHotspotIndex, 8);
         QVERIFY(!model().hasSeat(8));
         QCOMPARE(seatTwips(2), QRectF(600, 150, 300, 300));
-        QCOMPARE(m->pc_main->seatRect(2), QRectF(600, 150, 300, 300));
-        QCOMPARE(m->pc_main->seatAt(seatCentre(2)), 2);
-        QCOMPARE(m->pc_main->seatAt(QPoint(20, 50)), -1);
+        QCOMPARE(ctl().pc_main->seatRect(2), QRectF(600, 150, 300, 300));
+        QCOMPARE(ctl().pc_main->seatAt(seatCentre(2)), 2);
+        QCOMPARE(ctl().pc_main->seatAt(QPoint(20, 50)), -1);
         // The floor plan at natural size from the top-left corner; transparent seats.
-        QVERIFY(!m->pc_main->bannerShown());
+        QVERIFY(!ctl().pc_main->bannerShown());
         QCOMPARE(pixel(QPoint(0, 0)), PlanColour);
         QCOMPARE(pixel(seatCentre(1)), PlanColour);
         QCOMPARE(pixel(QPoint(699, 449)), PlanColour);
@@ -323,19 +325,19 @@ private Q_SLOTS:
 
         // The theater shown already: nothing changes, not even the chosen seats.
         clickArea(seatCentre(1));
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("A1"));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("A1"));
         clickTheater(1);
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("A1"));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("A1"));
 
         clickTheater(2);
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 2]"));
-        QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Normal);
-        QCOMPARE(m->im_studio[1]->look(), PaletteButton::Look::Pressed);
+        QCOMPARE(ctl().im_studio[0]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(ctl().im_studio[1]->look(), PaletteButton::Look::Pressed);
         QCOMPARE(model().seatCount(), 2);
         QCOMPARE(model().LastHotspotIndex, 2);
-        QVERIFY(m->tx_nomor->text().isEmpty());
-        QCOMPARE(m->ChosenCount, 0);
-        QVERIFY(!m->pc_main->hasSeatItem(3));
+        QVERIFY(ctl().tx_nomor->text().isEmpty());
+        QCOMPARE(m->chosenCount(), 0);
+        QVERIFY(!ctl().pc_main->hasSeatItem(3));
     }
 
     void choosingSeats_data()
@@ -367,8 +369,8 @@ private Q_SLOTS:
             // Apart in time, so that two clicks on one seat are two clicks.
             QTest::qWait(QApplication::doubleClickInterval() / 10);
         }
-        QCOMPARE(m->tx_nomor->text(), list);
-        QCOMPARE(m->ChosenCount, coloured.size());
+        QCOMPARE(ctl().tx_nomor->text(), list);
+        QCOMPARE(m->chosenCount(), coloured.size());
         const QImage shown = picture();
         for (int slot = 1; slot <= 6; ++slot) {
             const QColor expected = coloured.contains(slot) ? seatColour(13) : PlanColour;
@@ -387,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(area()->cursor().shape(), Qt::BitmapCursor);
         hover(area(), QPoint(300, 300));
         QCOMPARE(area()->cursor().shape(), Qt::ArrowCursor);
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         hover(area(), seatCentre(1));
         QCOMPARE(area()->cursor().shape(), Qt::ArrowCursor);
     }
@@ -397,28 +399,28 @@ private Q_SLOTS:
         openMain(2, 1);
         clickTheater(1);
         clickArea(seatCentre(3));
-        m->m_show->trigger();
-        QCOMPARE(m->m_show->text(), QStringLiteral("&Clear All"));
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("Jumlah kursi : 6"));
+        ctl().m_show->trigger();
+        QCOMPARE(ctl().m_show->text(), QStringLiteral("&Clear All"));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("Jumlah kursi : 6"));
         QCOMPARE(m->showAllActive(), 1);
-        QCOMPARE(m->ChosenCount, 6);
+        QCOMPARE(m->chosenCount(), 6);
         QImage shown = picture();
         for (int slot = 1; slot <= 6; ++slot)
             QCOMPARE(shown.pixelColor(seatCentre(slot)), QColor(0xFF, 0, 0));
         // Clicks change nothing while every seat is shown.
         clickArea(seatCentre(2));
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("Jumlah kursi : 6"));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("Jumlah kursi : 6"));
 
-        m->m_show->trigger();
-        QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
-        QVERIFY(m->tx_nomor->text().isEmpty());
+        ctl().m_show->trigger();
+        QCOMPARE(ctl().m_show->text(), QStringLiteral("Sho&w All"));
+        QVERIFY(ctl().tx_nomor->text().isEmpty());
         QCOMPARE(m->showAllActive(), 0);
-        QCOMPARE(m->ChosenCount, 0);
+        QCOMPARE(m->chosenCount(), 0);
         shown = picture();
         for (int slot = 1; slot <= 6; ++slot)
             QCOMPARE(shown.pixelColor(seatCentre(slot)), PlanColour);
         clickArea(seatCentre(2));
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("A2"));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("A2"));
     }
 
     void showAllWithoutSeats()
@@ -427,9 +429,9 @@ private Q_SLOTS:
         clickTheater(4);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("Data Tidak Ada !"), Perhatian, MsgIcon::Information);
-        m->m_show->trigger();
+        ctl().m_show->trigger();
         QVERIFY(boxes.allShown());
-        QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
+        QCOMPARE(ctl().m_show->text(), QStringLiteral("Sho&w All"));
         QCOMPARE(m->showAllActive(), 0);
     }
 
@@ -437,28 +439,28 @@ private Q_SLOTS:
     {
         openMain();
         clickTheater(1);
-        hover(m->im_studio[1], QPoint(10, 10));
-        QCOMPARE(m->im_studio[1]->look(), PaletteButton::Look::Highlighted);
-        hover(m->im_studio[0], QPoint(10, 10));
-        QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Pressed);
+        hover(ctl().im_studio[1], QPoint(10, 10));
+        QCOMPARE(ctl().im_studio[1]->look(), PaletteButton::Look::Highlighted);
+        hover(ctl().im_studio[0], QPoint(10, 10));
+        QCOMPARE(ctl().im_studio[0]->look(), PaletteButton::Look::Pressed);
         hover(area(), QPoint(300, 300));
-        QCOMPARE(m->im_studio[1]->look(), PaletteButton::Look::Normal);
-        QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Pressed);
+        QCOMPARE(ctl().im_studio[1]->look(), PaletteButton::Look::Normal);
+        QCOMPARE(ctl().im_studio[0]->look(), PaletteButton::Look::Pressed);
 
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         band(QPoint(35, 5), QPoint(65, 35));
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("N"));
-        hover(m->im_cut, QPoint(10, 10));
-        QCOMPARE(m->im_cut->look(), PaletteButton::Look::Highlighted);
-        hover(m->im_dup, QPoint(10, 10));
-        QCOMPARE(m->im_cut->look(), PaletteButton::Look::Normal);
-        QCOMPARE(m->im_dup->look(), PaletteButton::Look::Highlighted);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("N"));
+        hover(ctl().im_cut, QPoint(10, 10));
+        QCOMPARE(ctl().im_cut->look(), PaletteButton::Look::Highlighted);
+        hover(ctl().im_dup, QPoint(10, 10));
+        QCOMPARE(ctl().im_cut->look(), PaletteButton::Look::Normal);
+        QCOMPARE(ctl().im_dup->look(), PaletteButton::Look::Highlighted);
         m->setActiveTool(SeatMapEditor::Tool::Duplicate);
-        hover(m->tx_nomor, QPoint(5, 5));
-        QCOMPARE(m->im_dup->look(), PaletteButton::Look::Highlighted);
+        hover(ctl().tx_nomor, QPoint(5, 5));
+        QCOMPARE(ctl().im_dup->look(), PaletteButton::Look::Highlighted);
         m->setActiveTool(SeatMapEditor::Tool::None);
-        hover(m->tx_nomor, QPoint(8, 5));
-        QCOMPARE(m->im_dup->look(), PaletteButton::Look::Normal);
+        hover(ctl().tx_nomor, QPoint(8, 5));
+        QCOMPARE(ctl().im_dup->look(), PaletteButton::Look::Normal);
     }
 
     void floorPlanThatCannotBeShown_data() { brokenPlanRows(); }
@@ -470,20 +472,20 @@ private Q_SLOTS:
         switchToBrokenPlan(3, missing);
         QCOMPARE(m->currentTheater(), 3);
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 3]"));
-        QCOMPARE(m->im_studio[2]->look(), PaletteButton::Look::Pressed);
-        QCOMPARE(m->pc_main->bannerShown(), missing);
-        QVERIFY(!m->m_design->isEnabled());
-        QVERIFY(!m->m_show->isEnabled());
+        QCOMPARE(ctl().im_studio[2]->look(), PaletteButton::Look::Pressed);
+        QCOMPARE(ctl().pc_main->bannerShown(), missing);
+        QVERIFY(!ctl().m_design->isEnabled());
+        QVERIFY(!ctl().m_show->isEnabled());
         // The seats shown before are theater 1's, not theater 3's: they go, so that nothing of
         // them can be taken for theater 3's map.
         QCOMPARE(model().seatCount(), 0);
         QCOMPARE(model().LastHotspotIndex, 0);
-        QVERIFY(!m->pc_main->hasSeatItem(1));
+        QVERIFY(!ctl().pc_main->hasSeatItem(1));
         QCOMPARE(pixel(QPoint(0, 0)), missing ? QColor(Qt::white) : PlanColour);
         // Another theater shows again.
         clickTheater(2);
-        QVERIFY(m->m_design->isEnabled());
-        QVERIFY(!m->pc_main->bannerShown());
+        QVERIFY(ctl().m_design->isEnabled());
+        QVERIFY(!ctl().pc_main->bannerShown());
         QCOMPARE(model().seatCount(), 2);
     }
 
@@ -500,14 +502,14 @@ private Q_SLOTS:
         // holds a seat too; then theater 3, whose floor plan cannot be shown.
         enterDesign();
         band(QPoint(35, 5), QPoint(65, 35));
-        QCOMPARE(model().SelectedHotspot, 2);
-        m->m_design->trigger();
+        QCOMPARE(m->document().selectedHotspot(), 2);
+        ctl().m_design->trigger();
         clickTheater(2);
         switchToBrokenPlan(3, missing);
         QCOMPARE(m->currentTheater(), 3);
-        QCOMPARE(model().SelectedHotspot, 0);
+        QCOMPARE(m->document().selectedHotspot(), 0);
         QCOMPARE(model().seatCount(), 0);
-        QVERIFY(!m->pc_main->hasSeatItem(2));
+        QVERIFY(!ctl().pc_main->hasSeatItem(2));
         {
             // The Delete key finds nothing to remove.
             ScriptedMessageBox boxes;
@@ -515,9 +517,9 @@ private Q_SLOTS:
             QCOMPARE(boxes.shown().size(), 0);
         }
         QVERIFY(!m->isDirty());
-        QVERIFY(!m->m_save->isEnabled());
+        QVERIFY(!ctl().m_save->isEnabled());
         // Even a save forced through writes nothing: theater 3 holds its own seats, theater 2 too.
-        m->setDirty(true);
+        m->document().setDirty(true);
         QVERIFY(m->saveSeatMap());
         QVERIFY(!m->isDirty());
         QCOMPARE(storedSeats(3), theater3);
@@ -533,8 +535,8 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(QPoint(35, 5), QPoint(65, 35));
-        QCOMPARE(model().SelectedHotspot, 2);
-        m->m_design->trigger();
+        QCOMPARE(m->document().selectedHotspot(), 2);
+        ctl().m_design->trigger();
         {
             // Test mode: the key asks nothing and removes nothing.
             ScriptedMessageBox boxes;
@@ -545,8 +547,8 @@ private Q_SLOTS:
         QVERIFY(!m->isDirty());
         // Theater 2 holds a seat in slot 2 too; the selection made in theater 1 does not carry over.
         clickTheater(2);
-        QCOMPARE(model().SelectedHotspot, 0);
-        m->m_design->trigger();
+        QCOMPARE(m->document().selectedHotspot(), 0);
+        ctl().m_design->trigger();
         {
             ScriptedMessageBox boxes;
             pressDelete();
@@ -567,19 +569,19 @@ private Q_SLOTS:
     {
         openMain();
         enterDesign();
-        QVERIFY(!m->im_studio[0]->isEnabled());
-        QCOMPARE(m->im_studio[0]->look(), PaletteButton::Look::Pressed);
+        QVERIFY(!ctl().im_studio[0]->isEnabled());
+        QCOMPARE(ctl().im_studio[0]->look(), PaletteButton::Look::Pressed);
         // A spot of the button's face, clear of its drawing.
         const QPoint face(5, 20);
         const QColor pressed =
             PaletteButton::picture(1, PaletteButton::Look::Pressed).toImage().pixelColor(face);
         QVERIFY(pressed != PaletteButton::picture(1, PaletteButton::Look::Normal).toImage().pixelColor(face));
-        QCOMPARE(m->im_studio[0]->grab().toImage().pixelColor(face), pressed);
+        QCOMPARE(ctl().im_studio[0]->grab().toImage().pixelColor(face), pressed);
         // The other theaters' buttons do not look like the shown one.
-        QVERIFY(m->im_studio[1]->grab().toImage().pixelColor(face) != pressed);
-        m->m_design->trigger();
-        QVERIFY(m->im_studio[0]->isEnabled());
-        QCOMPARE(m->im_studio[0]->grab().toImage().pixelColor(face), pressed);
+        QVERIFY(ctl().im_studio[1]->grab().toImage().pixelColor(face) != pressed);
+        ctl().m_design->trigger();
+        QVERIFY(ctl().im_studio[0]->isEnabled());
+        QCOMPARE(ctl().im_studio[0]->grab().toImage().pixelColor(face), pressed);
     }
 
     void bandStaysShownAfterATool_data()
@@ -599,22 +601,23 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(from, to);
-        QVERIFY(m->Timer1->isActive());
+        QVERIFY(ctl().Timer1->isActive());
         // The tool is clicked while the blink has the band hidden.
         m->Timer1_timer();
-        QVERIFY(!m->pc_main->rubberBandShown());
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("N9"));
-        QTest::mouseClick(duplicate ? m->im_dup : m->im_add, Qt::LeftButton);
+        QVERIFY(!ctl().pc_main->rubberBandShown());
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("N9"));
+        QTest::mouseClick(duplicate ? ctl().im_dup : ctl().im_add, Qt::LeftButton);
         QVERIFY(model().hasSeat(7));
-        QVERIFY(!m->Timer1->isActive());
-        QVERIFY(m->pc_main->rubberBandShown());
+        QVERIFY(!ctl().Timer1->isActive());
+        QVERIFY(ctl().pc_main->rubberBandShown());
         // On the screen: along its top edge the band inverts the black border of the seat under it.
-        const QRect shown = QRectF(m->pc_main->rubberBand().topLeft() / 15.0, QSizeF(1, 1)).toAlignedRect();
+        const QRect shown =
+            QRectF(ctl().pc_main->rubberBand().topLeft() / 15.0, QSizeF(1, 1)).toAlignedRect();
         const int white = whiteAlong(picture(), shown.top(), shown.left(), shown.left() + 18);
         QVERIFY2(white >= 5, qPrintable(QString::number(white)));
         // It stays so: the blink is over.
         QTest::qWait(800);
-        QVERIFY(m->pc_main->rubberBandShown());
+        QVERIFY(ctl().pc_main->rubberBandShown());
     }
 
     void dragOutlineIsPlainToSee()
@@ -665,7 +668,7 @@ private Q_SLOTS:
     void seatsArePaintedByOneItem()
     {
         openMain();
-        const QGraphicsScene* scene = m->pc_main->scene();
+        const QGraphicsScene* scene = ctl().pc_main->scene();
         clickTheater(1);
         QCOMPARE(model().seatCount(), 6);
         QCOMPARE(scene->items().size(), 1);
@@ -736,8 +739,8 @@ private Q_SLOTS:
         clickTheater(3);
         QVERIFY(boxes.allShown());
         QCOMPARE(m->currentTheater(), 3);
-        QVERIFY(!m->pc_main->bannerShown());
-        QVERIFY(!m->pc_main->floorPlan().isNull());
+        QVERIFY(!ctl().pc_main->bannerShown());
+        QVERIFY(!ctl().pc_main->floorPlan().isNull());
         QCOMPARE(pixel(QPoint(0, 0)), PlanColour);
         QCOMPARE(pixel(QPoint(699, 449)), PlanColour);
         QCOMPARE(model().seatCount(), 0);
@@ -782,44 +785,44 @@ private Q_SLOTS:
         clickTheater(1);
         clickArea(seatCentre(1));
         QCOMPARE(pixel(seatCentre(1)), seatColour(0));
-        m->m_design->trigger();
-        QCOMPARE(m->m_design->text(), QStringLiteral("&Test"));
+        ctl().m_design->trigger();
+        QCOMPARE(ctl().m_design->text(), QStringLiteral("&Test"));
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Design Mode [Theater 1]"));
-        QVERIFY(!m->m_show->isEnabled());
-        for (PaletteButton* tool : {m->im_add, m->im_cut, m->im_dup}) {
+        QVERIFY(!ctl().m_show->isEnabled());
+        for (PaletteButton* tool : {ctl().im_add, ctl().im_cut, ctl().im_dup}) {
             QVERIFY(tool->isVisible());
             QVERIFY(!tool->isEnabled());
         }
-        for (PaletteButton* theater : m->im_studio)
+        for (PaletteButton* theater : ctl().im_studio)
             QVERIFY(!theater->isEnabled());
-        QVERIFY(m->tx_nomor->text().isEmpty());
+        QVERIFY(ctl().tx_nomor->text().isEmpty());
         // Tools packed at the right with 75 twips (5 pixels) between them and 300 (20) to the edge.
-        QCOMPARE(m->im_dup->x() + m->im_dup->width(), m->width() - 20);
-        QCOMPARE(m->im_cut->x() + m->im_cut->width() + 5, m->im_dup->x());
-        QCOMPARE(m->im_add->x() + m->im_add->width() + 5, m->im_cut->x());
-        QVERIFY(m->tx_nomor->x() + m->tx_nomor->width() < m->im_add->x());
+        QCOMPARE(ctl().im_dup->x() + ctl().im_dup->width(), m->width() - 20);
+        QCOMPARE(ctl().im_cut->x() + ctl().im_cut->width() + 5, ctl().im_dup->x());
+        QCOMPARE(ctl().im_add->x() + ctl().im_add->width() + 5, ctl().im_cut->x());
+        QVERIFY(ctl().tx_nomor->x() + ctl().tx_nomor->width() < ctl().im_add->x());
         // The chosen colour is gone; every seat has a border.
         const QImage shown = picture();
         QCOMPARE(shown.pixelColor(seatCentre(1)), PlanColour);
         QCOMPARE(shown.pixelColor(QPoint(10, 20)), QColor(Qt::black));
         QCOMPARE(shown.pixelColor(QPoint(70, 20)), QColor(Qt::black));
-        QCOMPARE(m->ChosenCount, 1);
+        QCOMPARE(m->chosenCount(), 1);
         band(QPoint(200, 100), QPoint(240, 140));
-        QVERIFY(m->Timer1->isActive());
+        QVERIFY(ctl().Timer1->isActive());
 
-        m->m_design->trigger();
-        QVERIFY(!m->pc_main->rubberBandShown());
-        QVERIFY(!m->Timer1->isActive());
-        QVERIFY(m->tx_nomor->text().isEmpty());
-        QCOMPARE(m->m_design->text(), QStringLiteral("&Design"));
+        ctl().m_design->trigger();
+        QVERIFY(!ctl().pc_main->rubberBandShown());
+        QVERIFY(!ctl().Timer1->isActive());
+        QVERIFY(ctl().tx_nomor->text().isEmpty());
+        QCOMPARE(ctl().m_design->text(), QStringLiteral("&Design"));
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 1]"));
-        QVERIFY(m->m_show->isEnabled());
-        QCOMPARE(m->m_show->text(), QStringLiteral("Sho&w All"));
-        for (PaletteButton* tool : {m->im_add, m->im_cut, m->im_dup})
+        QVERIFY(ctl().m_show->isEnabled());
+        QCOMPARE(ctl().m_show->text(), QStringLiteral("Sho&w All"));
+        for (PaletteButton* tool : {ctl().im_add, ctl().im_cut, ctl().im_dup})
             QVERIFY(!tool->isVisible());
-        for (PaletteButton* theater : m->im_studio)
+        for (PaletteButton* theater : ctl().im_studio)
             QVERIFY(theater->isEnabled());
-        QCOMPARE(m->ChosenCount, 0);
+        QCOMPARE(m->chosenCount(), 0);
         QCOMPARE(pixel(QPoint(10, 20)), PlanColour);
     }
 
@@ -829,17 +832,17 @@ private Q_SLOTS:
         enterDesign();
         const QImage before = picture();
         band(QPoint(200, 100), QPoint(240, 140));
-        QCOMPARE(model().BandX1, 3000.0f);
-        QCOMPARE(model().BandY1, 1500.0f);
-        QCOMPARE(model().BandX2, 3600.0f);
-        QCOMPARE(model().BandY2, 2100.0f);
-        QCOMPARE(model().SelectedHotspot, 0);
-        QVERIFY(!m->tx_nomor->isReadOnly());
-        QCOMPARE(QApplication::focusWidget(), m->tx_nomor);
-        QVERIFY(m->Timer1->isActive());
-        QVERIFY(!m->im_add->isEnabled());
-        QVERIFY(!m->im_cut->isEnabled());
-        QVERIFY(!m->im_dup->isEnabled());
+        QCOMPARE(m->document().band().x1, 3000.0f);
+        QCOMPARE(m->document().band().y1, 1500.0f);
+        QCOMPARE(m->document().band().x2, 3600.0f);
+        QCOMPARE(m->document().band().y2, 2100.0f);
+        QCOMPARE(m->document().selectedHotspot(), 0);
+        QVERIFY(!ctl().tx_nomor->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), ctl().tx_nomor);
+        QVERIFY(ctl().Timer1->isActive());
+        QVERIFY(!ctl().im_add->isEnabled());
+        QVERIFY(!ctl().im_cut->isEnabled());
+        QVERIFY(!ctl().im_dup->isEnabled());
         // The band is on the screen: its outline inverts the floor plan.
         const QImage shown = picture();
         int changed = 0;
@@ -855,26 +858,26 @@ private Q_SLOTS:
                                      picture().pixelColor(201, 100) != PlanColour,
                                  2000);
 
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("D1"));
-        QVERIFY(m->im_add->isEnabled());
-        QVERIFY(!m->im_dup->isEnabled());
-        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("D1"));
+        QVERIFY(ctl().im_add->isEnabled());
+        QVERIFY(!ctl().im_dup->isEnabled());
+        QTest::mouseClick(ctl().im_add, Qt::LeftButton);
         QVERIFY(model().hasSeat(7));
         QCOMPARE(model().seat(7).nomor, QStringLiteral("D1"));
         QCOMPARE(seatTwips(7), QRectF(3000, 1500, 610, 610));
-        QCOMPARE(m->pc_main->seatRect(7), QRectF(3000, 1500, 610, 610));
-        QVERIFY(m->pc_main->seatVisible(7));
+        QCOMPARE(ctl().pc_main->seatRect(7), QRectF(3000, 1500, 610, 610));
+        QVERIFY(ctl().pc_main->seatVisible(7));
         QVERIFY(m->isDirty());
-        QVERIFY(m->m_save->isEnabled());
-        QVERIFY(!m->Timer1->isActive());
-        QVERIFY(m->tx_nomor->isReadOnly());
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("D1"));
-        QVERIFY(!m->im_add->isEnabled());
-        QCOMPARE(m->im_add->look(), PaletteButton::Look::Normal);
+        QVERIFY(ctl().m_save->isEnabled());
+        QVERIFY(!ctl().Timer1->isActive());
+        QVERIFY(ctl().tx_nomor->isReadOnly());
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("D1"));
+        QVERIFY(!ctl().im_add->isEnabled());
+        QCOMPARE(ctl().im_add->look(), PaletteButton::Look::Normal);
         QVERIFY(m->activeTool() == SeatMapEditor::Tool::None);
-        QCOMPARE(model().SelectedHotspot, 0);
+        QCOMPARE(m->document().selectedHotspot(), 0);
         // The band stays on the screen, not blinking.
-        QVERIFY(m->pc_main->rubberBandShown());
+        QVERIFY(ctl().pc_main->rubberBandShown());
         // The new seat's border at its left edge, 200 pixels in.
         QCOMPARE(pixel(QPoint(240, 120)), QColor(Qt::black));
     }
@@ -900,16 +903,16 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(from, to);
-        QCOMPARE(model().SelectedHotspot, 0);
-        QCOMPARE(m->tx_nomor->isReadOnly(), !pending);
-        QCOMPARE(m->Timer1->isActive(), pending);
-        QVERIFY(m->pc_main->rubberBandShown());
-        QVERIFY(!m->im_cut->isEnabled());
+        QCOMPARE(m->document().selectedHotspot(), 0);
+        QCOMPARE(ctl().tx_nomor->isReadOnly(), !pending);
+        QCOMPARE(ctl().Timer1->isActive(), pending);
+        QVERIFY(ctl().pc_main->rubberBandShown());
+        QVERIFY(!ctl().im_cut->isEnabled());
         if (!pending) {
             // A locked box takes no number.
-            QTest::keyClicks(m->tx_nomor, QStringLiteral("Q"));
-            QVERIFY(m->tx_nomor->text().isEmpty());
-            QVERIFY(!m->im_add->isEnabled());
+            QTest::keyClicks(ctl().tx_nomor, QStringLiteral("Q"));
+            QVERIFY(ctl().tx_nomor->text().isEmpty());
+            QVERIFY(!ctl().im_add->isEnabled());
         }
     }
 
@@ -919,32 +922,32 @@ private Q_SLOTS:
         enterDesign();
         // Around seats 5 and 6.
         band(QPoint(125, 5), QPoint(185, 35));
-        QCOMPARE(model().SelectedHotspot, 5);
-        QVERIFY(m->im_cut->isEnabled());
-        QVERIFY(!m->im_add->isEnabled());
-        QVERIFY(!m->im_dup->isEnabled());
-        QVERIFY(!m->tx_nomor->isReadOnly());
-        QVERIFY(m->tx_nomor->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), m->tx_nomor);
-        QVERIFY(m->Timer1->isActive());
+        QCOMPARE(m->document().selectedHotspot(), 5);
+        QVERIFY(ctl().im_cut->isEnabled());
+        QVERIFY(!ctl().im_add->isEnabled());
+        QVERIFY(!ctl().im_dup->isEnabled());
+        QVERIFY(!ctl().tx_nomor->isReadOnly());
+        QVERIFY(ctl().tx_nomor->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), ctl().tx_nomor);
+        QVERIFY(ctl().Timer1->isActive());
         // The band now lies just inside the seat: 10 twips short of its right and bottom edges.
-        QCOMPARE(m->pc_main->rubberBand(), QRectF(QPointF(1950, 150), QPointF(2240, 440)));
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("N"));
-        QVERIFY(m->im_dup->isEnabled());
-        QVERIFY(!m->im_add->isEnabled());
-        QTest::keyClick(m->tx_nomor, Qt::Key_Backspace);
-        QVERIFY(!m->im_dup->isEnabled());
-        QVERIFY(!m->im_add->isEnabled());
+        QCOMPARE(ctl().pc_main->rubberBand(), QRectF(QPointF(1950, 150), QPointF(2240, 440)));
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("N"));
+        QVERIFY(ctl().im_dup->isEnabled());
+        QVERIFY(!ctl().im_add->isEnabled());
+        QTest::keyClick(ctl().tx_nomor, Qt::Key_Backspace);
+        QVERIFY(!ctl().im_dup->isEnabled());
+        QVERIFY(!ctl().im_add->isEnabled());
 
         // A press on the floor keeps Cut until the release; a too-small band then leaves it on with
         // nothing selected.
         QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(400, 300));
-        QVERIFY(m->im_cut->isEnabled());
-        QVERIFY(m->tx_nomor->isReadOnly());
-        QVERIFY(!m->Timer1->isActive());
+        QVERIFY(ctl().im_cut->isEnabled());
+        QVERIFY(ctl().tx_nomor->isReadOnly());
+        QVERIFY(!ctl().Timer1->isActive());
         QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(400, 300));
-        QCOMPARE(model().SelectedHotspot, 0);
-        QVERIFY(m->im_cut->isEnabled());
+        QCOMPARE(m->document().selectedHotspot(), 0);
+        QVERIFY(ctl().im_cut->isEnabled());
     }
 
     void cutAsksAndRemoves()
@@ -952,41 +955,41 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(QPoint(155, 5), QPoint(185, 35));
-        QCOMPARE(model().SelectedHotspot, 6);
+        QCOMPARE(m->document().selectedHotspot(), 6);
         {
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Hapus Nomor Kursi 'C3' ?"), Perhatian, MsgIcon::Question, MsgNo);
-            QTest::mouseClick(m->im_cut, Qt::LeftButton);
+            QTest::mouseClick(ctl().im_cut, Qt::LeftButton);
             QVERIFY(boxes.allShown());
             QCOMPARE(boxes.shown().first().defaultButton, MsgNo);
         }
         QVERIFY(model().hasSeat(6));
-        QCOMPARE(model().SelectedHotspot, 6);
-        QVERIFY(m->im_cut->isEnabled());
+        QCOMPARE(m->document().selectedHotspot(), 6);
+        QVERIFY(ctl().im_cut->isEnabled());
         QVERIFY(!m->isDirty());
         {
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Hapus Nomor Kursi 'C3' ?"), Perhatian, MsgIcon::Question, MsgYes);
-            QTest::mouseClick(m->im_cut, Qt::LeftButton);
+            QTest::mouseClick(ctl().im_cut, Qt::LeftButton);
             QVERIFY(boxes.allShown());
         }
         QVERIFY(!model().hasSeat(6));
-        QVERIFY(!m->pc_main->hasSeatItem(6));
+        QVERIFY(!ctl().pc_main->hasSeatItem(6));
         // Slot 8 is the last one (its seat was never shown): slot 6 is a hole now.
         QCOMPARE(model().LastHotspotIndex, 8);
-        QCOMPARE(model().SelectedHotspot, 0);
-        QVERIFY(!m->pc_main->rubberBandShown());
-        QVERIFY(!m->Timer1->isActive());
-        QVERIFY(!m->im_cut->isEnabled());
-        QVERIFY(m->tx_nomor->isReadOnly());
+        QCOMPARE(m->document().selectedHotspot(), 0);
+        QVERIFY(!ctl().pc_main->rubberBandShown());
+        QVERIFY(!ctl().Timer1->isActive());
+        QVERIFY(!ctl().im_cut->isEnabled());
+        QVERIFY(ctl().tx_nomor->isReadOnly());
         QVERIFY(m->isDirty());
-        QVERIFY(m->m_save->isEnabled());
+        QVERIFY(ctl().m_save->isEnabled());
         QCOMPARE(pixel(QPoint(160, 20)), PlanColour);
 
         // The hole is filled by the next new seat.
         band(QPoint(300, 100), QPoint(320, 120));
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("N6"));
-        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("N6"));
+        QTest::mouseClick(ctl().im_add, Qt::LeftButton);
         QVERIFY(model().hasSeat(6));
         QCOMPARE(model().seat(6).nomor, QStringLiteral("N6"));
     }
@@ -996,20 +999,20 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(QPoint(5, 5), QPoint(35, 35));
-        QCOMPARE(model().SelectedHotspot, 1);
+        QCOMPARE(m->document().selectedHotspot(), 1);
         band(QPoint(400, 300), QPoint(401, 301));
-        QCOMPARE(model().SelectedHotspot, 0);
-        QVERIFY(m->im_cut->isEnabled());
+        QCOMPARE(m->document().selectedHotspot(), 0);
+        QVERIFY(ctl().im_cut->isEnabled());
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("Hapus Nomor Kursi '' ?"), Perhatian, MsgIcon::Question, MsgYes);
         boxes.expect(QStringLiteral("Anda Tidak Bisa Menghapus Nomor Kursi Ini"), Perhatian,
                      MsgIcon::Exclamation);
-        QTest::mouseClick(m->im_cut, Qt::LeftButton);
+        QTest::mouseClick(ctl().im_cut, Qt::LeftButton);
         QVERIFY(boxes.allShown());
         QCOMPARE(model().seatCount(), 6);
         QVERIFY(m->isDirty());
-        QVERIFY(m->m_save->isEnabled());
-        QVERIFY(!m->im_cut->isEnabled());
+        QVERIFY(ctl().m_save->isEnabled());
+        QVERIFY(!ctl().im_cut->isEnabled());
     }
 
     void deleteKey()
@@ -1023,12 +1026,12 @@ private Q_SLOTS:
             QCOMPARE(boxes.shown().size(), 0);
         }
         band(QPoint(5, 5), QPoint(35, 35));
-        QCOMPARE(model().SelectedHotspot, 1);
-        QCOMPARE(QApplication::focusWidget(), m->tx_nomor);
+        QCOMPARE(m->document().selectedHotspot(), 1);
+        QCOMPARE(QApplication::focusWidget(), ctl().tx_nomor);
         {
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Hapus Nomor Kursi 'A1' ?"), Perhatian, MsgIcon::Question, MsgNo);
-            QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+            QTest::keyClick(ctl().tx_nomor, Qt::Key_Delete);
             QVERIFY(boxes.allShown());
             QCOMPARE(boxes.shown().size(), 1);
         }
@@ -1036,17 +1039,17 @@ private Q_SLOTS:
         {
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Hapus Nomor Kursi 'A1' ?"), Perhatian, MsgIcon::Question, MsgYes);
-            QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+            QTest::keyClick(ctl().tx_nomor, Qt::Key_Delete);
             QVERIFY(boxes.allShown());
         }
         QVERIFY(!model().hasSeat(1));
-        QCOMPARE(model().SelectedHotspot, 0);
+        QCOMPARE(m->document().selectedHotspot(), 0);
         QVERIFY(m->isDirty());
-        QVERIFY(m->tx_nomor->isReadOnly());
-        QVERIFY(!m->pc_main->rubberBandShown());
+        QVERIFY(ctl().tx_nomor->isReadOnly());
+        QVERIFY(!ctl().pc_main->rubberBandShown());
         {
             ScriptedMessageBox boxes;
-            QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+            QTest::keyClick(ctl().tx_nomor, Qt::Key_Delete);
             QCOMPARE(boxes.shown().size(), 0);
         }
     }
@@ -1055,12 +1058,12 @@ private Q_SLOTS:
     {
         openMain();
         clickTheater(2);
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         band(QPoint(35, 5), QPoint(65, 35));
-        QCOMPARE(model().SelectedHotspot, 2);
+        QCOMPARE(m->document().selectedHotspot(), 2);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("Hapus Nomor Kursi 'Z2' ?"), Perhatian, MsgIcon::Question, MsgYes);
-        QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+        QTest::keyClick(ctl().tx_nomor, Qt::Key_Delete);
         QCOMPARE(model().LastHotspotIndex, 1);
     }
 
@@ -1098,12 +1101,12 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(QPoint(200, 100), QPoint(220, 120));
-        typeInto(m->tx_nomor, typed);
-        QVERIFY(m->im_add->isEnabled());
+        typeInto(ctl().tx_nomor, typed);
+        QVERIFY(ctl().im_add->isEnabled());
         ScriptedMessageBox boxes;
         if (!message.isEmpty())
             boxes.expect(message, Perhatian, MsgIcon::Exclamation);
-        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QTest::mouseClick(ctl().im_add, Qt::LeftButton);
         QVERIFY(boxes.allShown());
         QVERIFY(m->activeTool() == SeatMapEditor::Tool::None);
         if (message.isEmpty()) {
@@ -1114,13 +1117,13 @@ private Q_SLOTS:
         // Nothing changed: the band still blinks, the box and Add stay as they were.
         QCOMPARE(model().seatCount(), 6);
         QVERIFY(!m->isDirty());
-        QVERIFY(m->Timer1->isActive());
-        QVERIFY(m->im_add->isEnabled());
-        QVERIFY(!m->tx_nomor->isReadOnly());
-        QCOMPARE(m->tx_nomor->text(), typed);
+        QVERIFY(ctl().Timer1->isActive());
+        QVERIFY(ctl().im_add->isEnabled());
+        QVERIFY(!ctl().tx_nomor->isReadOnly());
+        QCOMPARE(ctl().tx_nomor->text(), typed);
         // Add still lights up under the mouse.
-        hover(m->im_add, QPoint(10, 10));
-        QCOMPARE(m->im_add->look(), PaletteButton::Look::Highlighted);
+        hover(ctl().im_add, QPoint(10, 10));
+        QCOMPARE(ctl().im_add->look(), PaletteButton::Look::Highlighted);
     }
 
     void duplicate_data()
@@ -1139,20 +1142,20 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(QPoint(35, 5), QPoint(65, 35));
-        QCOMPARE(model().SelectedHotspot, 2);
+        QCOMPARE(m->document().selectedHotspot(), 2);
         m->resize(windowWidth, m->height());
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("A3"));
-        QVERIFY(m->im_dup->isEnabled());
-        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("A3"));
+        QVERIFY(ctl().im_dup->isEnabled());
+        QTest::mouseClick(ctl().im_dup, Qt::LeftButton);
         QVERIFY(model().hasSeat(7));
         QCOMPARE(seatTwips(7), QRectF(left, 150, 300, 300));
         QCOMPARE(model().seat(7).nomor, QStringLiteral("A3"));
-        QCOMPARE(model().SelectedHotspot, 2);
-        QVERIFY(m->pc_main->rubberBandShown());
-        QVERIFY(!m->Timer1->isActive());
-        QVERIFY(!m->im_dup->isEnabled());
-        QVERIFY(!m->im_cut->isEnabled());
-        QVERIFY(m->tx_nomor->isReadOnly());
+        QCOMPARE(m->document().selectedHotspot(), 2);
+        QVERIFY(ctl().pc_main->rubberBandShown());
+        QVERIFY(!ctl().Timer1->isActive());
+        QVERIFY(!ctl().im_dup->isEnabled());
+        QVERIFY(!ctl().im_cut->isEnabled());
+        QVERIFY(ctl().tx_nomor->isReadOnly());
         QVERIFY(m->isDirty());
     }
 
@@ -1161,22 +1164,22 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(QPoint(35, 5), QPoint(65, 35));
-        QTest::keyClicks(m->tx_nomor, QStringLiteral(" "));
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral(" "));
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("Nomor kursi Harus Diisi"), Perhatian, MsgIcon::Exclamation);
-        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QTest::mouseClick(ctl().im_dup, Qt::LeftButton);
         QVERIFY(boxes.allShown());
         boxes.expect(QStringLiteral("Nomor Kursi 'A2' Sudah Ada"), Perhatian, MsgIcon::Exclamation);
-        QTest::keyClick(m->tx_nomor, Qt::Key_Backspace);
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("A2"));
-        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QTest::keyClick(ctl().tx_nomor, Qt::Key_Backspace);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("A2"));
+        QTest::mouseClick(ctl().im_dup, Qt::LeftButton);
         QVERIFY(boxes.allShown());
         boxes.expect(
             QStringLiteral("Kolom t_seat.nomor: teks \"A2|\" berisi \"|\", CR, LF atau NUL yang tidak "
                            "dapat dibackup"),
             Perhatian, MsgIcon::Exclamation);
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("|"));
-        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("|"));
+        QTest::mouseClick(ctl().im_dup, Qt::LeftButton);
         QVERIFY(boxes.allShown());
         QCOMPARE(model().seatCount(), 6);
         QVERIFY(!m->isDirty());
@@ -1191,9 +1194,9 @@ private Q_SLOTS:
             m_frame->resize(width, 680);
             QTRY_COMPARE(m->width(), m_frame->width());
             QCoreApplication::processEvents();
-            const QRect strip = m->pc_tool->rect();
-            for (QWidget* w : {static_cast<QWidget*>(m->tx_nomor), static_cast<QWidget*>(m->im_add),
-                               static_cast<QWidget*>(m->im_cut), static_cast<QWidget*>(m->im_dup)}) {
+            const QRect strip = ctl().pc_tool->rect();
+            for (QWidget* w : {static_cast<QWidget*>(ctl().tx_nomor), static_cast<QWidget*>(ctl().im_add),
+                               static_cast<QWidget*>(ctl().im_cut), static_cast<QWidget*>(ctl().im_dup)}) {
                 QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
                 QVERIFY2(strip.contains(w->geometry()),
                          qPrintable(QStringLiteral("%1 at %2 in a strip %3 wide")
@@ -1202,16 +1205,16 @@ private Q_SLOTS:
                                         .arg(strip.width())));
             }
             // 300 twips right of Duplicate, 75 between the tools.
-            QCOMPARE(m->width() - (m->im_dup->geometry().right() + 1), 20);
-            QCOMPARE(m->im_dup->x() - (m->im_cut->geometry().right() + 1), 5);
-            QVERIFY(m->tx_nomor->geometry().right() < m->im_add->x());
-            QVERIFY(m->tx_nomor->x() > m->im_studio[3]->geometry().right());
+            QCOMPARE(m->width() - (ctl().im_dup->geometry().right() + 1), 20);
+            QCOMPARE(ctl().im_dup->x() - (ctl().im_cut->geometry().right() + 1), 5);
+            QVERIFY(ctl().tx_nomor->geometry().right() < ctl().im_add->x());
+            QVERIFY(ctl().tx_nomor->x() > ctl().im_studio[3]->geometry().right());
         }
         // Back in test mode the box returns to the right end, 500 twips from it.
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         m_frame->resize(1000, 680);
         QTRY_COMPARE(m->width(), 1000);
-        QCOMPARE(m->width() - (m->tx_nomor->geometry().right() + 1), 33);
+        QCOMPARE(m->width() - (ctl().tx_nomor->geometry().right() + 1), 33);
     }
 
     void draggingSeats_data()
@@ -1245,12 +1248,12 @@ private Q_SLOTS:
         m->resize(window);
         enterDesign();
         band(QPoint(200, 100), QPoint(240, 140));
-        const QRectF bandBefore = m->pc_main->rubberBand();
+        const QRectF bandBefore = ctl().pc_main->rubberBand();
         QTest::mousePress(area(), Qt::LeftButton, {}, QPoint(15, 14));
         QVERIFY(m->isDirty());
-        QVERIFY(m->m_save->isEnabled());
-        QCOMPARE(m->designHandler().DragX, 75.0f);
-        QCOMPARE(m->designHandler().DragY, 60.0f);
+        QVERIFY(ctl().m_save->isEnabled());
+        QCOMPARE(m->designTool().dragX(), 75.0f);
+        QCOMPARE(m->designTool().dragY(), 60.0f);
         QTest::mouseMove(area(), (QPoint(15, 14) + drop) / 2);
         QTest::mouseMove(area(), drop);
         ScriptedMessageBox boxes;
@@ -1258,12 +1261,12 @@ private Q_SLOTS:
         QVERIFY(boxes.allShown());
         QCOMPARE(seatTwips(1).topLeft(), topLeft);
         QCOMPARE(seatTwips(1).size(), QSizeF(300, 300));
-        QCOMPARE(m->pc_main->seatRect(1).topLeft(), topLeft);
+        QCOMPARE(ctl().pc_main->seatRect(1).topLeft(), topLeft);
         QVERIFY(m->isDirty());
-        QCOMPARE(model().SelectedHotspot, 0);
-        QCOMPARE(m->pc_main->rubberBand(), bandBefore);
+        QCOMPARE(m->document().selectedHotspot(), 0);
+        QCOMPARE(ctl().pc_main->rubberBand(), bandBefore);
         // Saved and read again, the seat is where it was left.
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QVERIFY(!m->isDirty());
         clickTheater(2);
         clickTheater(1);
@@ -1294,7 +1297,7 @@ private Q_SLOTS:
         QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(5, 60));
         QVERIFY(boxes.allShown());
         QCOMPARE(seatTwips(6).topLeft(), QPointF(1, 750));
-        QCOMPARE(m->pc_main->seatRect(6).topLeft(), QPointF(1, 750));
+        QCOMPARE(ctl().pc_main->seatRect(6).topLeft(), QPointF(1, 750));
     }
 
     // A band at the picture's edges (its first pixel column or row, or the far end of the 16-bit
@@ -1328,16 +1331,16 @@ private Q_SLOTS:
         m->resize(window);
         enterDesign();
         band(from, to);
-        QVERIFY(m->Timer1->isActive());
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("F9"));
+        QVERIFY(ctl().Timer1->isActive());
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("F9"));
         ScriptedMessageBox boxes;
-        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QTest::mouseClick(ctl().im_add, Qt::LeftButton);
         QVERIFY(boxes.allShown());
         QVERIFY(model().hasSeat(7));
         QCOMPARE(seatTwips(7), seat);
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QVERIFY(!m->isDirty());
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         clickTheater(2);
         clickTheater(1);
         const int slot = model().slotWithNumber(QStringLiteral("F9"));
@@ -1370,21 +1373,21 @@ private Q_SLOTS:
         addSeat(4, 3, 7000, 1200, 13950, 1500, QStringLiteral("W4"));
         m->resize(window);
         clickTheater(4);
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         band(from, to);
-        QVERIFY(model().SelectedHotspot > 0);
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("W3"));
-        QVERIFY(m->im_dup->isEnabled());
+        QVERIFY(m->document().selectedHotspot() > 0);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("W3"));
+        QVERIFY(ctl().im_dup->isEnabled());
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("Posisi Kursi 'W3' Harus Di Antara 1 Dan 32767 Twips"), Perhatian,
                      MsgIcon::Exclamation);
-        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QTest::mouseClick(ctl().im_dup, Qt::LeftButton);
         QVERIFY(boxes.allShown());
         QCOMPARE(model().seatCount(), 3);
         QCOMPARE(model().LastHotspotIndex, 3);
         QVERIFY(!m->isDirty());
-        QVERIFY(m->im_dup->isEnabled());
-        QVERIFY(m->Timer1->isActive());
+        QVERIFY(ctl().im_dup->isEnabled());
+        QVERIFY(ctl().Timer1->isActive());
     }
 
     void saveWritesRowsInSlotOrder()
@@ -1395,19 +1398,19 @@ private Q_SLOTS:
         // Remove seats 2 and 4 (holes), add one that takes slot 2 with trailing blanks.
         for (int slot : {2, 4}) {
             band(seatCentre(slot) - QPoint(15, 15), seatCentre(slot) + QPoint(15, 15));
-            QCOMPARE(model().SelectedHotspot, slot);
+            QCOMPARE(m->document().selectedHotspot(), slot);
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Hapus Nomor Kursi '%1' ?").arg(RowNumbers[slot - 1]), Perhatian,
                          MsgIcon::Question, MsgYes);
-            QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+            QTest::keyClick(ctl().tx_nomor, Qt::Key_Delete);
         }
         band(QPoint(200, 100), QPoint(220, 110));
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("N1  "));
-        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("N1  "));
+        QTest::mouseClick(ctl().im_add, Qt::LeftButton);
         QCOMPARE(model().seat(2).nomor, QStringLiteral("N1  "));
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QVERIFY(!m->isDirty());
-        QVERIFY(!m->m_save->isEnabled());
+        QVERIFY(!ctl().m_save->isEnabled());
         const QList<Stored> expected{{1, 150, 150, 450, 450, QStringLiteral("A1")},
                                      {2, 3000, 1500, 3310, 1660, QStringLiteral("N1  ")},
                                      {3, 1050, 150, 1350, 450, QStringLiteral("1")},
@@ -1421,14 +1424,14 @@ private Q_SLOTS:
         QCOMPARE(storedSeats(2).size(), 2);
         // The window keeps its slots until the theater is loaded again.
         QCOMPARE(model().LastHotspotIndex, 8);
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         clickTheater(2);
         clickTheater(1);
         QCOMPARE(model().LastHotspotIndex, 5);
         QCOMPARE(model().seatCount(), 5);
         QCOMPARE(model().seat(2).nomor, QStringLiteral("N1"));
         // Saving again writes the same rows.
-        m->setDirty(true);
+        m->document().setDirty(true);
         Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(11, 0, 0)));
         QVERIFY(m->saveSeatMap());
         QList<Stored> trimmed = expected;
@@ -1441,18 +1444,18 @@ private Q_SLOTS:
     {
         openMain();
         clickTheater(2);
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         for (int slot : {1, 2}) {
             band(seatCentre(slot) - QPoint(15, 15), seatCentre(slot) + QPoint(15, 15));
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Hapus Nomor Kursi 'Z%1' ?").arg(slot), Perhatian, MsgIcon::Question,
                          MsgYes);
-            QTest::keyClick(m->tx_nomor, Qt::Key_Delete);
+            QTest::keyClick(ctl().tx_nomor, Qt::Key_Delete);
         }
         // Slot 1 was empty already when slot 2 went: the last slot drops by one only.
         QCOMPARE(model().LastHotspotIndex, 1);
         QCOMPARE(model().seatCount(), 0);
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QCOMPARE(storedSeats(2).size(), 0);
         QCOMPARE(storedSeats(1).size(), 7);
     }
@@ -1462,8 +1465,8 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(QPoint(200, 100), QPoint(220, 120));
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("BAD"));
-        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("BAD"));
+        QTest::mouseClick(ctl().im_add, Qt::LeftButton);
         const QList<Stored> before = storedSeats(1);
         // The database refuses the new seat's row, after the old rows were deleted and some written.
         TestEnvironment::exec(
@@ -1485,14 +1488,14 @@ private Q_SLOTS:
         {
             ScriptedMessageBox boxes;
             boxes.expect(expectedText, defaultMessageTitle(), MsgIcon::None);
-            m->m_save->trigger();
+            ctl().m_save->trigger();
             QVERIFY(boxes.allShown());
         }
         QCOMPARE(storedSeats(1), before);
         QVERIFY(m->isDirty());
-        QVERIFY(m->m_save->isEnabled());
+        QVERIFY(ctl().m_save->isEnabled());
         // Nor does a theater switch that was to save first go on and lose the seats.
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         {
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Data Theater 1 Telah Berubah, Simpan Data ?"), Perhatian,
@@ -1507,7 +1510,7 @@ private Q_SLOTS:
         QCOMPARE(storedSeats(1), before);
         // Another try once the database takes the row.
         TestEnvironment::exec(QStringLiteral("DROP TRIGGER refuse_bad"));
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QVERIFY(!m->isDirty());
         QCOMPARE(storedSeats(1).size(), 7);
         QCOMPARE(storedSeats(1).last().nomor, QStringLiteral("BAD"));
@@ -1539,7 +1542,7 @@ private Q_SLOTS:
         const QList<Stored> before = storedSeats(2);
         clickTheater(2);
         QCOMPARE(model().seatCount(), 3);
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         // Seat Z1 moved.
         QTest::mousePress(area(), Qt::LeftButton, {}, seatCentre(1));
         QTest::mouseMove(area(), QPoint(200, 250));
@@ -1549,18 +1552,18 @@ private Q_SLOTS:
         {
             ScriptedMessageBox boxes;
             boxes.expect(message, defaultMessageTitle(), MsgIcon::None);
-            m->m_save->trigger();
+            ctl().m_save->trigger();
             QVERIFY(boxes.allShown());
         }
         // Nothing was written, and the map stays unsaved for the administrator to mend.
         QCOMPARE(storedSeats(2), before);
         QVERIFY(m->isDirty());
-        QVERIFY(m->m_save->isEnabled());
+        QVERIFY(ctl().m_save->isEnabled());
         if (x2 > 32767)
             return; // a seat wider than the area cannot be enclosed by a band
         // Without the seat the rest is saved.
         band(QPoint(75, 5), QPoint(105, 35));
-        QCOMPARE(model().SelectedHotspot, 3);
+        QCOMPARE(m->document().selectedHotspot(), 3);
         {
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Hapus Nomor Kursi '%1' ?").arg(nomor), Perhatian, MsgIcon::Question,
@@ -1568,7 +1571,7 @@ private Q_SLOTS:
             pressDelete();
             QVERIFY(boxes.allShown());
         }
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QVERIFY(!m->isDirty());
         QCOMPARE(storedSeats(2).size(), 2);
         QCOMPARE(storedSeats(2).first().x1, 4350);
@@ -1580,24 +1583,24 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         model().moveSeat(2, 900, 600);
-        QCOMPARE(m->pc_main->seatRect(2), QRectF(900, 600, 300, 300));
-        QCOMPARE(m->pc_main->seatAt(QPoint(70, 50)), 2);
-        QCOMPARE(m->pc_main->seatAt(seatCentre(2)), -1);
+        QCOMPARE(ctl().pc_main->seatRect(2), QRectF(900, 600, 300, 300));
+        QCOMPARE(ctl().pc_main->seatAt(QPoint(70, 50)), 2);
+        QCOMPARE(ctl().pc_main->seatAt(seatCentre(2)), -1);
         QVERIFY(m->isDirty());
-        QVERIFY(m->m_save->isEnabled());
+        QVERIFY(ctl().m_save->isEnabled());
         model().remove(3);
-        QVERIFY(!m->pc_main->hasSeatItem(3));
-        QCOMPARE(m->pc_main->seatAt(seatCentre(3)), -1);
+        QVERIFY(!ctl().pc_main->hasSeatItem(3));
+        QCOMPARE(ctl().pc_main->seatAt(seatCentre(3)), -1);
         Seat added = model().templateSeat();
         added.Left = 1500;
         added.Top = 1500;
         added.nomor = QStringLiteral("Q1");
         added.visible = true;
         QCOMPARE(model().addSeat(added), 3);
-        QCOMPARE(m->pc_main->seatAt(QPoint(105, 105)), 3);
+        QCOMPARE(ctl().pc_main->seatAt(QPoint(105, 105)), 3);
         model().load({});
-        QVERIFY(!m->pc_main->hasSeatItem(1));
-        QCOMPARE(m->pc_main->seatAt(seatCentre(1)), -1);
+        QVERIFY(!ctl().pc_main->hasSeatItem(1));
+        QCOMPARE(ctl().pc_main->seatAt(seatCentre(1)), -1);
     }
 
     // A seat held in design mode is let go when the mode changes: released in test mode, it stays.
@@ -1607,13 +1610,13 @@ private Q_SLOTS:
         enterDesign();
         QTest::mousePress(area(), Qt::LeftButton, {}, seatCentre(1));
         QTest::mouseMove(area(), QPoint(300, 200));
-        m->m_design->trigger();
-        QCOMPARE(m->m_design->text(), QStringLiteral("&Design"));
+        ctl().m_design->trigger();
+        QCOMPARE(ctl().m_design->text(), QStringLiteral("&Design"));
         QTest::mouseMove(area(), QPoint(310, 210));
         QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(310, 210));
         QCOMPARE(seatTwips(1), QRectF(150, 150, 300, 300));
-        QCOMPARE(m->pc_main->seatRect(1), QRectF(150, 150, 300, 300));
-        QVERIFY(m->tx_nomor->text().isEmpty());
+        QCOMPARE(ctl().pc_main->seatRect(1), QRectF(150, 150, 300, 300));
+        QVERIFY(ctl().tx_nomor->text().isEmpty());
     }
 
     void switchingAsksAboutUnsavedSeats_data()
@@ -1630,7 +1633,7 @@ private Q_SLOTS:
         QTest::mousePress(area(), Qt::LeftButton, {}, seatCentre(1));
         QTest::mouseMove(area(), QPoint(300, 200));
         QTest::mouseRelease(area(), Qt::LeftButton, {}, QPoint(300, 200));
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("Data Theater 1 Telah Berubah, Simpan Data ?"), Perhatian,
                      MsgIcon::Question, save ? MsgYes : MsgNo);
@@ -1639,7 +1642,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.shown().first().defaultButton, MsgNo);
         QCOMPARE(m->currentTheater(), 2);
         QVERIFY(!m->isDirty());
-        QVERIFY(!m->m_save->isEnabled());
+        QVERIFY(!ctl().m_save->isEnabled());
         const Stored first = storedSeats(1).first();
         QCOMPARE(first.x1, save ? 4350 : 150);
         clickTheater(1);
@@ -1672,22 +1675,22 @@ private Q_SLOTS:
         openMain();
         enterDesign();
         band(QPoint(200, 100), QPoint(240, 140));
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("P1"));
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("P1"));
         // While the click runs, the tool shows its pressed picture and names itself.
         int seen = 0;
         QTimer probe;
         connect(&probe, &QTimer::timeout, this, [&]() {
             if (m->activeTool() == SeatMapEditor::Tool::Add &&
-                m->im_add->look() == PaletteButton::Look::Pressed)
+                ctl().im_add->look() == PaletteButton::Look::Pressed)
                 ++seen;
         });
         probe.start(0);
-        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QTest::mouseClick(ctl().im_add, Qt::LeftButton);
         probe.stop();
         QVERIFY(seen > 0);
         QCOMPARE(SeatMapEditor::PressedPause, 2001);
         QVERIFY(m->activeTool() == SeatMapEditor::Tool::None);
-        QCOMPARE(m->im_add->look(), PaletteButton::Look::Normal);
+        QCOMPARE(ctl().im_add->look(), PaletteButton::Look::Normal);
     }
 };
 

@@ -1,7 +1,9 @@
-// The seat slot model without windows: loading rows, slot allocation, the band and selection.
+// The seat slot model without windows: loading rows, slot allocation, the band and, on the seat map
+// document that holds them, the selection.
 #include "testenv.h"
 
 #include "platform/apperror.h"
+#include "seatmap/seatmapdocument.h"
 #include "seatmap/slotmodel.h"
 
 using namespace kr;
@@ -32,12 +34,14 @@ QList<int> occupied(const SlotModel& model)
     return filled;
 }
 
-void setBand(SlotModel& model, float x1, float y1, float x2, float y2)
+void setBand(SeatBand& band, float x1, float y1, float x2, float y2)
 {
-    model.BandX1 = x1;
-    model.BandY1 = y1;
-    model.BandX2 = x2;
-    model.BandY2 = y2;
+    band = {x1, y1, x2, y2};
+}
+
+void setBand(SeatMapDocument& document, float x1, float y1, float x2, float y2)
+{
+    document.setBand({x1, y1, x2, y2});
 }
 
 } // namespace
@@ -166,14 +170,14 @@ private Q_SLOTS:
     void loadingClearsTheSelection()
     {
         // A slot selected in one theater names another seat, or none, in the next one.
-        SlotModel model;
-        model.load({row(1, 100, 100, 400, 400), row(2, 600, 100, 700, 200)});
-        model.SelectedHotspot = 2;
-        model.load({row(1, 100, 100, 400, 400), row(2, 600, 100, 700, 200)});
-        QCOMPARE(model.SelectedHotspot, 0);
-        model.SelectedHotspot = 1;
-        model.load({});
-        QCOMPARE(model.SelectedHotspot, 0);
+        SeatMapDocument document;
+        document.showRows(1, {row(1, 100, 100, 400, 400), row(2, 600, 100, 700, 200)});
+        document.setSelectedHotspot(2);
+        document.showRows(2, {row(1, 100, 100, 400, 400), row(2, 600, 100, 700, 200)});
+        QCOMPARE(document.selectedHotspot(), 0);
+        document.setSelectedHotspot(1);
+        document.showRows(3, {});
+        QCOMPARE(document.selectedHotspot(), 0);
     }
 
     void removingSeats_data()
@@ -254,22 +258,23 @@ private Q_SLOTS:
         QFETCH(QRectF, band);
         QFETCH(int, found);
         QFETCH(int, selected);
-        SlotModel model;
-        model.load({row(1, 100, 100, 400, 400), row(2, 600, 100, 700, 200), row(3, 800, 100, 900, 200)});
-        model.SelectedHotspot = 9;
-        setBand(model, static_cast<float>(band.left()), static_cast<float>(band.top()),
+        SeatMapDocument document;
+        document.showRows(
+            1, {row(1, 100, 100, 400, 400), row(2, 600, 100, 700, 200), row(3, 800, 100, 900, 200)});
+        document.setSelectedHotspot(9);
+        setBand(document, static_cast<float>(band.left()), static_cast<float>(band.top()),
                 static_cast<float>(band.right()), static_cast<float>(band.bottom()));
-        QCOMPARE(model.HotspotInside(), found);
-        QCOMPARE(model.SelectedHotspot, selected);
+        QCOMPARE(document.HotspotInside(), found);
+        QCOMPARE(document.selectedHotspot(), selected);
     }
 
     void holesAreSkippedBySelection()
     {
-        SlotModel model;
-        model.load({row(1, 100, 100, 200, 200), row(2, 300, 100, 400, 200)});
-        model.remove(1);
-        setBand(model, 0, 0, 1000, 1000);
-        QCOMPARE(model.HotspotInside(), 2);
+        SeatMapDocument document;
+        document.showRows(1, {row(1, 100, 100, 200, 200), row(2, 300, 100, 400, 200)});
+        document.model().remove(1);
+        setBand(document, 0, 0, 1000, 1000);
+        QCOMPARE(document.HotspotInside(), 2);
     }
 
     void bandSize_data()
@@ -288,10 +293,10 @@ private Q_SLOTS:
     {
         QFETCH(QRectF, band);
         QFETCH(bool, makesSeat);
-        SlotModel model;
-        setBand(model, static_cast<float>(band.left()), static_cast<float>(band.top()),
+        SeatBand drawn;
+        setBand(drawn, static_cast<float>(band.left()), static_cast<float>(band.top()),
                 static_cast<float>(band.right()), static_cast<float>(band.bottom()));
-        QCOMPARE(model.bandMakesSeat(), makesSeat);
+        QCOMPARE(drawn.makesSeat(), makesSeat);
     }
 
     void seatFromBand_data()
@@ -308,34 +313,35 @@ private Q_SLOTS:
     {
         QFETCH(QRectF, band);
         QFETCH(QRectF, seat);
-        SlotModel model;
-        setBand(model, static_cast<float>(band.left()), static_cast<float>(band.top()),
+        SeatBand drawn;
+        setBand(drawn, static_cast<float>(band.left()), static_cast<float>(band.top()),
                 static_cast<float>(band.right()), static_cast<float>(band.bottom()));
-        QCOMPARE(model.seatRectFromBand(), seat);
+        QCOMPARE(drawn.seatRect(), seat);
         // The erased area reaches 10 twips beyond the larger corner.
-        QCOMPARE(model.bandEraseRect(), seat);
+        QCOMPARE(drawn.eraseRect(), seat);
     }
 
     void bandAroundANewSeatIsTheBandItWasMadeFrom()
     {
-        SlotModel model;
-        setBand(model, 100, 200, 400, 500);
-        const QRectF r = model.seatRectFromBand();
+        SeatMapDocument document;
+        SlotModel& model = document.model();
+        setBand(document, 100, 200, 400, 500);
+        const QRectF r = document.band().seatRect();
         Seat& s = model.create(model.FindNextHotspotIndex());
         s.Left = static_cast<float>(r.left());
         s.Top = static_cast<float>(r.top());
         s.Width = static_cast<float>(r.width());
         s.Height = static_cast<float>(r.height());
-        setBand(model, 0, 0, 0, 0);
-        model.setBandAround(1);
-        QCOMPARE(model.BandX1, 100.0f);
-        QCOMPARE(model.BandY1, 200.0f);
-        QCOMPARE(model.BandX2, 400.0f);
-        QCOMPARE(model.BandY2, 500.0f);
+        setBand(document, 0, 0, 0, 0);
+        document.selectAround(1);
+        QCOMPARE(document.band().x1, 100.0f);
+        QCOMPARE(document.band().y1, 200.0f);
+        QCOMPARE(document.band().x2, 400.0f);
+        QCOMPARE(document.band().y2, 500.0f);
         // That band does not reach the seat's edges: it selects nothing.
-        QCOMPARE(model.HotspotInside(), -1);
-        setBand(model, 100, 200, 410, 510);
-        QCOMPARE(model.HotspotInside(), 1);
+        QCOMPARE(document.HotspotInside(), -1);
+        setBand(document, 100, 200, 410, 510);
+        QCOMPARE(document.HotspotInside(), 1);
     }
 
     void numbersCompareTrimmedAndExact_data()

@@ -176,8 +176,10 @@ class TestSeatUndo : public QObject
 
     SeatMapEditor* m = nullptr;
 
-    QWidget* area() const { return m->pc_main->viewport(); }
-    SlotModel& model() const { return m->model(); }
+    QWidget* area() const { return ctl().pc_main->viewport(); }
+    SlotModel& model() const { return m->document().model(); }
+    // The editor's controls, found by their object names.
+    krtest::EditorControls ctl() const { return krtest::EditorControls(m); }
 
     // The editor alone on theaters 1 to 4 (theater 3 without a floor plan file), in design mode on
     // theater 1.
@@ -210,9 +212,9 @@ class TestSeatUndo : public QObject
         files[2].clear();
         m = krtest::showEditorAlone(files);
         QVERIFY(m);
-        QTest::mouseClick(m->im_studio[0], Qt::LeftButton);
-        m->m_design->trigger();
-        QCOMPARE(m->m_design->text(), QStringLiteral("&Test"));
+        QTest::mouseClick(ctl().im_studio[0], Qt::LeftButton);
+        ctl().m_design->trigger();
+        QCOMPARE(ctl().m_design->text(), QStringLiteral("&Test"));
     }
 
     void band(const QPoint& from, const QPoint& to)
@@ -228,7 +230,7 @@ class TestSeatUndo : public QObject
     {
         const QPoint c = seatCentre(slot);
         band(c - QPoint(15, 15), c + QPoint(15, 15));
-        QCOMPARE(model().SelectedHotspot, slot);
+        QCOMPARE(m->document().selectedHotspot(), slot);
     }
 
     void pressDelete()
@@ -241,18 +243,18 @@ class TestSeatUndo : public QObject
     void addWithBand(const QString& number)
     {
         band(QPoint(300, 200), QPoint(340, 240));
-        QTest::keyClicks(m->tx_nomor, number);
-        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QTest::keyClicks(ctl().tx_nomor, number);
+        QTest::mouseClick(ctl().im_add, Qt::LeftButton);
     }
 
     // Every seat of the model is shown where the model has it, and nothing else is.
     void viewFollowsModel()
     {
         for (int i = 1; i <= qMax(model().LastHotspotIndex, 12); ++i) {
-            QCOMPARE(m->pc_main->hasSeatItem(i), model().hasSeat(i));
+            QCOMPARE(ctl().pc_main->hasSeatItem(i), model().hasSeat(i));
             if (model().hasSeat(i)) {
                 const Seat& s = model().seat(i);
-                QCOMPARE(m->pc_main->seatRect(i), QRectF(s.Left, s.Top, s.Width, s.Height));
+                QCOMPARE(ctl().pc_main->seatRect(i), QRectF(s.Left, s.Top, s.Width, s.Height));
             }
         }
     }
@@ -260,12 +262,12 @@ class TestSeatUndo : public QObject
     // After an undo or a redo no seat is selected and the tools wait for the next band.
     void nothingSelected()
     {
-        QCOMPARE(model().SelectedHotspot, 0);
-        QVERIFY(!m->im_cut->isEnabled());
-        QVERIFY(!m->im_dup->isEnabled());
-        QVERIFY(!m->im_add->isEnabled());
-        QVERIFY(m->tx_nomor->isReadOnly());
-        QVERIFY(m->tx_nomor->text().isEmpty());
+        QCOMPARE(m->document().selectedHotspot(), 0);
+        QVERIFY(!ctl().im_cut->isEnabled());
+        QVERIFY(!ctl().im_dup->isEnabled());
+        QVERIFY(!ctl().im_add->isEnabled());
+        QVERIFY(ctl().tx_nomor->isReadOnly());
+        QVERIFY(ctl().tx_nomor->text().isEmpty());
     }
 
 private Q_SLOTS:
@@ -305,19 +307,19 @@ private Q_SLOTS:
         QFETCH(QString, stepText);
         openDesign();
         const QString before = describe(model());
-        QVERIFY(!m->m_undo->isEnabled());
-        QVERIFY(!m->m_redo->isEnabled());
+        QVERIFY(!ctl().m_undo->isEnabled());
+        QVERIFY(!ctl().m_redo->isEnabled());
         ScriptedMessageBox boxes;
         if (change == QLatin1String("add")) {
             addWithBand(QStringLiteral("N1"));
         } else if (change == QLatin1String("duplicate")) {
             selectSeat(2);
-            QTest::keyClicks(m->tx_nomor, QStringLiteral("D2"));
-            QTest::mouseClick(m->im_dup, Qt::LeftButton);
+            QTest::keyClicks(ctl().tx_nomor, QStringLiteral("D2"));
+            QTest::mouseClick(ctl().im_dup, Qt::LeftButton);
         } else if (change == QLatin1String("cut")) {
             selectSeat(2);
             boxes.expect(QStringLiteral("Hapus Nomor Kursi 'A2' ?"), Perhatian, MsgIcon::Question, MsgYes);
-            QTest::mouseClick(m->im_cut, Qt::LeftButton);
+            QTest::mouseClick(ctl().im_cut, Qt::LeftButton);
         } else if (change == QLatin1String("delete")) {
             selectSeat(3);
             boxes.expect(QStringLiteral("Hapus Nomor Kursi 'A3' ?"), Perhatian, MsgIcon::Question, MsgYes);
@@ -330,44 +332,44 @@ private Q_SLOTS:
         } else if (change == QLatin1String("row")) {
             band(QPoint(300, 200), QPoint(340, 240));
             askRow(QStringLiteral("R1"), QStringLiteral("5"), QStringLiteral("30"));
-            m->m_row->trigger();
+            ctl().m_row->trigger();
         } else {
             chooseTheater(QStringLiteral("Theater 2"));
             boxes.expect(
                 QStringLiteral("Semua Kursi Theater 1 Akan Diganti Dengan Salinan Kursi Theater 2 Yang "
                                "Tersimpan. Lanjutkan ?"),
                 Perhatian, MsgIcon::Question, MsgYes);
-            m->m_copyMap->trigger();
+            ctl().m_copyMap->trigger();
         }
         QVERIFY(boxes.allShown());
         const QString after = describe(model());
         QVERIFY2(after != before, qPrintable(after));
         QCOMPARE(m->history().count(), 1);
-        QVERIFY(m->m_undo->isEnabled());
-        QCOMPARE(m->m_undo->text(), QStringLiteral("&Batalkan ") + stepText);
+        QVERIFY(ctl().m_undo->isEnabled());
+        QCOMPARE(ctl().m_undo->text(), QStringLiteral("&Batalkan ") + stepText);
         viewFollowsModel();
 
-        m->m_undo->trigger();
+        ctl().m_undo->trigger();
         QCOMPARE(describe(model()), before);
         viewFollowsModel();
         nothingSelected();
         QVERIFY(m->isDirty());
-        QVERIFY(m->m_save->isEnabled());
-        QVERIFY(!m->m_undo->isEnabled());
-        QCOMPARE(m->m_undo->text(), QStringLiteral("&Batalkan"));
-        QVERIFY(m->m_redo->isEnabled());
-        QCOMPARE(m->m_redo->text(), QStringLiteral("&Ulangi ") + stepText);
+        QVERIFY(ctl().m_save->isEnabled());
+        QVERIFY(!ctl().m_undo->isEnabled());
+        QCOMPARE(ctl().m_undo->text(), QStringLiteral("&Batalkan"));
+        QVERIFY(ctl().m_redo->isEnabled());
+        QCOMPARE(ctl().m_redo->text(), QStringLiteral("&Ulangi ") + stepText);
 
-        m->m_redo->trigger();
+        ctl().m_redo->trigger();
         QCOMPARE(describe(model()), after);
         viewFollowsModel();
         nothingSelected();
-        QVERIFY(!m->m_redo->isEnabled());
+        QVERIFY(!ctl().m_redo->isEnabled());
 
         // Undone once more and saved, the theater is stored as it was read (the save writes the seats
         // in slot order, so the slots must be the same).
-        m->m_undo->trigger();
-        m->m_save->trigger();
+        ctl().m_undo->trigger();
+        ctl().m_save->trigger();
         QVERIFY(!m->isDirty());
         QCOMPARE(storedSeats(1).size(), Theater1Slots.size());
         QStringList numbers;
@@ -384,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(model().LastHotspotIndex, 8);
         band(QPoint(300, 200), QPoint(340, 240));
         askRow(QStringLiteral("R1"), QStringLiteral("5"), QStringLiteral("30"));
-        m->m_row->trigger();
+        ctl().m_row->trigger();
         for (const auto& [slot, number] :
              QList<QPair<int, QString>>{{4, "R1"}, {7, "R2"}, {8, "R3"}, {9, "R4"}, {10, "R5"}}) {
             QVERIFY(model().hasSeat(slot));
@@ -394,19 +396,19 @@ private Q_SLOTS:
 
         // The seat in the last slot cut and brought back: the last slot returns with it.
         band(QPoint(465, 195), QPoint(525, 250));
-        QCOMPARE(model().SelectedHotspot, 10);
+        QCOMPARE(m->document().selectedHotspot(), 10);
         {
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Hapus Nomor Kursi 'R5' ?"), Perhatian, MsgIcon::Question, MsgYes);
-            QTest::mouseClick(m->im_cut, Qt::LeftButton);
+            QTest::mouseClick(ctl().im_cut, Qt::LeftButton);
             QVERIFY(boxes.allShown());
         }
         QCOMPARE(model().LastHotspotIndex, 9);
-        m->m_undo->trigger();
+        ctl().m_undo->trigger();
         QCOMPARE(model().LastHotspotIndex, 10);
         QCOMPARE(model().seat(10).nomor, QStringLiteral("R5"));
 
-        m->m_undo->trigger();
+        ctl().m_undo->trigger();
         QCOMPARE(model().LastHotspotIndex, 8);
         QCOMPARE(model().seatCount(), Theater1Slots.size());
         addWithBand(QStringLiteral("N1"));
@@ -414,7 +416,7 @@ private Q_SLOTS:
         QCOMPARE(model().seat(4).nomor, QStringLiteral("N1"));
         QCOMPARE(model().LastHotspotIndex, 8);
         // Redo is gone with the new change.
-        QVERIFY(!m->m_redo->isEnabled());
+        QVERIFY(!ctl().m_redo->isEnabled());
         QCOMPARE(m->history().count(), 1);
     }
 
@@ -427,7 +429,7 @@ private Q_SLOTS:
             ScriptedMessageBox boxes;
             boxes.expect(QStringLiteral("Tarik Dulu Kotak Untuk Kursi Pertama Baris Ini"), Perhatian,
                          MsgIcon::Exclamation);
-            m->m_row->trigger();
+            ctl().m_row->trigger();
             QVERIFY(boxes.allShown());
         }
         const QString before = describe(model());
@@ -439,7 +441,7 @@ private Q_SLOTS:
             boxes.expect(QStringLiteral("Nomor Kursi 'A5' Sudah Ada"), Perhatian, MsgIcon::Exclamation);
             bool refused = false;
             askRow(QStringLiteral("A4"), QStringLiteral("3"), QStringLiteral("0"), &refused);
-            m->m_row->trigger();
+            ctl().m_row->trigger();
             QVERIFY(boxes.allShown());
             QVERIFY(refused);
         }
@@ -449,20 +451,20 @@ private Q_SLOTS:
         {
             ScriptedMessageBox boxes;
             askRow(QStringLiteral("B1"), QStringLiteral("4"), QStringLiteral("30"));
-            m->m_row->trigger();
+            ctl().m_row->trigger();
             QVERIFY(boxes.allShown());
         }
         QCOMPARE(m->history().count(), 1);
         QCOMPARE(model().seatCount(), Theater1Slots.size() + 4);
-        const QRectF first = m->pc_main->seatRect(4);
+        const QRectF first = ctl().pc_main->seatRect(4);
         QCOMPARE(first.topLeft(), QPointF(4500, 3000));
         for (const int slot : {7, 8, 9})
-            QCOMPARE(m->pc_main->seatRect(slot).left(),
-                     m->pc_main->seatRect(slot == 7 ? 4 : slot - 1).right() + 30);
+            QCOMPARE(ctl().pc_main->seatRect(slot).left(),
+                     ctl().pc_main->seatRect(slot == 7 ? 4 : slot - 1).right() + 30);
         QVERIFY(m->isDirty());
-        m->m_undo->trigger();
+        ctl().m_undo->trigger();
         QCOMPARE(describe(model()), before);
-        m->m_redo->trigger();
+        ctl().m_redo->trigger();
         QCOMPARE(model().seatCount(), Theater1Slots.size() + 4);
         QCOMPARE(model().seat(9).nomor, QStringLiteral("B4"));
     }
@@ -472,27 +474,27 @@ private Q_SLOTS:
         openDesign();
         addWithBand(QStringLiteral("N1"));
         // Even where the map shows as unchanged, an undo is a change; and a redo too.
-        m->setDirty(false);
-        QVERIFY(!m->m_save->isEnabled());
-        m->m_undo->trigger();
+        m->document().setDirty(false);
+        QVERIFY(!ctl().m_save->isEnabled());
+        ctl().m_undo->trigger();
         QVERIFY(m->isDirty());
-        QVERIFY(m->m_save->isEnabled());
-        m->setDirty(false);
-        m->m_redo->trigger();
+        QVERIFY(ctl().m_save->isEnabled());
+        m->document().setDirty(false);
+        ctl().m_redo->trigger();
         QVERIFY(m->isDirty());
-        QVERIFY(m->m_save->isEnabled());
+        QVERIFY(ctl().m_save->isEnabled());
     }
 
     void historyEndsWithASave()
     {
         openDesign();
         addWithBand(QStringLiteral("N1"));
-        QVERIFY(m->m_undo->isEnabled());
-        m->m_save->trigger();
+        QVERIFY(ctl().m_undo->isEnabled());
+        ctl().m_save->trigger();
         QVERIFY(!m->isDirty());
         QCOMPARE(m->history().count(), 0);
-        QVERIFY(!m->m_undo->isEnabled());
-        QVERIFY(!m->m_redo->isEnabled());
+        QVERIFY(!ctl().m_undo->isEnabled());
+        QVERIFY(!ctl().m_redo->isEnabled());
         QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(model().hasSeat(4));
         QVERIFY(storedSeats(1).join(QLatin1Char('|')).contains(QLatin1String(":N1 ")));
@@ -510,8 +512,8 @@ private Q_SLOTS:
         openDesign();
         addWithBand(QStringLiteral("N1"));
         // Test mode: the history is kept but not offered, by the menu or the keys.
-        m->m_design->trigger();
-        QVERIFY(!m->m_undo->isEnabled());
+        ctl().m_design->trigger();
+        QVERIFY(!ctl().m_undo->isEnabled());
         QCOMPARE(m->history().count(), 1);
         QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(model().hasSeat(4));
@@ -519,13 +521,13 @@ private Q_SLOTS:
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("Data Theater 1 Telah Berubah, Simpan Data ?"), Perhatian,
                      MsgIcon::Question, save ? MsgYes : MsgNo);
-        QTest::mouseClick(m->im_studio[1], Qt::LeftButton);
+        QTest::mouseClick(ctl().im_studio[1], Qt::LeftButton);
         QVERIFY(boxes.allShown());
         QCOMPARE(m->currentTheater(), 2);
         QCOMPARE(m->history().count(), 0);
-        m->m_design->trigger();
-        QVERIFY(!m->m_undo->isEnabled());
-        QVERIFY(!m->m_redo->isEnabled());
+        ctl().m_design->trigger();
+        QVERIFY(!ctl().m_undo->isEnabled());
+        QVERIFY(!ctl().m_redo->isEnabled());
         QCOMPARE(model().seatCount(), 3);
     }
 
@@ -549,10 +551,10 @@ private Q_SLOTS:
         openDesign();
         addWithBand(QStringLiteral("N1"));
         if (!undoes)
-            m->m_undo->trigger();
+            ctl().m_undo->trigger();
         QCOMPARE(model().hasSeat(4), undoes);
         // The box keeps the focus after Add, closed for typing.
-        QVERIFY(m->tx_nomor->isReadOnly());
+        QVERIFY(ctl().tx_nomor->isReadOnly());
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : static_cast<QWidget*>(m), Qt::Key(key),
                         Qt::KeyboardModifiers(modifiers));
@@ -571,20 +573,20 @@ private Q_SLOTS:
         openDesign();
         addWithBand(QStringLiteral("N1"));
         band(QPoint(400, 200), QPoint(440, 240));
-        QVERIFY(!m->tx_nomor->isReadOnly());
-        QCOMPARE(QApplication::focusWidget(), m->tx_nomor);
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("N2"));
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("N2"));
-        QTest::keyClick(m->tx_nomor, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(m->tx_nomor->text() != QStringLiteral("N2"));
+        QVERIFY(!ctl().tx_nomor->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), ctl().tx_nomor);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("N2"));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("N2"));
+        QTest::keyClick(ctl().tx_nomor, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(ctl().tx_nomor->text() != QStringLiteral("N2"));
         QVERIFY(model().hasSeat(4));
         QCOMPARE(m->history().count(), 1);
         QCOMPARE(m->history().index(), 1);
         // The Delete key in the box deletes text, and a map with no seat selected loses none.
-        m->tx_nomor->setText(QStringLiteral("N2"));
-        m->tx_nomor->setCursorPosition(0);
+        ctl().tx_nomor->setText(QStringLiteral("N2"));
+        ctl().tx_nomor->setCursorPosition(0);
         pressDelete();
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("2"));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("2"));
         QCOMPARE(model().seatCount(), Theater1Slots.size() + 1);
         // The Delete key on a selected seat still asks and removes it, as one more step.
         selectSeat(2);
@@ -611,20 +613,20 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(frame));
         QMenu* map = nullptr;
         for (QAction* menu : frame->menuBar()->actions()) {
-            if (menu->menu() == m->m_map)
+            if (menu->menu() == ctl().m_map)
                 map = menu->menu();
         }
         QVERIFY(map);
-        QVERIFY(map->actions().contains(m->m_undo));
-        QTest::mouseClick(m->im_studio[0], Qt::LeftButton);
-        m->m_design->trigger();
+        QVERIFY(map->actions().contains(ctl().m_undo));
+        QTest::mouseClick(ctl().im_studio[0], Qt::LeftButton);
+        ctl().m_design->trigger();
         addWithBand(QStringLiteral("N1"));
         QCOMPARE(model().seatCount(), 2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(model().seatCount(), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(model().seatCount(), 2);
-        m->setDirty(false);
+        m->document().setDirty(false);
         frame->close();
         m = nullptr;
         QTest::qWait(1);
@@ -686,28 +688,28 @@ private Q_SLOTS:
     void itemsSitInTheMapMenu()
     {
         openDesign();
-        const QList<QAction*> items = m->m_map->actions();
+        const QList<QAction*> items = ctl().m_map->actions();
         // Undo and redo lead the menu.
-        QCOMPARE(items.value(0), m->m_undo);
-        QCOMPARE(items.value(1), m->m_redo);
-        QVERIFY(items.contains(m->m_undo));
-        QVERIFY(items.contains(m->m_redo));
-        QVERIFY(items.contains(m->m_copyMap));
-        QVERIFY(items.contains(m->m_row));
-        QCOMPARE(m->m_undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
-        QCOMPARE(m->m_redo->shortcuts(), QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
-                                                              QKeySequence(QStringLiteral("Ctrl+Y"))}));
-        QVERIFY(m->m_copyMap->isEnabled());
-        QVERIFY(m->m_row->isEnabled());
+        QCOMPARE(items.value(0), ctl().m_undo);
+        QCOMPARE(items.value(1), ctl().m_redo);
+        QVERIFY(items.contains(ctl().m_undo));
+        QVERIFY(items.contains(ctl().m_redo));
+        QVERIFY(items.contains(ctl().m_copyMap));
+        QVERIFY(items.contains(ctl().m_row));
+        QCOMPARE(ctl().m_undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(ctl().m_redo->shortcuts(), QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                                                 QKeySequence(QStringLiteral("Ctrl+Y"))}));
+        QVERIFY(ctl().m_copyMap->isEnabled());
+        QVERIFY(ctl().m_row->isEnabled());
         // Test mode changes no seat: nothing of these is offered there.
-        m->m_design->trigger();
-        QVERIFY(!m->m_copyMap->isEnabled());
-        QVERIFY(!m->m_row->isEnabled());
-        QVERIFY(!m->m_undo->isEnabled());
+        ctl().m_design->trigger();
+        QVERIFY(!ctl().m_copyMap->isEnabled());
+        QVERIFY(!ctl().m_row->isEnabled());
+        QVERIFY(!ctl().m_undo->isEnabled());
         // An ampersand in a seat number is shown, not taken for a mnemonic.
-        m->m_design->trigger();
+        ctl().m_design->trigger();
         addWithBand(QStringLiteral("K&1"));
-        QCOMPARE(m->m_undo->text(), QStringLiteral("&Batalkan Tambah Kursi K&&1"));
+        QCOMPARE(ctl().m_undo->text(), QStringLiteral("&Batalkan Tambah Kursi K&&1"));
     }
 
     // The copy's question: only theaters with a floor plan, not the one shown; No or a window closed
@@ -731,7 +733,7 @@ private Q_SLOTS:
                 QStringLiteral("Semua Kursi Theater 1 Akan Diganti Dengan Salinan Kursi Theater 4 Yang "
                                "Tersimpan. Lanjutkan ?"),
                 Perhatian, MsgIcon::Question, MsgNo);
-        m->m_copyMap->trigger();
+        ctl().m_copyMap->trigger();
         QVERIFY(boxes.allShown());
         QCOMPARE(offered, QStringList({"Theater 2", "Theater 4"}));
         QCOMPARE(describe(model()), before);
@@ -751,14 +753,14 @@ private Q_SLOTS:
         boxes.expect(QStringLiteral("Semua Kursi Theater 1 Akan Diganti Dengan Salinan Kursi Theater 2 Yang "
                                     "Tersimpan. Lanjutkan ?"),
                      Perhatian, MsgIcon::Question, MsgYes);
-        m->m_copyMap->trigger();
+        ctl().m_copyMap->trigger();
         QVERIFY(boxes.allShown());
         QCOMPARE(model().seatCount(), 3);
         QCOMPARE(model().seat(5).nomor, QStringLiteral("Z5"));
         QCOMPARE(model().seat(5).Left, 30000.0f);
         QVERIFY(m->isDirty());
         QCOMPARE(storedSeats(1), theater1);
-        m->m_save->trigger();
+        ctl().m_save->trigger();
         QVERIFY(!m->isDirty());
         QCOMPARE(m->history().count(), 0);
         // Stored from idx 1 on, in slot order, with theater 2's numbers and places.
@@ -798,31 +800,31 @@ private Q_SLOTS:
         QPoint pressed = onA1;
         if (step == QLatin1String("undo")) {
             copyTheater2();
-            m->m_copyMap->trigger();
+            ctl().m_copyMap->trigger();
             pressed = onZ1;
         } else if (step == QLatin1String("redo")) {
             copyTheater2();
-            m->m_copyMap->trigger();
-            m->m_undo->trigger();
+            ctl().m_copyMap->trigger();
+            ctl().m_undo->trigger();
         } else if (step == QLatin1String("switch")) {
-            m->m_design->trigger();
+            ctl().m_design->trigger();
             QVERIFY(!m->designMode());
         }
         QTest::mousePress(area(), Qt::LeftButton, {}, pressed);
         QTest::mouseMove(area(), (pressed + floor) / 2);
         if (step == QLatin1String("undo")) {
-            m->m_undo->trigger();
+            ctl().m_undo->trigger();
             QCOMPARE(model().seat(1).nomor, QStringLiteral("A1"));
         } else if (step == QLatin1String("redo")) {
-            m->m_redo->trigger();
+            ctl().m_redo->trigger();
             QCOMPARE(model().seat(1).nomor, QStringLiteral("Z1"));
         } else if (step == QLatin1String("copy")) {
             copyTheater2();
-            m->m_copyMap->trigger();
+            ctl().m_copyMap->trigger();
             QCOMPARE(model().seat(1).nomor, QStringLiteral("Z1"));
         } else if (step == QLatin1String("mode")) {
-            m->m_design->trigger();
-            m->m_design->trigger();
+            ctl().m_design->trigger();
+            ctl().m_design->trigger();
             QVERIFY(m->designMode());
         } else {
             // Theater 2's Z1 lies in slot 1 too, under the release.
@@ -835,10 +837,10 @@ private Q_SLOTS:
         QTest::mouseMove(area(), release);
         QTest::mouseRelease(area(), Qt::LeftButton, {}, release);
         QCOMPARE(describe(model()), before);
-        QVERIFY(m->pc_main->seatRect(1) == QRectF(model().seat(1).Left, model().seat(1).Top,
-                                                  model().seat(1).Width, model().seat(1).Height));
-        QCOMPARE(m->tx_nomor->text(), QString());
-        QCOMPARE(m->ChosenCount, 0);
+        QVERIFY(ctl().pc_main->seatRect(1) == QRectF(model().seat(1).Left, model().seat(1).Top,
+                                                     model().seat(1).Width, model().seat(1).Height));
+        QCOMPARE(ctl().tx_nomor->text(), QString());
+        QCOMPARE(m->chosenCount(), 0);
     }
 
     // The history keeps the last 50 changes; older ones can no longer be undone.
@@ -862,8 +864,8 @@ private Q_SLOTS:
         QCOMPARE(after.last(), QPointF(359 * 15 - 150, 260 * 15 - 150));
         QCOMPARE(m->history().count(), 50);
         int undone = 0;
-        while (m->m_undo->isEnabled() && undone < 100) {
-            m->m_undo->trigger();
+        while (ctl().m_undo->isEnabled() && undone < 100) {
+            ctl().m_undo->trigger();
             ++undone;
         }
         QCOMPARE(undone, 50);
@@ -888,7 +890,7 @@ private Q_SLOTS:
             return QChar();
         };
         QHash<QChar, QString> seen;
-        for (QAction* item : m->m_map->actions()) {
+        for (QAction* item : ctl().m_map->actions()) {
             if (item->isSeparator())
                 continue;
             const QChar key = keyOf(item->text());
@@ -922,23 +924,23 @@ private Q_SLOTS:
     void theatersByKeyboard()
     {
         openDesign();
-        QVERIFY(m->m_map->actions().contains(m->m_theater[0]));
-        QCOMPARE(m->m_theater[1]->text(), QStringLiteral("Theater &2"));
+        QVERIFY(ctl().m_map->actions().contains(ctl().m_theater[0]));
+        QCOMPARE(ctl().m_theater[1]->text(), QStringLiteral("Theater &2"));
         // Design mode keeps the theater, as its buttons do.
-        for (QAction* item : m->m_theater)
+        for (QAction* item : ctl().m_theater)
             QVERIFY(!item->isEnabled());
         QTest::keyClick(m, Qt::Key_2, Qt::AltModifier);
         QCOMPARE(m->currentTheater(), 1);
-        m->m_design->trigger();
-        QVERIFY(m->m_theater[1]->isEnabled());
+        ctl().m_design->trigger();
+        QVERIFY(ctl().m_theater[1]->isEnabled());
         // Theater 3 has no floor plan.
-        QVERIFY(!m->m_theater[2]->isEnabled());
+        QVERIFY(!ctl().m_theater[2]->isEnabled());
         QTest::keyClick(m, Qt::Key_3, Qt::AltModifier);
         QCOMPARE(m->currentTheater(), 1);
         QTest::keyClick(m, Qt::Key_4, Qt::AltModifier);
         QCOMPARE(m->currentTheater(), 4);
         QCOMPARE(m->windowTitle(), QStringLiteral("KRAdmin  -  Test Mode [Theater 4]"));
-        QCOMPARE(m->m_theater[3]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_4));
+        QCOMPARE(ctl().m_theater[3]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_4));
     }
 
     void copyReadFails()
@@ -949,7 +951,7 @@ private Q_SLOTS:
         // The question is answered Yes; the failure's wording comes from the database driver.
         AnswerYes boxes;
         chooseTheater(QStringLiteral("Theater 2"));
-        m->m_copyMap->trigger();
+        ctl().m_copyMap->trigger();
         TestEnvironment::exec(QStringLiteral("ALTER TABLE t_seat_away RENAME TO t_seat"));
         QCOMPARE(boxes.shown.size(), 2);
         QCOMPARE(boxes.shown[0].icon, MsgIcon::Question);

@@ -4,6 +4,7 @@
 // fit; the main window's status line tells the zoom. The editor is built alone on a database, as
 // in the seat map's own tests; one test opens it inside the main window. Driven with the mouse and
 // keyboard on the offscreen platform against a real database through the ODBC driver.
+#include "seatfixture.h"
 #include "testenv.h"
 
 #include "app/f_stdadmin.h"
@@ -31,6 +32,7 @@
 #include <QWheelEvent>
 
 using namespace kr;
+using krtest::addSeat;
 using krtest::ScriptedMessageBox;
 using krtest::TestEnvironment;
 
@@ -44,34 +46,7 @@ constexpr int PlanHeight = 1400;
 
 QByteArray planBytes()
 {
-    QImage plan(PlanWidth, PlanHeight, QImage::Format_RGB32);
-    plan.fill(QColor(222, 210, 190));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    plan.save(&buffer, "PNG");
-    return bytes;
-}
-
-void addTheater(int std)
-{
-    Db::insert(QStringLiteral("t_studio"),
-               {{QStringLiteral("std"), std},
-                {QStringLiteral("layout"), QStringLiteral("C:\\denah\\theater%1.BMP").arg(std)},
-                {QStringLiteral("gambar"), planBytes()},
-                {QStringLiteral("jam1"), QStringLiteral("13:00")}});
-}
-
-void addSeat(int std, int idx, const QRect& twips, const QString& nomor)
-{
-    Db::insert(QStringLiteral("t_seat"), {{QStringLiteral("std"), std},
-                                          {QStringLiteral("idx"), idx},
-                                          {QStringLiteral("x1"), twips.left()},
-                                          {QStringLiteral("y1"), twips.top()},
-                                          {QStringLiteral("x2"), twips.left() + twips.width()},
-                                          {QStringLiteral("y2"), twips.top() + twips.height()},
-                                          {QStringLiteral("nomor"), nomor},
-                                          {QStringLiteral("status"), QStringLiteral("1")}});
+    return krtest::planBytes(QSize(PlanWidth, PlanHeight), "PNG");
 }
 
 // The seats of theater 1, in twips; every edge a multiple of 60 twips, a whole pixel at every
@@ -104,17 +79,18 @@ class TestSeatZoom : public QObject
 
     SeatMapEditor* m = nullptr;
     FStdAdmin* m_frame = nullptr;
-    int m_layoutFolders = 0;
 
-    SeatPictureArea* pc() const { return m->pc_main; }
-    QWidget* area() const { return m->pc_main->viewport(); }
-    SlotModel& model() const { return m->model(); }
+    SeatPictureArea* pc() const { return ctl().pc_main; }
+    QWidget* area() const { return ctl().pc_main->viewport(); }
+    SlotModel& model() const { return m->document().model(); }
+    // The editor's controls, found by their object names.
+    krtest::EditorControls ctl() const { return krtest::EditorControls(m); }
 
     void fillDatabase()
     {
         TestEnvironment::instance().openFreshDatabase();
-        addTheater(1);
-        addTheater(2);
+        krtest::addTheater(1, planBytes());
+        krtest::addTheater(2, planBytes());
         Db::insert(QStringLiteral("t_ref"), {{QStringLiteral("sold_c"), 1},
                                              {QStringLiteral("chosed_c"), 0},
                                              {QStringLiteral("else_c"), 7},
@@ -133,23 +109,13 @@ class TestSeatZoom : public QObject
         fillDatabase();
         resetPreferenceCopies();
         g_max_chose = 4;
-        const QString folder =
-            TestEnvironment::instance().root() + QStringLiteral("/zoom-layout-%1").arg(++m_layoutFolders);
-        QVERIFY(QDir().mkpath(folder));
-        QStringList files;
-        for (int std = 1; std <= 2; ++std) {
-            files << folder + QStringLiteral("/krstudio%1.PNG").arg(std);
-            QFile file(files.last());
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(planBytes()) > 0);
-        }
-        files << QString() << QString();
-        m = new SeatMapEditor;
-        m->setLayoutFiles(files);
-        m->resize(900, 642);
-        m->show();
-        QApplication::setActiveWindow(m);
-        QVERIFY(QTest::qWaitForWindowActive(m));
-        QTest::mouseClick(m->im_studio[0], Qt::LeftButton);
+        const QStringList files = krtest::writeLayoutFiles(planBytes(), QStringLiteral("PNG"), 2);
+        QCOMPARE(files.size(), 4);
+        m = krtest::showEditorAlone(files);
+        QVERIFY(m);
+        // The band blinks only where a test starts it.
+        m->stopBlinking();
+        QTest::mouseClick(ctl().im_studio[0], Qt::LeftButton);
         QCOMPARE(m->currentTheater(), 1);
         QCOMPARE(pc()->floorPlan().size(), QSize(PlanWidth, PlanHeight));
         // The plan is larger than the area at 100%: both scroll bars show.
@@ -181,8 +147,8 @@ class TestSeatZoom : public QObject
 
     void enterDesign()
     {
-        m->m_design->trigger();
-        QCOMPARE(m->m_design->text(), QStringLiteral("&Test"));
+        ctl().m_design->trigger();
+        QCOMPARE(ctl().m_design->text(), QStringLiteral("&Test"));
     }
 
     void band(const QPoint& from, const QPoint& to)
@@ -225,7 +191,7 @@ private Q_SLOTS:
     void cleanup()
     {
         if (m_frame) {
-            m->setDirty(false);
+            m->document().setDirty(false);
             m_frame->close();
             QTest::qWait(1);
         } else {
@@ -302,14 +268,14 @@ private Q_SLOTS:
             QPoint(2, 0);
         QVERIFY(area()->rect().contains(inside) && area()->rect().contains(beyond));
         QTest::mouseClick(area(), Qt::LeftButton, {}, beyond);
-        QCOMPARE(m->tx_nomor->text(), QString());
+        QCOMPARE(ctl().tx_nomor->text(), QString());
         QTest::mouseClick(area(), Qt::LeftButton, {}, inside);
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("A2"));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("A2"));
         QCOMPARE(pc()->seatColour(2).isValid(), true);
         // A1's top-left corner pixel.
         QTest::mouseClick(area(), Qt::LeftButton, {},
                           onScreen(SeatA1.topLeft(), zoom, scroll) + QPoint(1, 1));
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("A2,A1"));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("A2,A1"));
         // The chosen seat is painted where it is on the screen at this zoom.
         const QImage shown = area()->grab().toImage();
         QCOMPARE(shown.pixelColor(inside), pc()->seatColour(2));
@@ -349,14 +315,14 @@ private Q_SLOTS:
         const QPointF start(3000, 600);
         const QPoint from = onScreen(start, zoom, scroll);
         band(from, from + QPoint(pixels, pixels));
-        QCOMPARE(model().BandX1, 3000.0f);
-        QCOMPARE(model().BandY1, 600.0f);
-        QCOMPARE(model().BandX2, static_cast<float>(3000 + twips));
-        QCOMPARE(model().BandY2, static_cast<float>(600 + twips));
+        QCOMPARE(m->document().band().x1, 3000.0f);
+        QCOMPARE(m->document().band().y1, 600.0f);
+        QCOMPARE(m->document().band().x2, static_cast<float>(3000 + twips));
+        QCOMPARE(m->document().band().y2, static_cast<float>(600 + twips));
         QCOMPARE(pc()->rubberBand(), QRectF(QPointF(3000, 600), QPointF(3000 + twips, 600 + twips)));
         // A band that makes a seat waits for its number; a smaller one locks the box.
-        QCOMPARE(model().bandMakesSeat(), makesSeat);
-        QCOMPARE(m->tx_nomor->isReadOnly(), !makesSeat);
+        QCOMPARE(m->document().band().makesSeat(), makesSeat);
+        QCOMPARE(ctl().tx_nomor->isReadOnly(), !makesSeat);
     }
 
     void bandIsDrawnWhereItsTwipsAre_data() { zoomRows(); }
@@ -371,7 +337,7 @@ private Q_SLOTS:
         const QPoint to = onScreen(QPointF(3240, 840), zoom, scroll);
         band(from, to);
         // Held still (the blink may have hidden it).
-        m->Timer1->stop();
+        ctl().Timer1->stop();
         if (!pc()->rubberBandShown())
             m->Timer1_timer();
         QVERIFY(pc()->rubberBandShown());
@@ -406,9 +372,9 @@ private Q_SLOTS:
         enterDesign();
         zoomTo(zoom, scroll);
         band(onScreen(QPointF(3000, 600), zoom, scroll), onScreen(QPointF(3240, 840), zoom, scroll));
-        QVERIFY(!m->tx_nomor->isReadOnly());
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("N1"));
-        QTest::mouseClick(m->im_add, Qt::LeftButton);
+        QVERIFY(!ctl().tx_nomor->isReadOnly());
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("N1"));
+        QTest::mouseClick(ctl().im_add, Qt::LeftButton);
         const int slot = model().slotWithNumber(QStringLiteral("N1"));
         QVERIFY(slot > 0);
         // The band's 240 twips and the 10 a seat adds to it, as at 100%.
@@ -428,18 +394,18 @@ private Q_SLOTS:
         zoomTo(zoom, scroll);
         // A band round A2 selects it; its copy lies 50 twips right of it, at any zoom.
         band(onScreen(QPointF(2340, 1140), zoom, scroll), onScreen(QPointF(3060, 1860), zoom, scroll));
-        QCOMPARE(model().SelectedHotspot, 2);
-        QTest::keyClicks(m->tx_nomor, QStringLiteral("D1"));
-        QTest::mouseClick(m->im_dup, Qt::LeftButton);
+        QCOMPARE(m->document().selectedHotspot(), 2);
+        QTest::keyClicks(ctl().tx_nomor, QStringLiteral("D1"));
+        QTest::mouseClick(ctl().im_dup, Qt::LeftButton);
         const int copy = model().slotWithNumber(QStringLiteral("D1"));
         QVERIFY(copy > 0);
         QCOMPARE(seatTwips(copy), QRectF(3050, 1200, 600, 600));
         // A band round A1 selects it for Cut.
         band(onScreen(QPointF(1140, 1140), zoom, scroll), onScreen(QPointF(1860, 1860), zoom, scroll));
-        QCOMPARE(model().SelectedHotspot, 1);
+        QCOMPARE(m->document().selectedHotspot(), 1);
         ScriptedMessageBox boxes;
         boxes.expect(QStringLiteral("Hapus Nomor Kursi 'A1' ?"), Perhatian, MsgIcon::Question, MsgYes);
-        QTest::mouseClick(m->im_cut, Qt::LeftButton);
+        QTest::mouseClick(ctl().im_cut, Qt::LeftButton);
         QVERIFY(boxes.allShown());
         QVERIFY(!model().hasSeat(1));
         QVERIFY(m->saveSeatMap());
@@ -570,17 +536,17 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i)
             QTest::keyClick(m, Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(pc()->zoom(), 400);
-        QVERIFY(!m->m_zoomin->isEnabled());
-        QVERIFY(m->m_zoomout->isEnabled());
-        m->m_zoomin->trigger();
+        QVERIFY(!ctl().m_zoomin->isEnabled());
+        QVERIFY(ctl().m_zoomout->isEnabled());
+        ctl().m_zoomin->trigger();
         QCOMPARE(pc()->zoom(), 400);
         for (int i = 0; i < 12; ++i)
             QTest::keyClick(m, Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(pc()->zoom(), 25);
-        QVERIFY(!m->m_zoomout->isEnabled());
-        QVERIFY(m->m_zoomin->isEnabled());
+        QVERIFY(!ctl().m_zoomout->isEnabled());
+        QVERIFY(ctl().m_zoomin->isEnabled());
         // Fit: the whole plan in the area unscrolled, at the largest whole percent.
-        m->m_zoomfit->trigger();
+        ctl().m_zoomfit->trigger();
         const QSize room = pc()->maximumViewportSize();
         const int fitted =
             static_cast<int>(std::min(room.width() * 100.0 / PlanWidth, room.height() * 100.0 / PlanHeight));
@@ -596,31 +562,31 @@ private Q_SLOTS:
         // From a fitted zoom the keys go to the next step either way.
         QTest::keyClick(m, Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(pc()->zoom(), SeatPictureArea::nextZoomStep(fitted, 1));
-        m->m_zoomfit->trigger();
+        ctl().m_zoomfit->trigger();
         QTest::keyClick(m, Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(pc()->zoom(), SeatPictureArea::nextZoomStep(fitted, -1));
         // The items sit in the map menu with their keys.
-        for (QAction* item : {m->m_zoomin, m->m_zoomout, m->m_zoom100, m->m_zoomfit})
-            QVERIFY(m->m_map->actions().contains(item));
-        QCOMPARE(m->m_zoomin->text(), QStringLiteral("Perbes&ar"));
-        QCOMPARE(m->m_zoomout->text(), QStringLiteral("Per&kecil"));
-        QCOMPARE(m->m_zoom100->text(), QStringLiteral("Ukuran As&li"));
-        QCOMPARE(m->m_zoomfit->text(), QStringLiteral("Sesuaikan dengan &Jendela"));
-        QCOMPARE(m->m_zoom100->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+        for (QAction* item : {ctl().m_zoomin, ctl().m_zoomout, ctl().m_zoom100, ctl().m_zoomfit})
+            QVERIFY(ctl().m_map->actions().contains(item));
+        QCOMPARE(ctl().m_zoomin->text(), QStringLiteral("Perbes&ar"));
+        QCOMPARE(ctl().m_zoomout->text(), QStringLiteral("Per&kecil"));
+        QCOMPARE(ctl().m_zoom100->text(), QStringLiteral("Ukuran As&li"));
+        QCOMPARE(ctl().m_zoomfit->text(), QStringLiteral("Sesuaikan dengan &Jendela"));
+        QCOMPARE(ctl().m_zoom100->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
     }
 
     void zoomStaysAcrossTheaterSwitch()
     {
         openEditor();
         zoomTo(200, QPoint(300, 200));
-        QTest::mouseClick(m->im_studio[1], Qt::LeftButton);
+        QTest::mouseClick(ctl().im_studio[1], Qt::LeftButton);
         QCOMPARE(m->currentTheater(), 2);
         QCOMPARE(pc()->zoom(), 200);
         // The new plan is looked at from its corner; its seat is chosen where it is at 200%.
         QCOMPARE(pc()->horizontalScrollBar()->value(), 0);
         QCOMPARE(pc()->verticalScrollBar()->value(), 0);
         QTest::mouseClick(area(), Qt::LeftButton, {}, onScreen(SeatA1.center(), 200, QPoint()));
-        QCOMPARE(m->tx_nomor->text(), QStringLiteral("Z1"));
+        QCOMPARE(ctl().tx_nomor->text(), QStringLiteral("Z1"));
     }
 
     void seatsBeyondThePlanCanBeScrolledTo()
@@ -756,8 +722,8 @@ private Q_SLOTS:
         QTest::keyClick(m_frame, Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(pc()->zoom(), 125);
         QCOMPARE(m_frame->lb_zoom->text(), QStringLiteral("Perbesaran: 125%"));
-        QVERIFY(m_frame->m_map->actions().contains(m->m_zoom100));
-        m->m_zoom100->trigger();
+        QVERIFY(m_frame->m_map->actions().contains(ctl().m_zoom100));
+        ctl().m_zoom100->trigger();
         QCOMPARE(m_frame->lb_zoom->text(), QStringLiteral("Perbesaran: 100%"));
         // The line sits in the strip under the picture area, which keeps its size, and its text fits.
         for (const QSize size : {QSize(900, 680), QSize(1200, 760), QSize(640, 480)}) {

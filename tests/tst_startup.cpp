@@ -1,4 +1,5 @@
 // Start-up: the login window's load sequence, the data source window, the main window's load and close.
+#include "seatfixture.h"
 #include "testenv.h"
 
 #include "app/f_admlogin.h"
@@ -115,7 +116,7 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime());
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* main = qobject_cast<FStdAdmin*>(w)) {
-                main->seatMap->setDirty(false);
+                main->seatMap->document().setDirty(false);
                 main->close();
             }
         }
@@ -595,12 +596,14 @@ private Q_SLOTS:
         }
 
         // Theaters 1 and 3 have no picture: their buttons hide and the others pack to the left.
-        QVERIFY(main->seatMap->im_studio[0]->isHidden());
-        QVERIFY(!main->seatMap->im_studio[1]->isHidden());
-        QVERIFY(main->seatMap->im_studio[2]->isHidden());
-        QVERIFY(!main->seatMap->im_studio[3]->isHidden());
-        QCOMPARE(main->seatMap->im_studio[1]->x(), SeatMapEditor::theaterButtonHome(1).x() - 660 / 15);
-        QCOMPARE(main->seatMap->im_studio[3]->x(), SeatMapEditor::theaterButtonHome(3).x() - 1320 / 15);
+        QVERIFY(krtest::EditorControls(main->seatMap).im_studio[0]->isHidden());
+        QVERIFY(!krtest::EditorControls(main->seatMap).im_studio[1]->isHidden());
+        QVERIFY(krtest::EditorControls(main->seatMap).im_studio[2]->isHidden());
+        QVERIFY(!krtest::EditorControls(main->seatMap).im_studio[3]->isHidden());
+        QCOMPARE(krtest::EditorControls(main->seatMap).im_studio[1]->x(),
+                 SeatMapEditor::theaterButtonHome(1).x() - 660 / 15);
+        QCOMPARE(krtest::EditorControls(main->seatMap).im_studio[3]->x(),
+                 SeatMapEditor::theaterButtonHome(3).x() - 1320 / 15);
 
         AdminRow row = adminRow();
         QCOMPARE(row.logon, QStringLiteral("1"));
@@ -612,8 +615,8 @@ private Q_SLOTS:
         QCOMPARE(g_login, QStringLiteral("1"));
 
         // Close with an unsaved seat map, answered Cancel: nothing changes.
-        main->seatMap->setDirty(true);
-        main->seatMap->setCurrentTheater(2);
+        main->seatMap->document().setDirty(true);
+        main->seatMap->document().setCurrentTheater(2);
         boxes.expect(QStringLiteral("Data Theater 2 Telah Berubah. Simpan Kemudian Exit ?"),
                      QStringLiteral("Perhatian"), MsgIcon::Exclamation, MsgCancel);
         QVERIFY(!main->close());
@@ -667,7 +670,7 @@ private Q_SLOTS:
         FStdAdmin* main = krtest::loginAsAdministrator();
         QVERIFY(main);
         QCOMPARE((QList<int>{g_sold_c, g_chosed_c, g_else_c, g_max_chose, g_buka, g_tutup}), expected);
-        QCOMPARE(main->seatMap->tx_nomor->font().pointSize(), fontSize);
+        QCOMPARE(krtest::EditorControls(main->seatMap).tx_nomor->font().pointSize(), fontSize);
         QVERIFY(!main->m_save->isEnabled());
         QVERIFY(!main->m_design->isEnabled());
         QVERIFY(!main->m_show->isEnabled());
