@@ -52,14 +52,7 @@ void createSqliteDatabase(const QString& path)
     const QString connection =
         QStringLiteral("createdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connection);
-        db.setDatabaseName(QStringLiteral("DRIVER=SQLite3;Database=") + path);
-        if (!db.open()) {
-            const AppError error = dbError(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connection);
-            throw error;
-        }
+        QSqlDatabase db = Db::openSeparate(connection, QStringLiteral("DRIVER=SQLite3;Database=") + path);
         QString failure;
         db.transaction();
         for (const QString& statement : definitions(Engine::Sqlite)) {

@@ -177,15 +177,7 @@ void settleLogNow()
 void openWith(const QString& databaseName)
 {
     Db::close();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), ConnectionName);
-    db.setDatabaseName(databaseName);
-    if (!db.open()) {
-        const AppError error = dbError(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(ConnectionName);
-        throw error;
-    }
-    g_engine = Db::engineOf(db);
+    g_engine = Db::engineOf(Db::openSeparate(ConnectionName, databaseName));
 }
 
 AppError notOpenError()
@@ -238,6 +230,19 @@ void Db::open(const QString& dataSourceName)
     g_openedIdentity = file.isEmpty() ? FileIdentity() : identityOf(file);
     g_sqliteFile = !file.isEmpty() && g_engine == Engine::Sqlite;
     settleLogNow();
+}
+
+QSqlDatabase Db::openSeparate(const QString& name, const QString& connectionString)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+    db.setDatabaseName(connectionString);
+    if (!db.open()) {
+        const AppError error = dbError(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw error;
+    }
+    return db;
 }
 
 void Db::openConnectionString(const QString& connectionString)

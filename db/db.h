@@ -29,6 +29,9 @@ public:
     static void openConnectionString(const QString& connectionString);
     static void close();
     static bool isOpen();
+    // Opens a connection of its own (not the shared one) under the connection name given, on an ODBC
+    // connection string. Throws AppError, and keeps nothing of the connection, when it fails.
+    static QSqlDatabase openSeparate(const QString& name, const QString& connectionString);
     static QSqlDatabase connection();
 
     // Query way: runs a reading statement and hands back its result, positioned before the first row.

@@ -47,15 +47,7 @@ SalesStation::~SalesStation()
 
 void SalesStation::open()
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connection);
-    db.setDatabaseName(m_connectionText);
-    if (!db.open()) {
-        const AppError error = dbError(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-        throw error;
-    }
-    m_sqlite = Db::engineOf(db) == Engine::Sqlite;
+    m_sqlite = Db::engineOf(Db::openSeparate(m_connection, m_connectionText)) == Engine::Sqlite;
 }
 
 void SalesStation::close()
