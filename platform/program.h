@@ -10,7 +10,7 @@ namespace kr
 // every file the process creates its owner's alone. Needs no window system.
 void setUpProgram();
 
-// The project's version ("1.1"), as the build names it.
+// The project's version, as the top CMakeLists.txt names it (PROJECT_VERSION).
 QString programVersion();
 
 } // namespace kr
