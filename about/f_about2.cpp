@@ -1,5 +1,7 @@
 #include "about/f_about2.h"
 
+#include "platform/program.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,7 +56,7 @@ FAbout2::FAbout2(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     Label1->setFont(title);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(60, 60, 252, 44);
-    Label2 = new QLabel(QStringLiteral("Version 1.1"), this);
+    Label2 = new QLabel(QStringLiteral("Version ") + programVersion(), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setGeometry(60, 108, 252, 22);

@@ -1,6 +1,6 @@
 #include "app/f_dsn.h"
 
-#include "core/datasource.h"
+#include "app/datasource.h"
 #include "core/globals.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
@@ -109,7 +109,7 @@ const QString DatabaseFileFilter =
 
 int databaseFilterFor(const QString& driver)
 {
-    return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ? 2 : 1;
+    return isSqliteDriver(driver) ? 2 : 1;
 }
 
 void FDsn::cb_brow_click()

@@ -8,6 +8,7 @@
 #include "core/schema.h"
 #include "core/theaterstore.h"
 #include "core/userstore.h"
+#include "db/db.h"
 #include "masterdata/f_admpass.h"
 #include "masterdata/f_listusr.h"
 #include "masterdata/f_refer.h"
@@ -16,10 +17,10 @@
 #include "masterdata/f_user.h"
 #include "platform/apperror.h"
 #include "platform/busypointer.h"
-#include "platform/db.h"
 #include "platform/helpviewer.h"
 #include "platform/messagebox.h"
 #include "platform/network.h"
+#include "platform/program.h"
 #include "platform/singleinstance.h"
 #include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"
@@ -117,7 +118,7 @@ QString FStdAdmin::zoomText(int percent)
 
 QStringList FStdAdmin::bannerLines()
 {
-    return {QStringLiteral("KRAdmin v1.1"), QStringLiteral("Sistem Tiket")};
+    return {QStringLiteral("KRAdmin v") + programVersion(), QStringLiteral("Sistem Tiket")};
 }
 
 void FStdAdmin::buildMenu()

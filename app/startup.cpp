@@ -3,7 +3,7 @@
 #include "app/f_admlogin.h"
 #include "app/f_stdadmin.h"
 #include "platform/accessibility.h"
-#include "platform/filemodes.h"
+#include "platform/program.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -15,13 +15,8 @@ namespace kr
 
 void setUpApplication()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Karcisa"));
-    QCoreApplication::setApplicationName(QStringLiteral("KRAdmin"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KR_VERSION));
+    setUpProgram();
     installWindowRoles();
-    // The side files of the database this console opens and its layout pictures are the owner's
-    // alone.
-    createFilesOwnerOnly();
 }
 
 bool answerCommandLine(int argc, char** argv)
@@ -29,7 +24,7 @@ bool answerCommandLine(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--version" || argument == "-v") {
-            std::fputs("kradmin " KR_VERSION "\n", stdout);
+            std::fputs(("kradmin " + programVersion() + QLatin1Char('\n')).toUtf8().constData(), stdout);
             return true;
         }
         if (argument == "--help" || argument == "-h") {

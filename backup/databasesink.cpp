@@ -3,8 +3,8 @@
 #include "backup/restorerun.h"
 #include "backup/setwriter.h"
 #include "backup/valuetext.h"
-#include "platform/bulksession.h"
-#include "platform/db.h"
+#include "db/bulksession.h"
+#include "db/db.h"
 
 #include <QDir>
 #include <QSaveFile>

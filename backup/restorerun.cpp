@@ -4,7 +4,7 @@
 #include "backup/databasesink.h"
 #include "backup/runmessages.h"
 #include "backup/setwriter.h"
-#include "platform/bulksession.h"
+#include "db/bulksession.h"
 #include "platform/ownfiles.h"
 
 #include <QDir>
@@ -47,20 +47,24 @@ SafetySet writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool trans
         const QString path = newDatedSetPath(folder, SafetyPrefix, true);
         QStringList unheld;
         try {
-            try {
-                writeSet(session, path, konfigurasi, transaksi, Progress(), true, false, true, stop, &unheld);
-            } catch (const bulk::NotNative&) {
-                if (beside)
+            const auto write = [&](bulk::Session& through) {
+                unheld.clear();
+                writeSet(through, path, konfigurasi, transaksi, Progress(), true, false, true, stop, &unheld);
+            };
+            if (beside) {
+                try {
+                    write(session);
+                } catch (const bulk::NotNative&) {
                     throw AppError(AppError::GeneralFailure,
                                    QStringLiteral("Backup pengaman tidak dapat membaca data lewat koneksi ") +
                                        session.kind(),
                                    QStringLiteral("Backup"));
+                }
+            } else {
                 // A stored value the engine's library cannot hand over as the driver does: the set is
                 // read again through the shared connection. The restore holds the write lock and has
                 // written nothing yet, so that connection reads the same rows.
-                unheld.clear();
-                writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, Progress(), true, false, true,
-                         nullptr, &unheld);
+                bulk::nativeElseOdbc(session, write);
             }
             return {path, unheld};
         } catch (const NameTaken&) {

@@ -3,9 +3,9 @@
 #include "backup/backupsets.h"
 #include "backup/valuetext.h"
 #include "core/schema.h"
-#include "platform/bulksession.h"
+#include "db/bulksession.h"
+#include "db/db.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/ownfiles.h"
 
 #include <QDir>
@@ -265,9 +265,7 @@ void checkStop(const std::atomic<bool>* stop)
 // connection (a reader beside a restore is PostgreSQL's).
 bool readsStoredText(bulk::Session& session)
 {
-    const QString kind = session.kind();
-    return kind == QLatin1String("sqlite") ||
-           (kind == QLatin1String("odbc") && Db::engine() == QLatin1String("sqlite"));
+    return session.engine() == Engine::Sqlite;
 }
 
 // The reading statement of a section without t_studio's pictures, which are read apart.
@@ -567,17 +565,14 @@ namespace
 void writeChecked(const QString& path, bool konfigurasi, bool transaksi, const Progress& progress,
                   bool inTransaction, bool exclusive)
 {
-    // A caller's own transaction is one on the shared connection: the backup reads inside it.
-    std::unique_ptr<bulk::Session> session = inTransaction ? bulk::odbcSession() : bulk::openSession();
-    try {
-        writeSet(*session, path, konfigurasi, transaksi, progress, inTransaction, true, exclusive);
-    } catch (const bulk::NotNative&) {
-        // A stored value the engine's library cannot hand over as the driver does (a date in a form
-        // of its own ...): nothing was put in place; the whole set is written again the ODBC way.
-        session.reset();
-        writeSet(*bulk::odbcSession(), path, konfigurasi, transaksi, progress, inTransaction, true,
-                 exclusive);
-    }
+    // A caller's own transaction is one on the shared connection: the backup reads inside it. A
+    // stored value the engine's library cannot hand over as the driver does (a date in a form of its
+    // own ...): nothing was put in place; the whole set is written again the ODBC way.
+    bulk::nativeElseOdbc(
+        [inTransaction]() { return inTransaction ? bulk::odbcSession() : bulk::openSession(); },
+        [&](bulk::Session& session) {
+            writeSet(session, path, konfigurasi, transaksi, progress, inTransaction, true, exclusive);
+        });
 }
 } // namespace
 

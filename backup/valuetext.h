@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/backupformat.h"
-#include "platform/bulksession.h"
+#include "db/bulksession.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -14,8 +14,8 @@
 #include "backup/restorerun.h"
 #include "backup/setwriter.h"
 #include "core/globals.h"
+#include "db/db.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

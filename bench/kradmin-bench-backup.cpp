@@ -17,10 +17,10 @@
 #include "backup/backupsets.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "db/bulksession.h"
+#include "db/db.h"
+#include "db/odbcbulk.h"
 #include "platform/apperror.h"
-#include "platform/bulksession.h"
-#include "platform/db.h"
-#include "platform/odbcbulk.h"
 #include "platform/odbcsetup.h"
 
 #include <QCoreApplication>
@@ -360,7 +360,8 @@ int main(int argc, char** argv)
         QDir work(environment.root());
         const QString dsn = QStringLiteral("BenchBackup");
         const QString database = environment.openFreshDatabase(dsn);
-        out() << "Engine " << Db::engine() << ", native way: " << bulk::openSession()->kind() << Qt::endl;
+        out() << "Engine " << engineName(Db::engine()) << ", native way: " << bulk::openSession()->kind()
+              << Qt::endl;
         out() << "Filling " << TransaksiRows << " t_transaksi, " << JurtrnRows << " t_jurtrn, 4 theaters of "
               << SeatsPerTheater << " seats ..." << Qt::endl;
         QElapsedTimer timer;

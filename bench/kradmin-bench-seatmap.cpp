@@ -6,7 +6,7 @@
 
 #include "core/globals.h"
 #include "core/schema.h"
-#include "platform/db.h"
+#include "db/db.h"
 #include "seatmap/mapcheck.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/rowdialog.h"

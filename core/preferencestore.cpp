@@ -1,7 +1,7 @@
 #include "core/preferencestore.h"
 
 #include "core/schema.h"
-#include "platform/db.h"
+#include "db/db.h"
 
 namespace kr
 {

@@ -1,8 +1,8 @@
 #include "core/schema.h"
 
+#include "db/db.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,11 +28,11 @@ namespace kr
 namespace schema
 {
 
-QStringList definitions(const QString& engine)
+QStringList definitions(Engine engine)
 {
     initSchemaResources();
-    QFile file(engine == QLatin1String("postgresql") ? QStringLiteral(":/schema/postgresql.sql")
-                                                     : QStringLiteral(":/schema/sqlite.sql"));
+    QFile file(engine == Engine::Postgresql ? QStringLiteral(":/schema/postgresql.sql")
+                                            : QStringLiteral(":/schema/sqlite.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(AppError::GeneralFailure, QStringLiteral("Definisi tabel tidak ditemukan"));
     QString text = QString::fromUtf8(file.readAll());
@@ -52,17 +52,10 @@ void createSqliteDatabase(const QString& path)
     const QString connection =
         QStringLiteral("createdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connection);
-        db.setDatabaseName(QStringLiteral("DRIVER=SQLite3;Database=") + path);
-        if (!db.open()) {
-            const AppError error = dbError(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connection);
-            throw error;
-        }
+        QSqlDatabase db = Db::openSeparate(connection, QStringLiteral("DRIVER=SQLite3;Database=") + path);
         QString failure;
         db.transaction();
-        for (const QString& statement : definitions(QStringLiteral("sqlite"))) {
+        for (const QString& statement : definitions(Engine::Sqlite)) {
             QSqlQuery q(db);
             if (!q.exec(statement)) {
                 failure = dbError(q.lastError()).description();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/engine.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -28,8 +30,8 @@ inline bool isTheater(int n)
 // Creates an empty SQLite database with the seven tables. Refuses an existing file.
 // Throws AppError on failure.
 void createSqliteDatabase(const QString& path);
-// The table definitions for an engine ("sqlite" or "postgresql"), one statement per entry.
-QStringList definitions(const QString& engine);
+// The table definitions for an engine (PostgreSQL's, else SQLite's), one statement per entry.
+QStringList definitions(Engine engine);
 } // namespace schema
 
 // The fixed texts of dates and times.

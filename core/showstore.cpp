@@ -1,7 +1,7 @@
 #include "core/showstore.h"
 
 #include "core/schema.h"
-#include "platform/db.h"
+#include "db/db.h"
 
 namespace kr
 {

@@ -1,7 +1,7 @@
 #include "core/userstore.h"
 
 #include "core/schema.h"
-#include "platform/db.h"
+#include "db/db.h"
 
 namespace kr
 {
@@ -30,8 +30,8 @@ Fields operatorFields(const OperatorValues& v)
 // decide, which at least reads the same row every time.
 QString oldestFirst()
 {
-    return Db::engine() == QLatin1String("sqlite") ? QStringLiteral(" order by rowid")
-                                                   : QStringLiteral(" order by chg_dt, passwd");
+    return Db::engine() == Engine::Sqlite ? QStringLiteral(" order by rowid")
+                                          : QStringLiteral(" order by chg_dt, passwd");
 }
 
 } // namespace

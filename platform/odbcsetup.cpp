@@ -76,8 +76,7 @@ QString installerError()
 // locks instead of failing at once.
 QList<QPair<QString, QString>> driverAttributes(const QString& driver, const QString& databasePath)
 {
-    const QString lower = driver.toLower();
-    if (lower.contains(QLatin1String("sqlite")))
+    if (isSqliteDriver(driver))
         return {{QStringLiteral("Database"), databasePath},
                 {QStringLiteral("StepAPI"), QStringLiteral("1")},
                 {QStringLiteral("NoTXN"), QStringLiteral("0")},
@@ -86,7 +85,7 @@ QList<QPair<QString, QString>> driverAttributes(const QString& driver, const QSt
                 // Write-ahead log: the console's reads (a backup above all) and the sales stations'
                 // writes do not wait for each other; writers wait for one another up to Timeout.
                 {QStringLiteral("JournalMode"), QStringLiteral("WAL")}};
-    if (lower.contains(QLatin1String("postgres"))) {
+    if (driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
         // No password is written here: the driver hands the login to libpq, which finds a password,
         // when the server asks for one, in the user's ~/.pgpass (or PGPASSFILE), a file only its owner
         // may read. An empty server name is the local socket, where peer authentication needs none.
@@ -172,6 +171,11 @@ void removeDataSource(const QString& name)
     SQLRemoveDSNFromIni(dsn.constData());
 }
 
+bool isSqliteDriver(const QString& driver)
+{
+    return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
 bool isServerDriver(const QString& driver)
 {
     const QString lower = driver.toLower();
@@ -202,8 +206,7 @@ QString dataSourceFile(const QString& name)
     const QString driver = dataSourceValue(name, QStringLiteral("Driver"));
     if (driver.isEmpty() || isServerDriver(driver))
         return QString();
-    const bool sqlite = driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
-    return dataSourceValue(name, sqlite ? QStringLiteral("Database") : QStringLiteral("DBQ"));
+    return dataSourceValue(name, isSqliteDriver(driver) ? QStringLiteral("Database") : QStringLiteral("DBQ"));
 }
 
 } // namespace kr

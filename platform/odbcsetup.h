@@ -16,6 +16,8 @@ bool dataSourceExists(const QString& name);
 // Removes a data source of that name (both scopes); used by tests and the set-up tool.
 void removeDataSource(const QString& name);
 
+// True for a SQLite driver, whose data source names its database file under "Database".
+bool isSqliteDriver(const QString& driver);
 // True for the driver of a database server (PostgreSQL and the like), whose data source names a
 // database on the server rather than a file.
 bool isServerDriver(const QString& driver);

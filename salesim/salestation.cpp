@@ -2,8 +2,8 @@
 
 #include "core/password.h"
 #include "core/schema.h"
+#include "db/db.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
 #include "platform/odbcsetup.h"
 
 #include <QCoreApplication>
@@ -47,15 +47,7 @@ SalesStation::~SalesStation()
 
 void SalesStation::open()
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connection);
-    db.setDatabaseName(m_connectionText);
-    if (!db.open()) {
-        const AppError error = dbError(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-        throw error;
-    }
-    m_sqlite = Db::engineOf(db) == QLatin1String("sqlite");
+    m_sqlite = Db::engineOf(Db::openSeparate(m_connection, m_connectionText)) == Engine::Sqlite;
 }
 
 void SalesStation::close()

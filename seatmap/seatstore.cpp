@@ -2,10 +2,10 @@
 
 #include "core/columns.h"
 #include "core/seatedges.h"
+#include "db/bulksession.h"
+#include "db/db.h"
+#include "db/odbcbulk.h"
 #include "platform/apperror.h"
-#include "platform/bulksession.h"
-#include "platform/db.h"
-#include "platform/odbcbulk.h"
 
 #include <QSqlQuery>
 
@@ -110,41 +110,23 @@ void takeSeatRows(bulk::Rows& reader, std::vector<SeatRow>* rows)
     }
 }
 
-// Through SQLite's own library, on a SQLite data source: the rows of a large theater come several
-// times faster than through the driver, which turns every value into text and back. False (and
-// nothing read) where that library's connection cannot be had or a stored value is one it would
-// hand over otherwise than the driver: the driver then reads them as it always did.
-bool readNatively(const QString& sql, const std::vector<bulk::Type>& types, const QStringList& binds,
-                  std::vector<SeatRow>* rows)
-{
-    if (Db::engine() != QLatin1String("sqlite"))
-        return false;
-    try {
-        const std::unique_ptr<bulk::Session> session = bulk::openSession();
-        if (session->kind() != QLatin1String("sqlite"))
-            return false;
-        session->begin(bulk::Session::Mode::Reading);
-        const std::unique_ptr<bulk::Rows> reader = session->read(sql, types, binds);
-        takeSeatRows(*reader, rows);
-        session->commit();
-        return true;
-    } catch (const bulk::NotNative&) {
-    } catch (const AppError&) {
-        // The driver's connection answers for itself below, with its own error if any.
-    }
-    rows->clear();
-    return false;
-}
-
 } // namespace
 
 void readSeatRows(int theater, std::vector<SeatRow>* rows)
 {
     const QStringList binds{QString::number(theater)};
-    if (readNatively(SeatRowsSql, SeatRowTypes, binds, rows))
-        return;
-    bulk::Reader reader(SeatRowsSql, SeatRowTypes, binds);
-    takeSeatRows(reader, rows);
+    // On a SQLite data source through SQLite's own library: the rows of a large theater come several
+    // times faster than through the driver, which turns every value into text and back. Where that
+    // library's connection cannot be had, or a stored value is one it would hand over otherwise than
+    // the driver, the driver reads them (inside whatever transaction its connection has open) and
+    // answers for itself, with its own error if any.
+    bulk::nativeElseOdbc(
+        []() { return Db::engine() == Engine::Sqlite ? bulk::openSession() : bulk::odbcSession(); },
+        [&](bulk::Session& session) {
+            rows->clear();
+            takeSeatRows(*session.read(SeatRowsSql, SeatRowTypes, binds), rows);
+        },
+        bulk::Retry::AnyFailure);
 }
 
 bool writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp, const StoredRowsCheck& check)

@@ -1,6 +1,6 @@
 #include "seatmap/ticketstore.h"
 
-#include "platform/db.h"
+#include "db/db.h"
 
 #include <QSqlQuery>
 

@@ -6,13 +6,14 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 declare -A allowed=(
     [platform]="platform"
-    [core]="core platform"
-    [seatmap]="seatmap core platform"
-    [masterdata]="masterdata core platform"
-    [backup]="backup core platform"
-    [about]="about core platform"
-    [salesim]="salesim core platform"
-    [app]="app seatmap masterdata backup about core platform"
+    [db]="db platform"
+    [core]="core db platform"
+    [seatmap]="seatmap core db platform"
+    [masterdata]="masterdata core db platform"
+    [backup]="backup core db platform"
+    [about]="about core db platform"
+    [salesim]="salesim core db platform"
+    [app]="app seatmap masterdata backup about core db platform"
 )
 status=0
 cd "$top"

@@ -5,10 +5,10 @@
 #include "app/f_stdadmin.h"
 #include "core/password.h"
 #include "core/schema.h"
+#include "db/db.h"
 #include "masterdata/f_admpass.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 
 #include <QLineEdit>
 #include <QPushButton>

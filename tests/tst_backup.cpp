@@ -11,12 +11,12 @@
 #include "backup/setwriter.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "db/bulksession.h"
+#include "db/db.h"
+#include "db/odbcbulk.h"
 #include "platform/apperror.h"
-#include "platform/bulksession.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/network.h"
-#include "platform/odbcbulk.h"
 #include "platform/odbcsetup.h"
 #include "platform/ownfiles.h"
 
@@ -2547,7 +2547,7 @@ private Q_SLOTS:
         }
         fillSentinels();
         if (QTest::currentDataTag() == QLatin1String("database error") &&
-            Db::engine() != QLatin1String("postgresql")) {
+            Db::engine() != Engine::Postgresql) {
             // A text longer than its column: SQLite keeps it, so a trigger refuses it as a server does.
             TestEnvironment::exec(
                 QStringLiteral("Create trigger long_seat before insert on t_seat when "

@@ -33,7 +33,7 @@ void TstColumns::everyTableColumnDescribed()
     int defined = 0;
     const QRegularExpression create(QStringLiteral("CREATE TABLE (\\w+)"));
     const QRegularExpression line(QStringLiteral("^\\s*(\\w+)\\s+(\\w+)(?:\\((\\d+)(?:,(\\d+))?\\))?"));
-    for (const QString& statement : schema::definitions(QStringLiteral("sqlite"))) {
+    for (const QString& statement : schema::definitions(Engine::Sqlite)) {
         const auto table = create.match(statement);
         if (!table.hasMatch())
             continue;

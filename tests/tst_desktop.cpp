@@ -8,11 +8,11 @@
 #include "backup/backupreader.h"
 #include "backup/backupsets.h"
 #include "backup/restorerun.h"
+#include "db/db.h"
 #include "masterdata/f_studio.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/configstore.h"
-#include "platform/db.h"
 #include "platform/odbcsetup.h"
 
 #include <QComboBox>

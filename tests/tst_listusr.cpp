@@ -4,10 +4,10 @@
 
 #include "core/globals.h"
 #include "core/schema.h"
+#include "db/db.h"
 #include "masterdata/f_listusr.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 
 #include <QHeaderView>
 #include <QPushButton>

@@ -7,8 +7,8 @@
 #include "core/globals.h"
 #include "core/password.h"
 #include "core/schema.h"
+#include "db/db.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/singleinstance.h"
 
 #include <QLineEdit>

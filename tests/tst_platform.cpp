@@ -2,9 +2,9 @@
 #include "testenv.h"
 
 #include "core/schema.h"
+#include "db/db.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
-#include "platform/db.h"
 #include "platform/odbcsetup.h"
 
 #include <QFileDialog>

@@ -7,10 +7,10 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "core/seatcolours.h"
+#include "db/db.h"
 #include "masterdata/f_refer.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "seatmap/seatmapeditor.h"
 
 #include <QAction>

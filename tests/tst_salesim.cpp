@@ -4,8 +4,8 @@
 
 #include "core/password.h"
 #include "core/schema.h"
+#include "db/db.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "salesim/salestation.h"
 
 #include <QSqlQuery>

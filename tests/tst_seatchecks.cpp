@@ -6,8 +6,8 @@
 #include "testenv.h"
 
 #include "core/globals.h"
+#include "db/db.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "seatmap/mapcheck.h"
 #include "seatmap/mapcheckwindow.h"
 #include "seatmap/palettebutton.h"

@@ -4,9 +4,9 @@
 #include "seatfixture.h"
 #include "testenv.h"
 
+#include "db/db.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "seatmap/seatmapdocument.h"
 #include "seatmap/seatstore.h"
 

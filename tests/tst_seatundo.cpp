@@ -6,8 +6,8 @@
 
 #include "app/f_stdadmin.h"
 #include "core/globals.h"
+#include "db/db.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
 #include "platform/messagebox.h"
 #include "platform/singleinstance.h"
 #include "seatmap/palettebutton.h"

@@ -10,8 +10,8 @@
 #include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "db/db.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
 #include "platform/singleinstance.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/seatmapeditor.h"
@@ -673,7 +673,7 @@ private Q_SLOTS:
                           insert);
         } catch (const AppError&) {
             // PostgreSQL keeps no text in a number column.
-            QVERIFY(Db::engine() != QLatin1String("sqlite"));
+            QVERIFY(Db::engine() != Engine::Sqlite);
             QSKIP("the engine refuses the value");
         }
         std::vector<SeatRow> ours;

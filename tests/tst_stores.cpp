@@ -8,9 +8,9 @@
 #include "core/showstore.h"
 #include "core/theaterstore.h"
 #include "core/userstore.h"
+#include "db/db.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 
 using namespace kr;
 using krtest::TestEnvironment;

@@ -4,10 +4,10 @@
 
 #include "app/f_stdadmin.h"
 #include "core/schema.h"
+#include "db/db.h"
 #include "masterdata/f_ticket.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -3,10 +3,10 @@
 #include "testenv.h"
 
 #include "core/schema.h"
+#include "db/db.h"
 #include "masterdata/f_user.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,16 +1,16 @@
 // kradmin-backup: backup, check and restore of a Karcisa database from the command line, for what
 // an administrator schedules. It runs the console's own backup and restore code.
-#include "app/startup.h"
 #include "backup/backupreader.h"
 #include "backup/backupsets.h"
 #include "backup/restoreconditions.h"
 #include "backup/runmessages.h"
 #include "backup/setwriter.h"
+#include "db/db.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
-#include "platform/db.h"
 #include "platform/network.h"
 #include "platform/odbcsetup.h"
+#include "platform/program.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -351,7 +351,7 @@ int runRestoreCommand(const Options& o)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    setUpApplication();
+    setUpProgram();
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         out() << Usage;

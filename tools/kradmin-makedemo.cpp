@@ -2,12 +2,12 @@
 // picture files demo.gb1 ... demo.gb4). It draws four floor plans, lays seats over them, adds
 // shows, operators, preferences and a few sales to an empty database, and writes the set with the
 // console's own backup. Run through demo/make-demo.sh; the set it makes is kept in the repository.
-#include "app/startup.h"
 #include "backup/setwriter.h"
 #include "core/schema.h"
+#include "db/db.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/db.h"
+#include "platform/program.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -385,7 +385,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    setUpApplication();
+    setUpProgram();
     QTextStream err(stderr);
     const QStringList args = app.arguments();
     if (args.size() < 2 || args.at(1).startsWith(QLatin1Char('-'))) {

@@ -2,8 +2,8 @@
 // the shared database: each station's operator logs in, keeps the heartbeat fresh, sells tickets into
 // t_transaksi and t_jurtrn and logs out (or dies without logging out). For demonstrations, load tests
 // and benchmarks. Prints what each station wrote; ends non-zero when any statement failed.
-#include "app/startup.h"
 #include "platform/configstore.h"
+#include "platform/program.h"
 #include "salesim/salestation.h"
 
 #include <QCommandLineParser>
@@ -20,7 +20,7 @@ using namespace kr::salesim;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    setUpApplication();
+    setUpProgram();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QCommandLineParser parser;

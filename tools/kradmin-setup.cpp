@@ -8,10 +8,10 @@
 //                                              where an earlier run stored a server driver
 //   kradmin-setup --driver "PostgreSQL Unicode" --server HOST [--port N] [--user ROLE]
 //                 --dsn NAME --database DBNAME    a data source of a database on a server
-#include "app/startup.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
 #include "platform/odbcsetup.h"
+#include "platform/program.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,7 +21,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    kr::setUpApplication();
+    kr::setUpProgram();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QCommandLineParser parser;

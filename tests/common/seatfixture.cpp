@@ -2,7 +2,7 @@
 
 #include "testenv.h"
 
-#include "platform/db.h"
+#include "db/db.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"

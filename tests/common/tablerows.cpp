@@ -1,7 +1,7 @@
 #include "tablerows.h"
 
 #include "core/schema.h"
-#include "platform/db.h"
+#include "db/db.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

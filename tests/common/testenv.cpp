@@ -4,8 +4,8 @@
 #include "app/f_stdadmin.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "db/db.h"
 #include "platform/configstore.h"
-#include "platform/db.h"
 #include "platform/odbcsetup.h"
 
 #include <QAccessible>
@@ -188,7 +188,7 @@ QString TestEnvironment::newServerDatabase(const QString& stem)
             db.setDatabaseName(text);
             if (!db.open())
                 qFatal("cannot open %s: %s", qPrintable(templateName), qPrintable(db.lastError().text()));
-            for (const QString& statement : kr::schema::definitions(QStringLiteral("postgresql"))) {
+            for (const QString& statement : kr::schema::definitions(kr::Engine::Postgresql)) {
                 QSqlQuery q(db);
                 if (!q.exec(statement))
                     qFatal("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));

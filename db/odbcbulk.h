@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/bulksession.h"
+#include "db/bulksession.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
-#include "platform/db.h"
+#include "db/db.h"
 
+#include "db/sqltext.h"
 #include "platform/apperror.h"
 #include "platform/odbcsetup.h"
 
@@ -26,11 +27,6 @@ namespace
 
 const QString ConnectionName = QStringLiteral("g_cn");
 
-bool isSqlite(const QSqlDatabase& db)
-{
-    return Db::engineOf(db) == QLatin1String("sqlite");
-}
-
 QSqlQuery prepared(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(Db::connection());
@@ -39,7 +35,7 @@ QSqlQuery prepared(const QString& sql, const QVariantList& binds)
     // once ("database is locked") when a sales station has written since, busy timeout or not. There
     // the driver reads the (small) results of the windows whole when the statement runs; the bulk
     // paths read through the ODBC handle.
-    q.setForwardOnly(!isSqlite(Db::connection()));
+    q.setForwardOnly(Db::engine() != Engine::Sqlite);
     if (!q.prepare(sql))
         throw dbError(q.lastError());
     for (const QVariant& value : binds)
@@ -83,6 +79,8 @@ QString g_openedSource;
 FileIdentity g_openedIdentity;
 // Once the file was found deleted or replaced, nothing more is written until the next connection.
 bool g_fileChanged = false;
+// The engine of the open connection.
+Engine g_engine = Engine::Other;
 // The open connection is SQLite on a file: its write-ahead log is checkpointed after each write.
 bool g_sqliteFile = false;
 // Transactions of this process on the shared connection that are open now; the log is settled when
@@ -179,14 +177,13 @@ void settleLogNow()
 void openWith(const QString& databaseName)
 {
     Db::close();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), ConnectionName);
-    db.setDatabaseName(databaseName);
-    if (!db.open()) {
-        const AppError error = dbError(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(ConnectionName);
-        throw error;
-    }
+    g_engine = Db::engineOf(Db::openSeparate(ConnectionName, databaseName));
+}
+
+AppError notOpenError()
+{
+    return AppError(AppError::GeneralFailure, QStringLiteral("Koneksi database belum dibuka"),
+                    QStringLiteral("ODBC"));
 }
 
 } // namespace
@@ -223,7 +220,7 @@ void Db::open(const QString& dataSourceName)
         openWith(dataSourceName);
     } else {
         QString text = QStringLiteral("DRIVER=") + driver + QStringLiteral(";DSN=") + dataSourceName;
-        if (driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        if (isSqliteDriver(driver))
             text += QStringLiteral(";NoCreat=1");
         openWith(text);
     }
@@ -231,8 +228,21 @@ void Db::open(const QString& dataSourceName)
     g_openedFile = file;
     g_openedSource = dataSourceName;
     g_openedIdentity = file.isEmpty() ? FileIdentity() : identityOf(file);
-    g_sqliteFile = !file.isEmpty() && isSqlite(Db::connection());
+    g_sqliteFile = !file.isEmpty() && g_engine == Engine::Sqlite;
     settleLogNow();
+}
+
+QSqlDatabase Db::openSeparate(const QString& name, const QString& connectionString)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+    db.setDatabaseName(connectionString);
+    if (!db.open()) {
+        const AppError error = dbError(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw error;
+    }
+    return db;
 }
 
 void Db::openConnectionString(const QString& connectionString)
@@ -326,6 +336,7 @@ QString Db::databaseFile()
 
 void Db::close()
 {
+    g_engine = Engine::Other;
     g_sqliteFile = false;
     g_writeDepth = 0;
     g_settled = SettledFile();
@@ -351,8 +362,7 @@ bool Db::isOpen()
 QSqlDatabase Db::connection()
 {
     if (!QSqlDatabase::contains(ConnectionName))
-        throw AppError(AppError::GeneralFailure, QStringLiteral("Koneksi database belum dibuka"),
-                       QStringLiteral("ODBC"));
+        throw notOpenError();
     return QSqlDatabase::database(ConnectionName, false);
 }
 
@@ -373,20 +383,8 @@ int Db::statement(const QString& sql, const QVariantList& binds)
 
 void Db::insert(const QString& table, const Fields& fields)
 {
-    checkDatabaseFile();
-    QStringList names;
-    QStringList marks;
-    QVariantList values;
-    for (const auto& field : fields) {
-        names << field.first;
-        marks << QStringLiteral("?");
-        values << field.second;
-    }
-    prepared(QStringLiteral("Insert into %1 (%2) values (%3)")
-                 .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-             values)
-        .finish();
-    settleLog();
+    const InsertStatement insert = insertStatement(table, fields);
+    statement(insert.sql, insert.values);
 }
 
 int Db::update(const QString& table, const Fields& fields, const QString& where,
@@ -410,7 +408,7 @@ QStringList Db::tables()
     QSqlDatabase db = connection();
     // The PostgreSQL driver's catalogue also reports the tables of every other schema the login
     // may see. Only the database's own schema counts: its tables, views and the like.
-    if (engineOf(db) == QLatin1String("postgresql")) {
+    if (g_engine == Engine::Postgresql) {
         QSqlQuery q = query(QStringLiteral(
             "select c.relname from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = "
             "c.relnamespace where n.nspname = current_schema() and c.relkind in ('r', 'v', 'm', 'p', 'f') "
@@ -423,7 +421,7 @@ QStringList Db::tables()
     // Qt's catalogue read answers an empty list when the driver fails (a database whose folder
     // cannot be written cannot even be read in write-ahead mode): SQLite's own catalogue is read as
     // a statement, whose failure is an error and never a database without tables.
-    if (isSqlite(db)) {
+    if (g_engine == Engine::Sqlite) {
         QSqlQuery q = query(QStringLiteral("select name from sqlite_master where type in ('table', 'view') "
                                            "order by name"));
         QStringList names;
@@ -445,29 +443,42 @@ void* Db::odbcHandle()
     return *static_cast<void* const*>(handle.constData());
 }
 
-QString Db::engine()
+QString engineName(Engine engine)
 {
-    return engineOf(connection());
+    switch (engine) {
+    case Engine::Sqlite:
+        return QStringLiteral("sqlite");
+    case Engine::Postgresql:
+        return QStringLiteral("postgresql");
+    case Engine::Other:
+        break;
+    }
+    return QStringLiteral("other");
 }
 
-QString Db::engineOf(const QSqlDatabase& db)
+Engine Db::engine()
 {
-    // Qt's ODBC driver does not recognise every product (SQLite not at all): the driver's own name
-    // of its product decides.
+    if (!QSqlDatabase::contains(ConnectionName))
+        throw notOpenError();
+    return g_engine;
+}
+
+Engine Db::engineOf(const QSqlDatabase& db)
+{
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || !db.isOpen())
-        return QStringLiteral("other");
+        return Engine::Other;
     SQLHDBC dbc = *static_cast<SQLHDBC const*>(handle.constData());
     SQLWCHAR name[128] = {};
     SQLSMALLINT length = 0;
     if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name), &length)))
-        return QStringLiteral("other");
+        return Engine::Other;
     const QString product = QString::fromUtf16(reinterpret_cast<const char16_t*>(name)).toLower();
     if (product.contains(QLatin1String("postgres")))
-        return QStringLiteral("postgresql");
+        return Engine::Postgresql;
     if (product.contains(QLatin1String("sqlite")))
-        return QStringLiteral("sqlite");
-    return QStringLiteral("other");
+        return Engine::Sqlite;
+    return Engine::Other;
 }
 
 namespace
@@ -484,7 +495,7 @@ Transaction::Transaction()
 {
     Db::checkDatabaseFile();
     QSqlDatabase db = Db::connection();
-    if (isSqlite(db)) {
+    if (g_engine == Engine::Sqlite) {
         // The SQLite driver begins a deferred transaction, which takes the write lock only at its first
         // write. One that reads first (a number, a check) and then writes while a sales station holds
         // the lock fails at once with "database is locked", without waiting for the busy timeout.

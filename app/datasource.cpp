@@ -1,4 +1,4 @@
-#include "core/datasource.h"
+#include "app/datasource.h"
 
 #include "platform/apperror.h"
 #include "platform/configstore.h"

@@ -1,5 +1,6 @@
-#include "platform/pgcopy.h"
+#include "db/pgcopy.h"
 
+#include "db/copytext.h"
 #include "platform/apperror.h"
 
 #include <QDateTime>
@@ -150,7 +151,7 @@ class CopyRows : public TextRows
 {
 public:
     CopyRows(PGconn* conn, const QString& sql, const std::vector<Type>& types)
-        : TextRows(types), m_conn(conn), m_fields(types.size()), m_null(types.size())
+        : TextRows(types), m_conn(conn), m_fields(types.size())
     {
         const QByteArray copy = "COPY (" + sql.toUtf8() + ") TO STDOUT";
         Result r(PQexec(conn, copy.constData()));
@@ -186,107 +187,34 @@ public:
             m_copying = false;
             fail(m_conn);
         }
-        split(m_line, length);
-        return 1;
+        switch (m_fields.read(m_line, static_cast<size_t>(length))) {
+        case copytext::LineStatus::Read:
+            return 1;
+        case copytext::LineStatus::FieldCount:
+            columnCountMismatch(QString(), QStringLiteral("PostgreSQL"));
+        case copytext::LineStatus::BadEscape:
+            break;
+        }
+        throw AppError(AppError::GeneralFailure, QStringLiteral("Baris hasil COPY tidak dapat dibaca"),
+                       QStringLiteral("PostgreSQL"));
     }
 
 protected:
     const std::string_view* field(int column, int) const override
     {
-        return m_null[static_cast<size_t>(column)] ? nullptr : &m_fields[static_cast<size_t>(column)];
+        const auto c = static_cast<size_t>(column);
+        if (m_fields.isNull(c))
+            return nullptr;
+        m_current = m_fields.text(c);
+        return &m_current;
     }
 
 private:
-    // A line of COPY's text format: fields apart by tabs, "\N" for null, backslash escapes.
-    void split(const char* line, int length)
-    {
-        int end = length;
-        if (end > 0 && line[end - 1] == '\n')
-            --end;
-        size_t c = 0;
-        int start = 0;
-        for (int i = 0; i <= end; ++i) {
-            if (i < end && line[i] != '\t')
-                continue;
-            if (c < m_fields.size())
-                setField(c, line + start, i - start);
-            ++c;
-            start = i + 1;
-        }
-        if (c != m_fields.size())
-            throw AppError(AppError::GeneralFailure, QStringLiteral("Jumlah kolom hasil tidak sesuai"),
-                           QStringLiteral("PostgreSQL"));
-    }
-    void setField(size_t c, const char* text, int length)
-    {
-        if (length == 2 && text[0] == '\\' && text[1] == 'N') {
-            m_null[c] = true;
-            return;
-        }
-        m_null[c] = false;
-        if (!std::memchr(text, '\\', static_cast<size_t>(length))) {
-            m_fields[c] = std::string_view(text, static_cast<size_t>(length));
-            return;
-        }
-        std::string& out = m_scratch[c];
-        out.clear();
-        for (int i = 0; i < length; ++i) {
-            if (text[i] != '\\' || i + 1 == length) {
-                out += text[i];
-                continue;
-            }
-            const char e = text[++i];
-            switch (e) {
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'v':
-                out += '\v';
-                break;
-            case 'x': {
-                int v = 0, n = 0;
-                while (n < 2 && i + 1 < length && std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
-                    const char h = text[++i];
-                    v = v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
-                    ++n;
-                }
-                out += static_cast<char>(v);
-                break;
-            }
-            default:
-                if (e >= '0' && e <= '7') {
-                    int v = e - '0', n = 1;
-                    while (n < 3 && i + 1 < length && text[i + 1] >= '0' && text[i + 1] <= '7') {
-                        v = v * 8 + (text[++i] - '0');
-                        ++n;
-                    }
-                    out += static_cast<char>(v);
-                } else {
-                    out += e;
-                }
-                break;
-            }
-        }
-        m_fields[c] = std::string_view(out);
-    }
-
     PGconn* m_conn;
     char* m_line = nullptr;
     bool m_copying = false;
-    std::vector<std::string_view> m_fields;
-    std::vector<bool> m_null;
+    copytext::LineFields m_fields;
+    mutable std::string_view m_current;
 };
 
 // The whole result of a statement with bound values, as one block.
@@ -318,28 +246,6 @@ private:
     mutable std::string_view m_current;
 };
 
-// One ASCII character in COPY's text format: backslash, tab and line ends escaped.
-void appendAscii(std::string& out, char c)
-{
-    switch (c) {
-    case '\\':
-        out += "\\\\";
-        break;
-    case '\t':
-        out += "\\t";
-        break;
-    case '\n':
-        out += "\\n";
-        break;
-    case '\r':
-        out += "\\r";
-        break;
-    default:
-        out += c;
-        break;
-    }
-}
-
 // Rows into "COPY table (columns) FROM STDIN" in its text format.
 class CopyInserter : public RowInserter
 {
@@ -364,7 +270,7 @@ public:
             drain(m_conn);
         }
     }
-    void setNull(int column) override { m_fields[static_cast<size_t>(column)] = "\\N"; }
+    void setNull(int column) override { m_fields[static_cast<size_t>(column)] = copytext::NullField; }
     void setInt(int column, int32_t value) override
     {
         char buffer[16];
@@ -381,33 +287,13 @@ public:
     {
         std::string& out = m_fields[static_cast<size_t>(column)];
         out.clear();
-        for (int i = 0; i < length; ++i) {
-            uint32_t u = text[i];
-            if (u >= 0xD800 && u < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-                u = 0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00);
-            if (u < 0x80) {
-                appendAscii(out, static_cast<char>(u));
-            } else if (u < 0x800) {
-                out += static_cast<char>(0xC0 | (u >> 6));
-                out += static_cast<char>(0x80 | (u & 0x3F));
-            } else if (u < 0x10000) {
-                out += static_cast<char>(0xE0 | (u >> 12));
-                out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (u & 0x3F));
-            } else {
-                out += static_cast<char>(0xF0 | (u >> 18));
-                out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (u & 0x3F));
-            }
-        }
+        copytext::appendEscaped(out, text, length);
     }
     void setAscii(int column, const char* text, int length) override
     {
         std::string& out = m_fields[static_cast<size_t>(column)];
         out.clear();
-        for (int i = 0; i < length; ++i)
-            appendAscii(out, text[i]);
+        copytext::appendEscaped(out, std::string_view(text, static_cast<size_t>(length)));
     }
     void setDateTime(int column, const DateTime& value) override
     {
@@ -442,7 +328,7 @@ private:
     void clearRow()
     {
         for (std::string& f : m_fields)
-            f = "\\N";
+            f = copytext::NullField;
     }
     void send()
     {
@@ -643,29 +529,23 @@ public:
                                QString::fromUtf8(PQcmdStatus(r.get())) + QStringLiteral(")"),
                            QStringLiteral("PostgreSQL"));
     }
-    QString kind() const override { return QStringLiteral("postgresql"); }
+    Engine engine() const override { return Engine::Postgresql; }
+    bool native() const override { return true; }
     std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,
                                const QStringList& textBinds) override
     {
         m_fresh = false;
         if (textBinds.isEmpty())
             return std::make_unique<CopyRows>(m_conn, sql, types);
-        QVariantList binds;
-        for (const QString& b : textBinds)
-            binds << b;
-        PGresult* result = execParams(sql, binds);
+        PGresult* result = execParams(sql, textValues(textBinds));
         if (!result || PQresultStatus(result) != PGRES_TUPLES_OK) {
             Result failed(result);
             failed.expect(m_conn, PGRES_TUPLES_OK);
         }
-        if (PQnfields(result) != static_cast<int>(types.size())) {
-            PQclear(result);
-            throw AppError(AppError::GeneralFailure,
-                           QStringLiteral("Jumlah kolom hasil tidak sesuai: ") + sql,
-                           QStringLiteral("PostgreSQL"));
-        }
         // The rows own the result from here.
-        return std::make_unique<ResultRows>(result, types);
+        auto rows = std::make_unique<ResultRows>(result, types);
+        checkColumnCount(PQnfields(result), types.size(), sql, QStringLiteral("PostgreSQL"));
+        return rows;
     }
     std::unique_ptr<RowInserter> inserter(const QString& table, const QStringList& columns,
                                           const std::vector<Type>& types) override
@@ -673,15 +553,7 @@ public:
         m_fresh = false;
         return std::make_unique<CopyInserter>(m_conn, table, columns, types);
     }
-    int execute(const QString& sql, const QStringList& textBinds) override
-    {
-        QVariantList binds;
-        for (const QString& b : textBinds)
-            binds << b;
-        Result r(execParams(sql, binds));
-        r.expect(m_conn, PGRES_COMMAND_OK);
-        return std::atoi(PQcmdTuples(r.get()));
-    }
+
     std::vector<QVariantList> queryAll(const QString& sql, const QVariantList& binds) override
     {
         Result r(execParams(sql, binds));
@@ -696,19 +568,13 @@ public:
         }
         return rows;
     }
-    void insert(const QString& table, const Fields& fields) override
+
+protected:
+    int executeBound(const QString& sql, const QVariantList& values) override
     {
-        QStringList names, marks;
-        QVariantList values;
-        for (const auto& field : fields) {
-            names << field.first;
-            marks << QStringLiteral("?");
-            values << field.second;
-        }
-        Result r(execParams(QStringLiteral("Insert into %1 (%2) values (%3)")
-                                .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                            values));
+        Result r(execParams(sql, values));
         r.expect(m_conn, PGRES_COMMAND_OK);
+        return std::atoi(PQcmdTuples(r.get()));
     }
 
 private:

@@ -1,7 +1,7 @@
-#include "platform/odbcbulk.h"
+#include "db/odbcbulk.h"
 
+#include "db/db.h"
 #include "platform/apperror.h"
-#include "platform/db.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -73,16 +73,6 @@ SQLHSTMT newStatement()
     return stmt;
 }
 
-// The engine as the driver names it, in lower case ("sqlite", "postgresql", ...).
-QString dbmsName()
-{
-    SQLHDBC dbc = connectionHandle();
-    SQLWCHAR name[128] = {};
-    SQLSMALLINT length = 0;
-    check(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name), &length), SQL_HANDLE_DBC, dbc);
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(name)).toLower();
-}
-
 SQLWCHAR* wide(const QString& text)
 {
     return reinterpret_cast<SQLWCHAR*>(
@@ -130,7 +120,7 @@ Reader::Reader(const QString& sql, const std::vector<Type>& types, const QString
 {
     d->types = types;
     // The SQLite driver keeps texts in UTF-8; asking for UTF-16 costs a conversion per value.
-    d->utf8 = dbmsName().contains(QLatin1String("sqlite"));
+    d->utf8 = Db::engine() == Engine::Sqlite;
     d->unit = d->utf8 ? 1 : static_cast<int>(sizeof(SQLWCHAR));
     d->stmt = newStatement();
     SQLHSTMT stmt = d->stmt;
@@ -157,9 +147,7 @@ Reader::Reader(const QString& sql, const std::vector<Type>& types, const QString
 
     SQLSMALLINT count = 0;
     check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt);
-    if (count != static_cast<SQLSMALLINT>(types.size()))
-        throw AppError(AppError::GeneralFailure, QStringLiteral("Jumlah kolom hasil tidak sesuai: ") + sql,
-                       QStringLiteral("ODBC"));
+    checkColumnCount(count, types.size(), sql, QStringLiteral("ODBC"));
 
     // Text widths from the declared sizes, then as many rows per block as the memory bound allows.
     d->columns.resize(types.size());
@@ -410,19 +398,10 @@ Inserter::Inserter(const QString& table, const QStringList& columns, const std::
     // Statements stay well below the engines' limits on parameters per statement.
     const int perRow = std::max<int>(1, static_cast<int>(types.size()));
     d->group = std::clamp(std::min(rowsPerBatch, 2000 / perRow), 1, 200);
-    QStringList marks;
-    for (int i = 0; i < perRow; ++i)
-        marks << QStringLiteral("?");
-    const QString values = QStringLiteral("(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
-    QStringList groups;
-    for (int r = 0; r < d->group; ++r)
-        groups << values;
-    const QString head =
-        QStringLiteral("Insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')));
     d->single = newStatement();
-    check(SQLPrepareW(d->single, wide(head + values), SQL_NTS), SQL_HANDLE_STMT, d->single);
+    check(SQLPrepareW(d->single, wide(insertText(table, columns)), SQL_NTS), SQL_HANDLE_STMT, d->single);
     d->multi = newStatement();
-    check(SQLPrepareW(d->multi, wide(head + groups.join(QLatin1Char(','))), SQL_NTS), SQL_HANDLE_STMT,
+    check(SQLPrepareW(d->multi, wide(insertText(table, columns, d->group)), SQL_NTS), SQL_HANDLE_STMT,
           d->multi);
 
     const size_t rows = static_cast<size_t>(d->group);
@@ -549,7 +528,7 @@ void Inserter::flush()
 SnapshotIsolation::SnapshotIsolation()
 {
     // SQLite reads one snapshot within a transaction by itself; PostgreSQL needs repeatable read.
-    if (!dbmsName().contains(QLatin1String("postgres")))
+    if (Db::engine() != Engine::Postgresql)
         return;
     SQLHDBC dbc = connectionHandle();
     SQLUINTEGER former = 0;
@@ -595,7 +574,7 @@ BulkTransaction::BulkTransaction(Mode mode)
     if (mode == Mode::Writing)
         Db::checkDatabaseFile();
     m_writing = mode == Mode::Writing;
-    if (dbmsName().contains(QLatin1String("sqlite"))) {
+    if (Db::engine() == Engine::Sqlite) {
         runStatement(mode == Mode::Writing ? u"BEGIN IMMEDIATE" : u"BEGIN");
         m_bySql = true;
     } else {

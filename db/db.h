@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/engine.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -27,6 +29,9 @@ public:
     static void openConnectionString(const QString& connectionString);
     static void close();
     static bool isOpen();
+    // Opens a connection of its own (not the shared one) under the connection name given, on an ODBC
+    // connection string. Throws AppError, and keeps nothing of the connection, when it fails.
+    static QSqlDatabase openSeparate(const QString& name, const QString& connectionString);
     static QSqlDatabase connection();
 
     // Query way: runs a reading statement and hands back its result, positioned before the first row.
@@ -71,10 +76,10 @@ public:
 
     // The ODBC connection handle (SQLHDBC) of the shared connection, for bulk reading and writing.
     static void* odbcHandle();
-    // The driver's product name in lower case ("sqlite", "postgresql", ...).
-    static QString engine();
-    // The same for any open connection.
-    static QString engineOf(const QSqlDatabase& db);
+    // The engine of the shared connection, as decided when it opened.
+    static Engine engine();
+    // The engine of any open connection, asked of its driver (Other for a closed one).
+    static Engine engineOf(const QSqlDatabase& db);
 
     // Typed null values, so that the driver knows the column's kind.
     static QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }

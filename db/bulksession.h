@@ -1,12 +1,14 @@
 #pragma once
 
-#include "platform/db.h"
+#include "db/db.h"
+#include "db/sqltext.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,8 +97,13 @@ public:
     virtual ~Session() = default; // rolls back a transaction not committed
     virtual void begin(Mode mode) = 0;
     virtual void commit() = 0;
-    // Which connection: "odbc", "sqlite" or "postgresql".
-    virtual QString kind() const = 0;
+    // The engine of the database the session works on.
+    virtual Engine engine() const = 0;
+    // True on a connection of the engine's own library, false on the shared ODBC connection.
+    virtual bool native() const = 0;
+    // Which connection, as messages and the benchmarks name it: "odbc", or the engine's name for a
+    // connection of the engine's own library.
+    QString kind() const { return native() ? engineName(engine()) : QStringLiteral("odbc"); }
     // A second session, on a connection of its own, that reads exactly what this session's
     // transaction saw at its start, whatever this session writes or others commit meanwhile; it can
     // be used on another thread beside this session. Asked right after begin(), before any other
@@ -109,12 +116,24 @@ public:
     virtual std::unique_ptr<RowInserter> inserter(const QString& table, const QStringList& columns,
                                                   const std::vector<Type>& types) = 0;
     // A statement that reads nothing; answers the rows affected.
-    virtual int execute(const QString& sql, const QStringList& textBinds = {}) = 0;
+    int execute(const QString& sql, const QStringList& textBinds = {})
+    {
+        return executeBound(sql, textValues(textBinds));
+    }
     // A small result read whole, as the query way of the shared connection hands its values over
     // (whole numbers, texts, date and time values, bytes of binary columns; null values null).
     virtual std::vector<QVariantList> queryAll(const QString& sql, const QVariantList& binds = {}) = 0;
     // Adds one row of the named columns, as the edit way of the shared connection does.
-    virtual void insert(const QString& table, const Fields& fields) = 0;
+    void insert(const QString& table, const Fields& fields)
+    {
+        const InsertStatement statement = insertStatement(table, fields);
+        executeBound(statement.sql, statement.values);
+    }
+
+protected:
+    // Runs a statement that reads nothing, its "?" values bound as the query way binds them (texts,
+    // whole numbers, date and time values, bytes; null values null). Answers the rows affected.
+    virtual int executeBound(const QString& sql, const QVariantList& values) = 0;
 };
 
 // Thrown by an engine library's session for a stored value that it cannot hand over exactly as the
@@ -133,6 +152,25 @@ public:
 std::unique_ptr<Session> openSession();
 // The session on the shared ODBC connection whatever the data source.
 std::unique_ptr<Session> odbcSession();
+
+// Work that the engine's own library may not be able to finish: it runs on the session open makes,
+// and where that throws NotNative (a stored value the library cannot hand over as the driver does), it runs
+// again from the start on a session of the shared ODBC connection. The first session is closed before (its
+// transaction rolled back), so that the second does not wait for its locks. Retry::AnyFailure also runs the
+// work again when the engine's library fails otherwise (its connection cannot be had, a statement fails): for
+// reads that the shared connection answers for itself, with its own error if any.
+enum class Retry { NotNative, AnyFailure };
+void nativeElseOdbc(const std::function<std::unique_ptr<Session>()>& open,
+                    const std::function<void(Session&)>& work, Retry retry = Retry::NotNative);
+// The same for a session that stays the caller's (the restore's own, holding its write lock): it
+// stays open while the work runs again on the ODBC connection.
+void nativeElseOdbc(Session& session, const std::function<void(Session&)>& work);
+
+// The check every reader makes of a reading statement: its result has exactly the columns expected,
+// else AppError "Jumlah kolom hasil tidak sesuai" (with the statement where there is one), told as
+// coming from source ("ODBC", "SQLite", "PostgreSQL").
+void checkColumnCount(qsizetype found, size_t expected, const QString& sql, const QString& source);
+[[noreturn]] void columnCountMismatch(const QString& sql, const QString& source);
 
 // Text of a date and time value as the ODBC drivers hand it to the engines ("yyyy-mm-dd" or
 // "yyyy-mm-dd hh:mm:ss.000").

@@ -1,10 +1,10 @@
-#include "platform/bulksession.h"
+#include "db/bulksession.h"
 
+#include "db/odbcbulk.h"
+#include "db/pgcopy.h"
+#include "db/sqlitenative.h"
 #include "platform/apperror.h"
-#include "platform/odbcbulk.h"
 #include "platform/odbcsetup.h"
-#include "platform/pgcopy.h"
-#include "platform/sqlitenative.h"
 
 #include <QSqlRecord>
 
@@ -30,7 +30,8 @@ public:
         m_transaction->commit();
         m_transaction.reset();
     }
-    QString kind() const override { return QStringLiteral("odbc"); }
+    Engine engine() const override { return Db::engine(); }
+    bool native() const override { return false; }
     std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,
                                const QStringList& textBinds) override
     {
@@ -41,13 +42,7 @@ public:
     {
         return std::make_unique<Inserter>(table, columns, types);
     }
-    int execute(const QString& sql, const QStringList& textBinds) override
-    {
-        QVariantList binds;
-        for (const QString& b : textBinds)
-            binds << b;
-        return Db::statement(sql, binds);
-    }
+
     std::vector<QVariantList> queryAll(const QString& sql, const QVariantList& binds) override
     {
         std::vector<QVariantList> rows;
@@ -61,7 +56,12 @@ public:
         }
         return rows;
     }
-    void insert(const QString& table, const Fields& fields) override { Db::insert(table, fields); }
+
+protected:
+    int executeBound(const QString& sql, const QVariantList& values) override
+    {
+        return Db::statement(sql, values);
+    }
 
 private:
     std::unique_ptr<BulkTransaction> m_transaction;
@@ -92,8 +92,8 @@ std::unique_ptr<Session> openSession()
     const QString source = Db::dataSourceName();
     if (source.isEmpty())
         return odbcSession();
-    const QString engine = Db::engine();
-    if (engine == QLatin1String("sqlite") && !Db::databaseFile().isEmpty()) {
+    const Engine engine = Db::engine();
+    if (engine == Engine::Sqlite && !Db::databaseFile().isEmpty()) {
         // The path must still name the file the shared connection has open; otherwise the run stays
         // on that connection, which reads the file it opened and refuses to write.
         try {
@@ -112,7 +112,7 @@ std::unique_ptr<Session> openSession()
         options.busyTimeoutMs = ok && ms >= 0 ? ms : 100000;
         return openSqliteSession(options);
     }
-    if (engine == QLatin1String("postgresql")) {
+    if (engine == Engine::Postgresql) {
         PgOptions options;
         options.server = dataSourceValue(source, QStringLiteral("Servername"));
         options.port = dataSourceValue(source, QStringLiteral("Port"));
@@ -122,6 +122,63 @@ std::unique_ptr<Session> openSession()
         return openPgSession(options);
     }
     return odbcSession();
+}
+
+void nativeElseOdbc(const std::function<std::unique_ptr<Session>()>& open,
+                    const std::function<void(Session&)>& work, Retry retry)
+{
+    {
+        std::unique_ptr<Session> session;
+        try {
+            session = open();
+        } catch (const AppError&) {
+            if (retry == Retry::NotNative)
+                throw;
+        }
+        if (session && !session->native()) {
+            work(*session);
+            return;
+        }
+        if (session) {
+            try {
+                work(*session);
+                return;
+            } catch (const NotNative&) {
+            } catch (const AppError&) {
+                if (retry == Retry::NotNative)
+                    throw;
+            }
+        }
+    }
+    work(*odbcSession());
+}
+
+void nativeElseOdbc(Session& session, const std::function<void(Session&)>& work)
+{
+    if (!session.native()) {
+        work(session);
+        return;
+    }
+    try {
+        work(session);
+        return;
+    } catch (const NotNative&) {
+    }
+    work(*odbcSession());
+}
+
+void columnCountMismatch(const QString& sql, const QString& source)
+{
+    QString text = QStringLiteral("Jumlah kolom hasil tidak sesuai");
+    if (!sql.isEmpty())
+        text += QStringLiteral(": ") + sql;
+    throw AppError(AppError::GeneralFailure, text, source);
+}
+
+void checkColumnCount(qsizetype found, size_t expected, const QString& sql, const QString& source)
+{
+    if (found < 0 || static_cast<size_t>(found) != expected)
+        columnCountMismatch(sql, source);
 }
 
 void formatStamp(const DateTime& value, bool withTime, char* out)

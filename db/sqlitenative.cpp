@@ -1,4 +1,4 @@
-#include "platform/sqlitenative.h"
+#include "db/sqlitenative.h"
 
 #include "platform/apperror.h"
 
@@ -90,10 +90,8 @@ public:
         : m_statement(db, sql), m_types(types)
     {
         m_statement.bindTexts(binds);
-        if (sqlite3_column_count(m_statement.get()) != static_cast<int>(types.size()))
-            throw AppError(AppError::GeneralFailure,
-                           QStringLiteral("Jumlah kolom hasil tidak sesuai: ") + sql,
-                           QStringLiteral("SQLite"));
+        checkColumnCount(sqlite3_column_count(m_statement.get()), types.size(), sql,
+                         QStringLiteral("SQLite"));
     }
     int fetch() override
     {
@@ -185,7 +183,7 @@ class SqliteInserter : public RowInserter
 public:
     SqliteInserter(sqlite3* db, const QString& table, const QStringList& columns,
                    const std::vector<Type>& types)
-        : m_statement(db, insertText(table, columns)), m_types(types)
+        : m_statement(db, kr::insertText(table, columns)), m_types(types)
     {
     }
     void setNull(int column) override { check(sqlite3_bind_null(m_statement.get(), column + 1)); }
@@ -221,15 +219,6 @@ public:
         sqlite3_clear_bindings(m_statement.get());
     }
     void finish() override {}
-
-    static QString insertText(const QString& table, const QStringList& columns)
-    {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        return QStringLiteral("Insert into %1 (%2) values (%3)")
-            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    }
 
 private:
     void check(int rc)
@@ -303,7 +292,8 @@ public:
         if (m_writing)
             Db::transactionEnded(true);
     }
-    QString kind() const override { return QStringLiteral("sqlite"); }
+    Engine engine() const override { return Engine::Sqlite; }
+    bool native() const override { return true; }
     std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,
                                const QStringList& textBinds) override
     {
@@ -315,15 +305,7 @@ public:
         Db::checkDatabaseFile();
         return std::make_unique<SqliteInserter>(m_db, table, columns, types);
     }
-    int execute(const QString& sql, const QStringList& textBinds) override
-    {
-        Db::checkDatabaseFile();
-        Statement statement(m_db, sql);
-        statement.bindTexts(textBinds);
-        while (statement.step()) {
-        }
-        return sqlite3_changes(m_db);
-    }
+
     std::vector<QVariantList> queryAll(const QString& sql, const QVariantList& binds) override
     {
         Statement statement(m_db, sql);
@@ -339,18 +321,16 @@ public:
         }
         return rows;
     }
-    void insert(const QString& table, const Fields& fields) override
+
+protected:
+    int executeBound(const QString& sql, const QVariantList& values) override
     {
         Db::checkDatabaseFile();
-        QStringList names;
-        QVariantList values;
-        for (const auto& field : fields) {
-            names << field.first;
-            values << field.second;
-        }
-        Statement statement(m_db, SqliteInserter::insertText(table, names));
+        Statement statement(m_db, sql);
         bind(statement, values);
-        statement.step();
+        while (statement.step()) {
+        }
+        return sqlite3_changes(m_db);
     }
 
 private:
