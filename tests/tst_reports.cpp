@@ -542,6 +542,11 @@ private Q_SLOTS:
             csvLines(reportCsv(r, CsvTable::Seats)),
             QStringList({"theater,kursi,terjual,di_peta", "1,A1,1,1", "1,A2,1,1", "1,A3,1,1", "1,A4,0,1"}));
 
+        // The seat counts alone are those of the whole report.
+        const SeatReport alone = reportstore::readSeatReport(period(2, 4), 1);
+        QCOMPARE(csvLines(reportCsv(Report{{}, {}, {}, {}, {}, {}, {}, alone, {}, 0}, CsvTable::Seats)),
+                 csvLines(reportCsv(r, CsvTable::Seats)));
+
         // One theater: the others' lines and odd values stay out.
         const Report two = reportstore::readReport(period(2, 4, 2), 2);
         QCOMPARE(lineTexts(two), QStringList({"2026-03-03 2 1 Avatar 13:00 t1 p1 c2 -3500000",
