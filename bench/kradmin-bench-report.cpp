@@ -48,8 +48,8 @@ void setText(bulk::Inserter& ins, int column, const QString& text)
 bulk::DateTime stampOf(const QDate& day, int hour, int minute, int second)
 {
     return bulk::DateTime{static_cast<int16_t>(day.year()), static_cast<uint16_t>(day.month()),
-                          static_cast<uint16_t>(day.day()),  static_cast<uint16_t>(hour),
-                          static_cast<uint16_t>(minute),     static_cast<uint16_t>(second)};
+                          static_cast<uint16_t>(day.day()), static_cast<uint16_t>(hour),
+                          static_cast<uint16_t>(minute),    static_cast<uint16_t>(second)};
 }
 
 // A year of sales spread evenly over its days: four theaters, four show times, 40 shows.
@@ -263,20 +263,49 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Karcisa"));
     QCoreApplication::setApplicationName(QStringLiteral("KRAdmin"));
+    // The test environment sets its ODBC world up for one engine: the PostgreSQL figures come from
+    // this program run again for that engine alone, which prints them with a last line to read.
+    const bool engineOnly = app.arguments().contains(QStringLiteral("--engine-only"));
     try {
-        qputenv("KR_TEST_ENGINE", "sqlite");
+        if (engineOnly) {
+            const Timing t = measure();
+            out() << "RESULT " << t.report << " " << t.seats << Qt::endl;
+            return 0;
+        }
         const Timing lite = measure();
         out() << "targets on SQLite: report <= 0.5 s (" << (lite.report <= 0.5 ? "met" : "MISSED")
               << "), seat counts <= 0.3 s (" << (lite.seats <= 0.3 ? "met" : "MISSED") << ")" << Qt::endl;
-        if (qEnvironmentVariableIsSet("KR_PG_HOST")) {
-            qputenv("KR_TEST_ENGINE", "postgresql");
-            const Timing pg = measure();
-            out() << "PostgreSQL / SQLite: report " << QString::number(pg.report / lite.report, 'f', 2)
-                  << ", seat counts " << QString::number(pg.seats / lite.seats, 'f', 2) << " (target <= 2)"
-                  << Qt::endl;
-        } else {
+        if (!qEnvironmentVariableIsSet("KR_PG_HOST")) {
             out() << "PostgreSQL: no server named (KR_PG_HOST); not measured" << Qt::endl;
+            return 0;
         }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KR_TEST_ENGINE"), QStringLiteral("postgresql"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--engine-only")});
+        child.waitForFinished(-1);
+        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+        Timing pg;
+        bool measured = false;
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1String("RESULT "))) {
+                const QStringList figures = line.split(QLatin1Char(' '));
+                pg.report = figures.value(1).toDouble();
+                pg.seats = figures.value(2).toDouble();
+                measured = true;
+            } else if (!line.isEmpty()) {
+                out() << line << Qt::endl;
+            }
+        }
+        if (!measured) {
+            out() << "PostgreSQL: not measured" << Qt::endl;
+            return 1;
+        }
+        out() << "PostgreSQL / SQLite: report " << QString::number(pg.report / lite.report, 'f', 2)
+              << ", seat counts " << QString::number(pg.seats / lite.seats, 'f', 2) << " (target <= 2)"
+              << Qt::endl;
     } catch (const AppError& e) {
         out() << "failed: " << e.text() << Qt::endl;
         return 1;
