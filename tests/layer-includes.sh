@@ -11,8 +11,9 @@ declare -A allowed=(
     [masterdata]="masterdata core platform"
     [backup]="backup core platform"
     [about]="about core platform"
+    [reports]="reports core platform"
     [salesim]="salesim core platform"
-    [app]="app seatmap masterdata backup about core platform"
+    [app]="app seatmap masterdata backup reports about core platform"
 )
 status=0
 cd "$top"
