@@ -12,8 +12,9 @@ declare -A allowed=(
     [masterdata]="masterdata core db platform"
     [backup]="backup core db platform"
     [about]="about core db platform"
+    [reports]="reports core db platform"
     [salesim]="salesim core db platform"
-    [app]="app seatmap masterdata backup about core db platform"
+    [app]="app seatmap masterdata backup reports about core db platform"
 )
 status=0
 cd "$top"
