@@ -12,7 +12,8 @@ declare -A allowed=(
     [backup]="backup core platform"
     [about]="about core platform"
     [salesim]="salesim core platform"
-    [app]="app seatmap masterdata backup about core platform"
+    [reports]="reports core platform"
+    [app]="app seatmap masterdata backup reports about core platform"
 )
 status=0
 cd "$top"
