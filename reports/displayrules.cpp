@@ -79,9 +79,7 @@ QColor viridis(double position)
     const double part = scaled - static_cast<double>(below);
     const QColor a(ViridisStops[below]);
     const QColor b(ViridisStops[below + 1]);
-    const auto mix = [part](int x, int y) {
-        return static_cast<int>(std::lround(x + (y - x) * part));
-    };
+    const auto mix = [part](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * part)); };
     return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ownfiles.h"
 #include "platform/printdialog.h"
 #include "reports/displayrules.h"
+#include "reports/reportcsv.h"
 #include "reports/reportdocument.h"
 #include "reports/reportpainters.h"
 #include "reports/reportstore.h"
@@ -291,13 +292,14 @@ FLaporan::FLaporan(QWidget* parent) : QWidget(parent, Qt::Window)
         newGrid(seatPage, QStringLiteral("flx_luarpeta"), QStringLiteral("Terjual, Tidak Ada di Peta"));
     auto* lists = new QVBoxLayout;
     auto* seatChoice = new QHBoxLayout;
-    seatChoice->addWidget(caption(seatPage, QStringLiteral("lb_peta"), QStringLiteral("Theater Pet&a"), cbx_peta));
+    seatChoice->addWidget(
+        caption(seatPage, QStringLiteral("lb_peta"), QStringLiteral("Theater Pet&a"), cbx_peta));
     seatChoice->addWidget(cbx_peta);
     seatChoice->addStretch(1);
     lists->addLayout(seatChoice);
     for (QTableWidget* grid : {flx_terlaris, flx_tersepi, flx_luarpeta}) {
-        lists->addWidget(caption(seatPage, grid->objectName() + QStringLiteral("_label"), grid->accessibleName(),
-                                 grid));
+        lists->addWidget(
+            caption(seatPage, grid->objectName() + QStringLiteral("_label"), grid->accessibleName(), grid));
         lists->addWidget(grid, 1);
         grid->setMaximumWidth(240);
     }
@@ -483,14 +485,14 @@ void FLaporan::fillSeats(const reports::Report& report)
     fillGrid(flx_luarpeta, reporttables::offMapTable(report));
 }
 
-QString FLaporan::suggestedName(const QString& suffix) const
+QString FLaporan::suggestedName(const QString& stem, const QString& suffix) const
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return QDir(folder).filePath(QStringLiteral("laporan-penjualan-%1-%2.%3")
-                                     .arg(m_shownPeriod.from.toString(Qt::ISODate),
-                                          m_shownPeriod.to.toString(Qt::ISODate), suffix));
+    return QDir(folder).filePath(
+        QStringLiteral("%1-%2-%3.%4")
+            .arg(stem, m_shownPeriod.from.toString(Qt::ISODate), m_shownPeriod.to.toString(Qt::ISODate), suffix));
 }
 
 bool FLaporan::ready()
@@ -505,15 +507,42 @@ void FLaporan::cb_csv_click()
 {
     if (!ready())
         return;
-    // TODO
+    // The shown tab's lines; the chart is drawn from the shows' lines, which it saves.
+    reports::CsvTable table = reports::CsvTable::Sales;
+    QString stem = QStringLiteral("penjualan");
+    switch (tab_laporan->currentIndex()) {
+    case TabFilms:
+        table = reports::CsvTable::Films;
+        stem = QStringLiteral("film");
+        break;
+    case TabOperators:
+        table = reports::CsvTable::Operators;
+        stem = QStringLiteral("operator");
+        break;
+    case TabSeats:
+        table = reports::CsvTable::Seats;
+        stem = QStringLiteral("kursi");
+        break;
+    default:
+        break;
+    }
+    const QString path =
+        fileDialogService().saveFile(this, QStringLiteral("Simpan CSV"), QStringLiteral("CSV (*.csv)|*.csv"), 1,
+                                     suggestedName(stem, QStringLiteral("csv")));
+    if (path.isEmpty())
+        return;
+    QString reason;
+    if (!ownfiles::writeWhole(path, reports::reportCsv(*m_report, table), &reason))
+        warn(reportdocument::notWritten(path, reason), this);
 }
 
 void FLaporan::cb_pdf_click()
 {
     if (!ready())
         return;
-    const QString path = fileDialogService().saveFile(this, QStringLiteral("Simpan PDF"),
-                                                      QStringLiteral("PDF (*.pdf)|*.pdf"), 1, suggestedName(QStringLiteral("pdf")));
+    const QString path =
+        fileDialogService().saveFile(this, QStringLiteral("Simpan PDF"), QStringLiteral("PDF (*.pdf)|*.pdf"),
+                                     1, suggestedName(QStringLiteral("laporan"), QStringLiteral("pdf")));
     if (path.isEmpty())
         return;
     BusyPointer busy;

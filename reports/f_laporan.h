@@ -86,8 +86,8 @@ private:
     void fillSeats(const reports::Report& report);
     void updateTimer();
     QImage floorPlan(int theater);
-    // A name for a file of the report: "laporan-penjualan-2026-03-01-2026-03-07.pdf".
-    QString suggestedName(const QString& suffix) const;
+    // A name for a file of the report in the documents folder: "laporan-2026-03-01-2026-03-07.pdf".
+    QString suggestedName(const QString& stem, const QString& suffix) const;
     bool ready();
 
     std::unique_ptr<reports::Report> m_report;

@@ -68,7 +68,8 @@ public:
         if (m_painter) {
             m_painter->setFont(font);
             m_painter->setPen(Qt::black);
-            m_painter->drawText(QRectF(0, m_y, m_width, bounds.height()), Qt::TextWordWrap | Qt::AlignLeft, text);
+            m_painter->drawText(QRectF(0, m_y, m_width, bounds.height()), Qt::TextWordWrap | Qt::AlignLeft,
+                                text);
         }
         m_y += bounds.height() + metrics.height() * spaceAfter;
     }
@@ -198,8 +199,8 @@ public:
                 m_painter->setFont(font);
                 m_painter->drawText(QPointF(0, m_y + metrics.ascent()), f.label);
                 m_painter->setFont(bold);
-                m_painter->drawText(QPointF(labelWidth + metrics.averageCharWidth() * 3, m_y + metrics.ascent()),
-                                    f.text);
+                m_painter->drawText(
+                    QPointF(labelWidth + metrics.averageCharWidth() * 3, m_y + metrics.ascent()), f.text);
             }
             m_y += metrics.height() * 1.15;
         }
@@ -232,13 +233,15 @@ private:
         const double y = m_device.height() - metrics.height();
         m_painter->setFont(font);
         m_painter->setPen(Qt::black);
-        m_painter->drawLine(QPointF(0, y - metrics.height() * 0.3), QPointF(m_width, y - metrics.height() * 0.3));
+        m_painter->drawLine(QPointF(0, y - metrics.height() * 0.3),
+                            QPointF(m_width, y - metrics.height() * 0.3));
         const QString made = QStringLiteral("Laporan Penjualan %1. Dibuat %2")
                                  .arg(reporttables::periodText(m_report.period),
                                       m_report.made.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
         m_painter->drawText(QPointF(0, y + metrics.ascent()), made);
         const QString number = QStringLiteral("Halaman %1 dari %2").arg(m_page).arg(m_total);
-        m_painter->drawText(QPointF(m_width - metrics.horizontalAdvance(number), y + metrics.ascent()), number);
+        m_painter->drawText(QPointF(m_width - metrics.horizontalAdvance(number), y + metrics.ascent()),
+                            number);
     }
 
     void tablePart(const Table& table, const std::vector<int>& shown, const std::vector<double>& widths,
@@ -321,8 +324,8 @@ private:
 };
 
 // The whole document, once.
-int layOut(QPagedPaintDevice& device, QPainter* painter, const reports::Report& report, const QImage& seatImage,
-           int total)
+int layOut(QPagedPaintDevice& device, QPainter* painter, const reports::Report& report,
+           const QImage& seatImage, int total)
 {
     Pages pages(device, painter, report, total);
     pages.text(QStringLiteral("Laporan Penjualan"), documentFont(TitlePoints, true), 0.2);
@@ -419,7 +422,8 @@ bool renderPng(const reports::Report& report, QIODevice& out, QString* error)
         const QImage picture = reportpaint::seatPicture(report.seats, floorPlanOf(report.seats.theater));
         if (!picture.save(&out, "PNG")) {
             if (error)
-                *error = out.errorString().isEmpty() ? QStringLiteral("PNG tidak dapat dibuat") : out.errorString();
+                *error = out.errorString().isEmpty() ? QStringLiteral("PNG tidak dapat dibuat")
+                                                     : out.errorString();
             return false;
         }
         return true;
@@ -443,7 +447,8 @@ QString notWritten(const QString& path, const QString& reason)
     return QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, reason);
 }
 
-bool writeReportPdf(const reports::Report& report, const QImage& floorPlan, const QString& path, QString* error)
+bool writeReportPdf(const reports::Report& report, const QImage& floorPlan, const QString& path,
+                    QString* error)
 {
     QString reason;
     if (!ownfiles::writeWhole(path, reportPdf(report, floorPlan), &reason)) {

@@ -66,8 +66,9 @@ void paintTakingsChart(QPainter& painter, const QRectF& area, const reports::Rep
     // Every day of the period gets a place, sold or not; the takings of a day a period does not
     // cover (none should come) are left out.
     const QDate from = report.period.from;
-    const qint64 days =
-        from.isValid() && report.period.to >= from ? std::min<qint64>(from.daysTo(report.period.to) + 1, 3660) : 0;
+    const qint64 days = from.isValid() && report.period.to >= from
+                            ? std::min<qint64>(from.daysTo(report.period.to) + 1, 3660)
+                            : 0;
     std::vector<DayStacks> takings(static_cast<std::size_t>(days), DayStacks{});
     bool other = false;
     for (const reports::TheaterDayTakings& t : report.chart) {
@@ -122,9 +123,9 @@ void paintTakingsChart(QPainter& painter, const QRectF& area, const reports::Rep
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(Qt::black);
         const QString label = rupiahLabel(v);
-        painter.drawText(QPointF(plot.left() - gap - metrics.horizontalAdvance(label),
-                                 y + metrics.ascent() - line / 2),
-                         label);
+        painter.drawText(
+            QPointF(plot.left() - gap - metrics.horizontalAdvance(label), y + metrics.ascent() - line / 2),
+            label);
     }
 
     if (days > 0) {
@@ -198,7 +199,8 @@ QImage seatPicture(const reports::SeatReport& seats, const QImage& floorPlan)
     const QFontMetricsF metrics(font);
     const double legendHeight = metrics.height() * 3 + 12;
     const double width = std::max(extent.width(), 320.0);
-    QImage picture(QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(extent.height() + legendHeight))),
+    QImage picture(QSize(static_cast<int>(std::ceil(width)),
+                         static_cast<int>(std::ceil(extent.height() + legendHeight))),
                    QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
@@ -226,7 +228,8 @@ QImage seatPicture(const reports::SeatReport& seats, const QImage& floorPlan)
         countFont.setPixelSize(std::max(6, std::min(12, static_cast<int>(place.height()) - 2)));
         const QFontMetricsF countMetrics(countFont);
         const QString count = QString::number(seat.sold);
-        if (!rules::countFits(place.size(), QSizeF(countMetrics.horizontalAdvance(count), countMetrics.height())))
+        if (!rules::countFits(place.size(),
+                              QSizeF(countMetrics.horizontalAdvance(count), countMetrics.height())))
             continue;
         painter.setFont(countFont);
         painter.setPen(rules::textColourOn(fill));
@@ -246,8 +249,9 @@ QImage seatPicture(const reports::SeatReport& seats, const QImage& floorPlan)
     painter.fillRect(bar, gradient);
     painter.drawRect(bar);
     for (const qint64 count : rules::legendCounts(most)) {
-        const double x = most > 0 ? bar.left() + bar.width() * static_cast<double>(count) / static_cast<double>(most)
-                                  : bar.left();
+        const double x =
+            most > 0 ? bar.left() + bar.width() * static_cast<double>(count) / static_cast<double>(most)
+                     : bar.left();
         const QString text = QString::number(count);
         const double textX = std::clamp(x - metrics.horizontalAdvance(text) / 2, bar.left(),
                                         bar.right() - metrics.horizontalAdvance(text));

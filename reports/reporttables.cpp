@@ -1,6 +1,7 @@
 #include "reports/reporttables.h"
 
 #include "reports/displayrules.h"
+#include "reports/reportaggregate.h"
 
 #include <map>
 #include <tuple>
@@ -35,10 +36,13 @@ Cell dayCell(const QDate& day)
     return {rules::dayText(day), day};
 }
 
+// Where a NULL number sorts: before every stored one.
+constexpr qint64 NoNumber = -(qint64(1) << 40);
+
 // A stored number (theater, show): its digits, or empty for a NULL, which sorts first.
 Cell numberCell(const reports::Number& n)
 {
-    return {reports::numberText(n), n ? QVariant(qint64(*n)) : QVariant(qint64(-1) << 40)};
+    return {reports::numberText(n), n ? QVariant(qint64(*n)) : QVariant(NoNumber)};
 }
 
 Cell occupancyCell(qint64 printed, qint64 capacity)
@@ -156,7 +160,7 @@ Table filmTable(const Report& report)
     std::vector<Key> order;
     std::vector<Money> dayTotals(static_cast<std::size_t>(days), 0);
     for (const reports::FilmDayLine& line : report.films) {
-        const Key key{line.show ? qint64(*line.show) : (qint64(-1) << 40), line.title};
+        const Key key{line.show ? qint64(*line.show) : NoNumber, line.title};
         auto found = lines.find(key);
         if (found == lines.end()) {
             found = lines.emplace(key, std::vector<Money>(static_cast<std::size_t>(days), 0)).first;
@@ -198,8 +202,8 @@ Table operatorTable(const Report& report)
     qint64 tickets = 0;
     Money takings = 0;
     for (const reports::OperatorLine& line : report.operators) {
-        addRow(table,
-               {dayCell(line.day), textCell(line.operatorId), countCell(line.tickets), amountCell(line.takings)});
+        addRow(table, {dayCell(line.day), textCell(line.operatorId), countCell(line.tickets),
+                       amountCell(line.takings)});
         tickets += line.tickets;
         takings += line.takings;
     }
@@ -293,7 +297,8 @@ QString noteText(const Report& report)
         kind(odd.unknownTheater, QStringLiteral("theater tidak dikenal"));
         kind(odd.badShowtime, QStringLiteral("jam bukan HH:MM"));
         kind(odd.seatBlanks, QStringLiteral("nomor kursi kosong atau berspasi"));
-        parts << QStringLiteral("%1 baris tersimpan bernilai janggal (%2 jurnal, %3 tiket): %4; tetap dihitung.")
+        parts << QStringLiteral(
+                     "%1 baris tersimpan bernilai janggal (%2 jurnal, %3 tiket): %4; tetap dihitung.")
                      .arg(rules::countText(odd.rows()), rules::countText(odd.journalRows),
                           rules::countText(odd.ticketRows), kinds.join(QStringLiteral(", ")));
     } else {
@@ -304,9 +309,10 @@ QString noteText(const Report& report)
 
 QString periodText(const reports::Period& period)
 {
-    const QString theater =
-        period.theater == 0 ? QStringLiteral("Semua Theater") : QStringLiteral("Theater %1").arg(period.theater);
-    return QStringLiteral("%1 s/d %2, %3").arg(rules::dayText(period.from), rules::dayText(period.to), theater);
+    const QString theater = period.theater == 0 ? QStringLiteral("Semua Theater")
+                                                : QStringLiteral("Theater %1").arg(period.theater);
+    return QStringLiteral("%1 s/d %2, %3")
+        .arg(rules::dayText(period.from), rules::dayText(period.to), theater);
 }
 
 QString theaterName(const reports::Number& theater)
