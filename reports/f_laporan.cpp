@@ -267,7 +267,8 @@ FLaporan::FLaporan(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* chartPage = new QWidget(this);
     chartPage->setObjectName(QStringLiteral("fr_grafik"));
     chartPage->setAccessibleName(QStringLiteral("Grafik"));
-    pc_grafik = new ChartView(chartPage);
+    m_chart = new ChartView(chartPage);
+    pc_grafik = m_chart;
     flx_grafik = newGrid(chartPage, QStringLiteral("flx_grafik"), QStringLiteral("Pendapatan per Hari"));
     auto* chartLayout = new QVBoxLayout(chartPage);
     chartLayout->addWidget(pc_grafik, 3);
@@ -438,7 +439,7 @@ void FLaporan::refresh()
         busy.done();
         showReport(*report);
         m_report = std::move(report);
-        pc_grafik->setReport(m_report.get());
+        m_chart->setReport(m_report.get());
         m_shownPeriod = period;
     } catch (const AppError& e) {
         showError(e, this);
@@ -490,9 +491,9 @@ QString FLaporan::suggestedName(const QString& stem, const QString& suffix) cons
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return QDir(folder).filePath(
-        QStringLiteral("%1-%2-%3.%4")
-            .arg(stem, m_shownPeriod.from.toString(Qt::ISODate), m_shownPeriod.to.toString(Qt::ISODate), suffix));
+    return QDir(folder).filePath(QStringLiteral("%1-%2-%3.%4")
+                                     .arg(stem, m_shownPeriod.from.toString(Qt::ISODate),
+                                          m_shownPeriod.to.toString(Qt::ISODate), suffix));
 }
 
 bool FLaporan::ready()
@@ -527,8 +528,8 @@ void FLaporan::cb_csv_click()
         break;
     }
     const QString path =
-        fileDialogService().saveFile(this, QStringLiteral("Simpan CSV"), QStringLiteral("CSV (*.csv)|*.csv"), 1,
-                                     suggestedName(stem, QStringLiteral("csv")));
+        fileDialogService().saveFile(this, QStringLiteral("Simpan CSV"), QStringLiteral("CSV (*.csv)|*.csv"),
+                                     1, suggestedName(stem, QStringLiteral("csv")));
     if (path.isEmpty())
         return;
     QString reason;

@@ -57,7 +57,8 @@ public:
     QTableWidget* flx_film = nullptr;
     QTableWidget* flx_operator = nullptr;
     QTableWidget* flx_grafik = nullptr;
-    ChartView* pc_grafik = nullptr;
+    // The chart, drawn at the tab's size.
+    QWidget* pc_grafik = nullptr;
     QComboBox* cbx_peta = nullptr;
     QScrollArea* sc_peta = nullptr;
     QLabel* im_peta = nullptr;
@@ -97,6 +98,7 @@ private:
     // The period of the report shown, to tell whether the boxes changed.
     reports::Period m_shownPeriod;
     bool m_choosingQuick = false;
+    ChartView* m_chart = nullptr;
 };
 
 } // namespace kr

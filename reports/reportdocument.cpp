@@ -29,13 +29,16 @@ namespace
 constexpr double TitlePoints = 15;
 constexpr double HeadingPoints = 11;
 constexpr double BodyPoints = 9;
-constexpr double TablePoints = 8;
+constexpr double TablePoints = 7.5;
 
 QFont documentFont(double points, bool bold = false)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(points);
     font.setBold(bold);
+    // Any letter spacing keeps letters apart that a font would join ("fi"): the document's text
+    // is then found and copied as it is written.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
     return font;
 }
 
@@ -93,7 +96,7 @@ public:
         const QFont bold = documentFont(TablePoints, true);
         const QFontMetricsF metrics(font, &m_device);
         const QFontMetricsF boldMetrics(bold, &m_device);
-        const double pad = metrics.averageCharWidth();
+        const double pad = metrics.averageCharWidth() * 0.6;
         const int columns = static_cast<int>(table.headers.size());
         std::vector<double> widths(static_cast<std::size_t>(columns), 0);
         for (int c = 0; c < columns; ++c) {
@@ -251,7 +254,7 @@ private:
         const QFont bold = documentFont(TablePoints, true);
         const QFontMetricsF metrics(font, &m_device);
         const double rowHeight = metrics.height() * 1.35;
-        const double pad = metrics.averageCharWidth();
+        const double pad = metrics.averageCharWidth() * 0.6;
         if (!partTitle.isEmpty()) {
             if (separate)
                 m_y += rowHeight * 0.5;

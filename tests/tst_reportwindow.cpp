@@ -328,11 +328,11 @@ private Q_SLOTS:
         QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("op39"));
         QVERIFY(grid->verticalScrollBar()->maximum() > 5);
         grid->verticalScrollBar()->setValue(5);
-        const QString before = w->lb_tiket->text();
+        const qint64 before = w->lb_tiket->text().remove(QLatin1Char(',')).toLongLong();
 
         journal(2, 2, "21:00", Today, 7, 280000, QStringLiteral("zed"));
         w->tm_refresh->setInterval(20);
-        QTRY_COMPARE(w->lb_tiket->text(), reportrules::countText(before.remove(',').toLongLong() + 7));
+        QTRY_COMPARE(w->lb_tiket->text(), reportrules::countText(before + 7));
         w->tm_refresh->setInterval(reportrules::AutoRefreshSeconds * 1000);
         QCOMPARE(w->tab_laporan->currentIndex(), int(FLaporan::TabOperators));
         QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), 1);
@@ -414,9 +414,9 @@ private Q_SLOTS:
         const int pages = pdfPages(path);
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
         const QString info = run(QStringLiteral("pdfinfo"), {path});
-        QVERIFY2(
-            info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595\\.\\d* x 841\\.\\d* pts"))),
-            qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(
+                     QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))),
+                 qPrintable(info));
         const QString text = pdfText(path);
         for (const QString& part :
              {QStringLiteral("Laporan Penjualan"), QStringLiteral("04-03-2026 s/d 10-03-2026, Semua Theater"),

@@ -438,7 +438,9 @@ private Q_SLOTS:
         for (int y = 11; y < 30; ++y)
             for (int x = 51; x < 80; ++x) {
                 const QColor c = picture.pixelColor(x + 4, y + 4);
-                if (qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) + qAbs(c.blue() - text.blue()) < 120)
+                if (qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) +
+                        qAbs(c.blue() - text.blue()) <
+                    120)
                     ++written;
             }
         QVERIFY2(written >= 5, qPrintable(QString::number(written)));
