@@ -168,18 +168,25 @@ Filter filterOf(const Period& period, bool sqlite)
 // Hundredths of the amount, summed as whole numbers.
 const QString Cents = QStringLiteral("cast(round(coalesce(jumlah,0)*100) as bigint)");
 
+// The sum of a whole-number expression as its digits: the SQLite driver describes any whole-number
+// result as a 32-bit column, which would cut a sum beyond two thousand million.
+QString wholeSum(const QString& expression)
+{
+    return QStringLiteral("cast(cast(sum(%1) as bigint) as varchar(24))").arg(expression);
+}
+
 void readJournal(StoreRows& rows, const Filter& f)
 {
     QSqlQuery q =
         select(QStringLiteral("select tgl,std,nofilm,showtime,opr,count(*),"
-                              "cast(sum(coalesce(tiket,0)) as bigint),cast(sum(%1) as bigint),"
+                              "%1,%2,"
                               "sum(case when tiket is null then 1 else 0 end),"
                               "sum(case when jumlah is null then 1 else 0 end),"
                               "sum(case when tiket < 0 or jumlah < 0 then 1 else 0 end),"
                               "sum(case when tiket is null or jumlah is null or tiket < 0 or jumlah < 0 "
                               "then 1 else 0 end) "
-                              "from t_jurtrn where %2 group by tgl,std,nofilm,showtime,opr")
-                   .arg(Cents, f.journal),
+                              "from t_jurtrn where %3 group by tgl,std,nofilm,showtime,opr")
+                   .arg(wholeSum(QStringLiteral("coalesce(tiket,0)")), wholeSum(Cents), f.journal),
                f.journalBinds);
     while (q.next()) {
         JournalGroup g;
@@ -197,11 +204,10 @@ void readJournal(StoreRows& rows, const Filter& f)
         g.oddRows = integerOf(q.value(11));
         rows.journal.push_back(g);
     }
-    QSqlQuery totals = select(
-        QStringLiteral("select count(*),cast(sum(coalesce(tiket,0)) as bigint),cast(sum(%1) as bigint) "
-                       "from t_jurtrn where %2")
-            .arg(Cents, f.journal),
-        f.journalBinds);
+    QSqlQuery totals =
+        select(QStringLiteral("select count(*),%1,%2 from t_jurtrn where %3")
+                   .arg(wholeSum(QStringLiteral("coalesce(tiket,0)")), wholeSum(Cents), f.journal),
+               f.journalBinds);
     if (totals.next()) {
         rows.journalRows = integerOf(totals.value(0));
         rows.journalTickets = integerOf(totals.value(1));

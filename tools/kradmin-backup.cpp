@@ -6,11 +6,10 @@
 #include "backup/restoreconditions.h"
 #include "backup/runmessages.h"
 #include "backup/setwriter.h"
+#include "core/opendatasource.h"
 #include "platform/apperror.h"
-#include "platform/configstore.h"
 #include "platform/db.h"
 #include "platform/network.h"
-#include "platform/odbcsetup.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -184,30 +183,6 @@ QString backupPath(const QString& file, const QString& emptyMessage)
     return resolveBackupPath(rule.text.trimmed());
 }
 
-// Opens the data source as the console does: the named one, or the configuration store's; a
-// registered database whose data source has gone is registered again.
-void openDatabase(const QString& named)
-{
-    const QString storeDsn = GetString(config::KeyPath, config::DsnValue);
-    const QString dsn = named.isEmpty() ? storeDsn : named;
-    if (dsn.isEmpty())
-        throw AppError(AppError::GeneralFailure,
-                       QStringLiteral("Data Source Name Belum Ada (--dsn NAME, or the configuration store)"));
-    try {
-        Db::open(dsn);
-        return;
-    } catch (const AppError&) {
-        const QString path = GetString(config::KeyPath, config::DatabaseValue);
-        if (dsn != storeDsn || path.isEmpty() || !QFileInfo(path).isFile() || dataSourceExists(dsn))
-            throw;
-        QString problem;
-        if (!registerDataSource(dsn, path, &problem))
-            throw AppError(AppError::GeneralFailure,
-                           QStringLiteral("Gagal Create DSN ") + dsn + QStringLiteral(": ") + problem);
-    }
-    Db::open(dsn);
-}
-
 Progress printedProgress()
 {
     Progress progress;
@@ -224,7 +199,7 @@ int runScheduledBackup(const Options& o)
         err() << "Folder backup Harus Diisi\n";
         return 1;
     }
-    openDatabase(o.dsn);
+    openDataSource(o.dsn);
     const QString path = writeScheduledBackup(resolveBackupPath(folder), o.keep, o.konfigurasi, o.transaksi);
     out() << text::BackupDone << ": " << path << Qt::endl;
     return 0;
@@ -241,7 +216,7 @@ int runBackup(const Options& o)
         err() << problem << Qt::endl;
         return 1;
     }
-    openDatabase(o.dsn);
+    openDataSource(o.dsn);
     writeBackup(path, o.konfigurasi, o.transaksi, printedProgress());
     out() << text::BackupDone << ": " << path << Qt::endl;
     return 0;
@@ -306,7 +281,7 @@ class CommandLineQuestions : public RestoreQuestions
 public:
     explicit CommandLineQuestions(const Options& options) : m_options(options) {}
     bool confirmSet(const QString&) override { return true; }
-    void beforeDatabase() override { openDatabase(m_options.dsn); }
+    void beforeDatabase() override { openDataSource(m_options.dsn); }
     bool asksAboutUnheld() const override { return m_options.withoutUnheld; }
     bool goOnWithout(const QStringList& unheld) override
     {
