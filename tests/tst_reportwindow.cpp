@@ -478,6 +478,48 @@ private Q_SLOTS:
         }
     }
 
+    // "Simpan CSV..." saves the lines of the tab shown; the chart's are the shows' lines.
+    void csvOfTheShownTab_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("shows")
+            << int(FLaporan::TabShows)
+            << "tanggal,theater,nofilm,judul,jam,tiket,tercetak,kapasitas,terisi_persen,jumlah"
+            << "2026-03-10,1,1,Laskar Pelangi,19:00,4,3,6,50.0,140000";
+        QTest::newRow("films") << int(FLaporan::TabFilms) << "nofilm,judul,tanggal,tiket,jumlah"
+                               << "2,Gundala,2026-03-09,2,80000";
+        QTest::newRow("operators") << int(FLaporan::TabOperators) << "tanggal,operator,tiket,jumlah"
+                                   << "2026-03-09,budi,2,80000";
+        QTest::newRow("chart")
+            << int(FLaporan::TabChart)
+            << "tanggal,theater,nofilm,judul,jam,tiket,tercetak,kapasitas,terisi_persen,jumlah"
+            << "2026-03-09,2,2,Gundala,21:00,2,2,0,,80000";
+        QTest::newRow("seats") << int(FLaporan::TabSeats) << "theater,kursi,terjual,di_peta"
+                               << "1,B9,1,0";
+    }
+    void csvOfTheShownTab()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, header);
+        QFETCH(QString, line);
+        auto w = openWindow();
+        w->tab_laporan->setCurrentIndex(tab);
+        const QString path = m_folder + QStringLiteral("/tab%1.csv").arg(tab);
+        ScriptedFileDialog files;
+        files.answer(path);
+        ScriptedMessageBox boxes;
+        QTest::mouseClick(w->cb_csv, Qt::LeftButton);
+        QCOMPARE(files.asked.size(), 1);
+        QCOMPARE(files.asked.first().filter, QStringLiteral("CSV (*.csv)|*.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.first(), header);
+        QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('|'))));
+    }
+
     // "Cetak..." prints the same document through the print dialog; declining prints nothing.
     void printsThroughTheDialog()
     {
