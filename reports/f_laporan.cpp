@@ -99,6 +99,8 @@ QTableWidget* newGrid(QWidget* parent, const QString& name, const QString& acces
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(false);
     grid->verticalHeader()->hide();
+    // A line of text a row: more of a long report in view.
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->setTabKeyNavigation(false);
     // No sort until the user asks for one: the report's own order first.
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
