@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -201,6 +202,9 @@ QDateEdit* dateBox(QWidget* parent, const QString& name, const QString& accessib
     box->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     box->setCalendarPopup(true);
     box->setMinimumDate(QDate(1601, 1, 1));
+    // The text part inside is the box a screen reader reaches: it carries the same name.
+    if (auto* text = box->findChild<QLineEdit*>())
+        text->setAccessibleName(accessible);
     return box;
 }
 
@@ -214,14 +218,15 @@ FLaporan::FLaporan(QWidget* parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
 
     // The period and the theater.
-    tx_dari = dateBox(this, QStringLiteral("tx_dari"), QStringLiteral("Dari Tanggal"));
-    tx_sampai = dateBox(this, QStringLiteral("tx_sampai"), QStringLiteral("Sampai Tanggal"));
+    // Created in the order Tab walks them: left to right, then down.
     cbx_periode = new QComboBox(this);
     cbx_periode->setObjectName(QStringLiteral("cbx_periode"));
     cbx_periode->setAccessibleName(QStringLiteral("Periode"));
     cbx_periode->addItem(QStringLiteral("Tanggal Pilihan"));
     for (int q = 0; q < rules::QuickPeriodCount; ++q)
         cbx_periode->addItem(rules::quickPeriodName(static_cast<rules::QuickPeriod>(q)));
+    tx_dari = dateBox(this, QStringLiteral("tx_dari"), QStringLiteral("Dari Tanggal"));
+    tx_sampai = dateBox(this, QStringLiteral("tx_sampai"), QStringLiteral("Sampai Tanggal"));
     cbx_std = theaterBox(this, QStringLiteral("cbx_std"), QStringLiteral("Theater"), true);
     cb_refresh = button(this, QStringLiteral("cb_refresh"), QStringLiteral("&Refresh"));
 
@@ -280,7 +285,6 @@ FLaporan::FLaporan(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* seatPage = new QWidget(this);
     seatPage->setObjectName(QStringLiteral("fr_peta"));
     seatPage->setAccessibleName(QStringLiteral("Peta Kursi"));
-    cbx_peta = theaterBox(seatPage, QStringLiteral("cbx_peta"), QStringLiteral("Theater Peta Kursi"), false);
     sc_peta = new QScrollArea(seatPage);
     sc_peta->setObjectName(QStringLiteral("sc_peta"));
     sc_peta->setAccessibleName(QStringLiteral("Peta Kursi"));
@@ -289,6 +293,7 @@ FLaporan::FLaporan(QWidget* parent) : QWidget(parent, Qt::Window)
     im_peta->setAccessibleName(QStringLiteral("Gambar Peta Kursi"));
     sc_peta->setWidget(im_peta);
     sc_peta->setWidgetResizable(false);
+    cbx_peta = theaterBox(seatPage, QStringLiteral("cbx_peta"), QStringLiteral("Theater Peta Kursi"), false);
     flx_terlaris = newGrid(seatPage, QStringLiteral("flx_terlaris"), QStringLiteral("Kursi Terlaris"));
     flx_tersepi = newGrid(seatPage, QStringLiteral("flx_tersepi"), QStringLiteral("Kursi Paling Sepi"));
     flx_luarpeta =
