@@ -305,6 +305,18 @@ Report readReport(const Period& period, int seatTheater)
     return report;
 }
 
+SeatReport readSeatReport(const Period& period, int theater)
+{
+    const bool sqlite = Db::engine() == QLatin1String("sqlite");
+    StoreRows rows;
+    {
+        ReadTransaction snapshot(sqlite);
+        readSeats(rows, period, theater, sqlite);
+        snapshot.end();
+    }
+    return seatReport(theater, rows.map, rows.sold);
+}
+
 std::vector<int> knownTheaters()
 {
     std::set<int> theaters;

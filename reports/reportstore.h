@@ -13,6 +13,10 @@ namespace kr::reportstore
 // none. Reads only; throws AppError when the database fails.
 reports::Report readReport(const reports::Period& period, int seatTheater);
 
+// The seat counts of one theater (1 to 4) in the period alone, in one read transaction (the
+// period's theater filter is not used).
+reports::SeatReport readSeatReport(const reports::Period& period, int theater);
+
 // The theaters the database knows: those with a t_studio row or seats in t_seat, ascending.
 std::vector<int> knownTheaters();
 

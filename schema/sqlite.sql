@@ -88,6 +88,9 @@ CREATE TABLE t_transaksi (
 );
 CREATE INDEX t_transaksi_std ON t_transaksi (std);
 CREATE INDEX t_transaksi_nofilm ON t_transaksi (nofilm);
+-- The reports: the tickets of a period by show, and of a theater's seats.
+CREATE INDEX t_transaksi_sold ON t_transaksi (chg_dt, std, nofilm, showtime, kursi);
+CREATE INDEX t_transaksi_seat ON t_transaksi (std, chg_dt, kursi);
 CREATE TABLE t_jurtrn (
     std        SMALLINT,
     showtime   VARCHAR(5),
@@ -101,3 +104,5 @@ CREATE TABLE t_jurtrn (
     opr        VARCHAR(10)
 );
 CREATE INDEX t_jurtrn_nofilm ON t_jurtrn (nofilm);
+-- The reports: the journal of a period.
+CREATE INDEX t_jurtrn_tgl ON t_jurtrn (tgl);

@@ -18,13 +18,14 @@ stage="$work/stage"
 cmake --install "$build" --prefix "$stage" >"$work/install.log" || { cat "$work/install.log" >&2; fail "install failed"; }
 id=id.karcisa.kradmin
 expected=(
-    bin/kradmin bin/kradmin-start bin/kradmin-backup bin/kradmin-setup bin/kradmin-createdb
+    bin/kradmin bin/kradmin-start bin/kradmin-backup bin/kradmin-setup bin/kradmin-createdb bin/kradmin-report
     share/kradmin/schema/sqlite.sql share/kradmin/schema/postgresql.sql
     share/kradmin/demo/demo.dat share/kradmin/demo/demo.gb1 share/kradmin/demo/demo.gb2
     share/kradmin/demo/demo.gb3 share/kradmin/demo/demo.gb4
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
     share/man/man1/kradmin-backup.1.gz share/man/man1/kradmin-setup.1.gz share/man/man1/kradmin-createdb.1.gz
+    share/man/man1/kradmin-report.1.gz
     lib/systemd/user/kradmin-backup.service lib/systemd/user/kradmin-backup.timer
 )
 for size in 16 24 32 48 64 128 256; do
@@ -33,7 +34,7 @@ done
 for f in "${expected[@]}"; do
     [ -f "$stage/$f" ] || fail "not installed: $f"
 done
-for f in bin/kradmin bin/kradmin-start bin/kradmin-backup bin/kradmin-setup bin/kradmin-createdb; do
+for f in bin/kradmin bin/kradmin-start bin/kradmin-backup bin/kradmin-setup bin/kradmin-createdb bin/kradmin-report; do
     [ -x "$stage/$f" ] || fail "not executable: $f"
 done
 # Exactly those files: nothing of the tests, benchmarks or the other tools.
@@ -53,6 +54,8 @@ zgrep -qF -- '\-\-keep' "$stage/share/man/man1/kradmin-backup.1.gz" || fail "man
 zgrep -q -- 'pgpass' "$stage/share/man/man1/kradmin-setup.1.gz" || fail "man page of kradmin-setup lacks its own sections"
 zgrep -qF -- '\-\-server' "$stage/share/man/man1/kradmin-setup.1.gz" || fail "man page of kradmin-setup lacks --server"
 zgrep -q -- 'Creates an empty Karcisa database' "$stage/share/man/man1/kradmin-createdb.1.gz" || fail "man page of kradmin-createdb"
+zgrep -q -- 'Judul Tidak Ada' "$stage/share/man/man1/kradmin-report.1.gz" || fail "man page of kradmin-report lacks its own sections"
+zgrep -qF -- '\-\-theater' "$stage/share/man/man1/kradmin-report.1.gz" || fail "man page of kradmin-report lacks --theater"
 
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$stage/share/applications/$id.desktop" || fail "desktop entry is not valid"

@@ -11,8 +11,8 @@ declare -A allowed=(
     [masterdata]="masterdata core platform"
     [backup]="backup core platform"
     [about]="about core platform"
-    [salesim]="salesim core platform"
     [reports]="reports core platform"
+    [salesim]="salesim core platform"
     [app]="app seatmap masterdata backup reports about core platform"
 )
 status=0

@@ -115,13 +115,136 @@ QString program(const QString& name)
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../") + name);
 }
 
+struct ToolRun {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runReport(const QStringList& args)
+{
+    QProcess tool;
+    tool.start(program(QStringLiteral("kradmin-report")), args);
+    ToolRun run;
+    if (!tool.waitForFinished(60000))
+        return run;
+    run.out = tool.readAllStandardOutput();
+    run.err = tool.readAllStandardError();
+    run.code = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    return run;
+}
+
 } // namespace
 
 class TestReports : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { TestEnvironment::instance().openFreshDatabase(QStringLiteral("ReportTest")); }
+    void init() { m_database = TestEnvironment::instance().openFreshDatabase(QStringLiteral("ReportTest")); }
+
+    // ---- kradmin-report
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const QStringList period = {"--from", "02-03-2026", "--to", "04-03-2026"};
+        const QStringList out = {"--csv", "-"};
+        QTest::newRow("sales") << QStringList({"sales", "--dsn", "ReportTest"}) + period + out << 0 << "";
+        QTest::newRow("configured data source") << QStringList({"operators"}) + period + out << 0 << "";
+        QTest::newRow("unknown report") << QStringList({"tickets"}) + period + out << 2 << "unknown report";
+        QTest::newRow("unknown option")
+            << QStringList({"sales", "--all"}) + period + out << 2 << "unknown option";
+        QTest::newRow("bad day") << QStringList({"sales", "--from", "31-02-2026", "--to", "04-03-2026"}) + out
+                                 << 2 << "not a date";
+        QTest::newRow("other date form")
+            << QStringList({"sales", "--from", "2026-03-02", "--to", "04-03-2026"}) + out << 2
+            << "not a date";
+        QTest::newRow("period ends before it starts")
+            << QStringList({"sales", "--from", "04-03-2026", "--to", "02-03-2026"}) + out << 2
+            << "before it starts";
+        QTest::newRow("no period") << QStringList({"sales"}) + out << 2 << "--from and --to";
+        QTest::newRow("no output") << QStringList({"sales"}) + period << 2 << "no output";
+        QTest::newRow("two outputs") << QStringList({"sales", "--csv", "a.csv"}) + period + out << 2
+                                     << "one output";
+        QTest::newRow("seats without theater")
+            << QStringList({"seats"}) + period + out << 2 << "needs --theater";
+        QTest::newRow("png of sales")
+            << QStringList({"sales", "--png", "x.png"}) + period << 2 << "--png belongs";
+        QTest::newRow("theater 5") << QStringList({"sales", "--theater", "5"}) + period + out << 3
+                                   << "unknown theater";
+        QTest::newRow("theater not a number")
+            << QStringList({"sales", "--theater", "dua"}) + period + out << 3 << "unknown theater";
+        QTest::newRow("theater without seats or row")
+            << QStringList({"seats", "--theater", "3", "--dsn", "ReportTest"}) + period + out << 3
+            << "unknown theater";
+        QTest::newRow("data source missing") << QStringList({"sales", "--dsn", "NoSuchSource"}) + period + out
+                                             << 4 << "cannot open the data source";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        TestEnvironment::instance().useDatabase(QStringLiteral("ReportTest"), m_database);
+        seats(1, {"A1", "A2"});
+        journal(day(2), 1, 1, "19:00", 2, 70000.0, "OP1");
+        const ToolRun run = runReport(args);
+        QVERIFY2(run.code == code, run.err.constData());
+        QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+        if (code == 0)
+            QVERIFY(run.out.startsWith("tanggal,"));
+        else
+            QVERIFY(run.out.isEmpty());
+    }
+
+    // A CSV file appears whole under its name, the owner's alone; one that cannot be written leaves
+    // nothing, and an older file of the name as it was.
+    void commandLineFiles()
+    {
+        seats(2, {"A1", "A2"});
+        ticket(2, "A2", "19:00", at(3, 18), 1);
+        const QString folder = TestEnvironment::instance().root();
+        const QString target = QDir(folder).filePath(QStringLiteral("kursi.csv"));
+        QFile::remove(target);
+        const QStringList args = {"seats",  "--dsn",      "ReportTest", "--theater",  "2",
+                                  "--from", "01-03-2026", "--to",       "31-03-2026", "--csv"};
+        ToolRun run = runReport(args + QStringList{target});
+        QCOMPARE(run.code, 0);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("theater,kursi,terjual,di_peta\r\n2,A1,0,1\r\n2,A2,1,1\r\n"));
+        QCOMPARE(file.permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        file.close();
+
+        // A folder that does not exist; a folder in the way of the name.
+        run = runReport(args + QStringList{QDir(folder).filePath(QStringLiteral("nowhere/kursi.csv"))});
+        QCOMPARE(run.code, 5);
+        QVERIFY2(run.err.contains("cannot write"), run.err.constData());
+        const QString taken = QDir(folder).filePath(QStringLiteral("taken.csv"));
+        QVERIFY(QDir(folder).mkpath(QStringLiteral("taken.csv")));
+        run = runReport(args + QStringList{taken});
+        QCOMPARE(run.code, 5);
+        QVERIFY(QFileInfo(taken).isDir());
+        QStringList left = QDir(folder).entryList({"taken.csv.*", "kursi.csv.*"}, QDir::Files | QDir::Hidden);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+
+        // Drawn outputs that this program does not carry are refused before anything is read.
+        run = runReport({"seats", "--theater", "2", "--from", "01-03-2026", "--to", "31-03-2026", "--png",
+                         QDir(folder).filePath(QStringLiteral("kursi.png"))});
+        if (run.code == 6) {
+            QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("kursi.png"))));
+            QVERIFY2(run.err.contains("not part of this program"), run.err.constData());
+        } else {
+            QCOMPARE(run.code, 0);
+            QFile png(QDir(folder).filePath(QStringLiteral("kursi.png")));
+            QVERIFY(png.open(QIODevice::ReadOnly));
+            QVERIFY(png.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8));
+        }
+    }
 
     // ---- deciding functions
 
@@ -419,6 +542,11 @@ private Q_SLOTS:
             csvLines(reportCsv(r, CsvTable::Seats)),
             QStringList({"theater,kursi,terjual,di_peta", "1,A1,1,1", "1,A2,1,1", "1,A3,1,1", "1,A4,0,1"}));
 
+        // The seat counts alone are those of the whole report.
+        const SeatReport alone = reportstore::readSeatReport(period(2, 4), 1);
+        QCOMPARE(csvLines(reportCsv(Report{{}, {}, {}, {}, {}, {}, {}, alone, {}, 0}, CsvTable::Seats)),
+                 csvLines(reportCsv(r, CsvTable::Seats)));
+
         // One theater: the others' lines and odd values stay out.
         const Report two = reportstore::readReport(period(2, 4, 2), 2);
         QCOMPARE(lineTexts(two), QStringList({"2026-03-03 2 1 Avatar 13:00 t1 p1 c2 -3500000",
@@ -647,6 +775,9 @@ private Q_SLOTS:
         // The reads ran while the sales went on.
         QVERIFY2(grew >= 3, qPrintable(QStringLiteral("%1 of %2 reads saw new sales").arg(grew).arg(reads)));
     }
+
+private:
+    QString m_database;
 };
 
 KR_TEST_MAIN(TestReports)

@@ -1,6 +1,6 @@
 // kradmin-makedemo FOLDER: makes the demonstration cinema's backup set (FOLDER/demo.dat and its
 // picture files demo.gb1 ... demo.gb4). It draws four floor plans, lays seats over them, adds
-// shows, operators, preferences and a few sales to an empty database, and writes the set with the
+// shows, operators, preferences and eight weeks of sales to an empty database, and writes the set with the
 // console's own backup. Run through demo/make-demo.sh; the set it makes is kept in the repository.
 #include "app/startup.h"
 #include "backup/setwriter.h"
@@ -15,9 +15,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 using namespace kr;
@@ -213,6 +216,141 @@ QList<Seat> drawFloorPlan(const Theater& t, QImage* image)
     return seats;
 }
 
+// The first day of the sales history: eight weeks before the demonstration's day (1 December).
+const QDate SalesFrom(2026, 10, 6);
+const QDate DemoDay(2026, 12, 1);
+
+// A show's run as stored, for the sales history.
+struct ShowRun {
+    int theater;
+    int nofilm;
+    int price;
+    QDate from, to;
+};
+
+// Who sells at which station (the active operators and the theaters they may sell for).
+struct Cashier {
+    const char* uid;
+    const char* pc;
+    int theaters; // bit n-1 for theater n
+};
+const Cashier Cashiers[] = {
+    {"ani", "192.168.1.101", 15},
+    {"budi", "192.168.1.102", 3},
+    {"citra", "192.168.1.103", 12},
+};
+
+// How full a show is on average: evenings and weekends fuller, a film's first week fuller.
+double demand(const QDate& day, const QString& showtime, const ShowRun& run)
+{
+    const int hour = showtime.left(2).toInt();
+    double share = 0.08;
+    if (hour >= 18)
+        share *= 2.4;
+    else if (hour >= 15)
+        share *= 1.4;
+    if (day.dayOfWeek() >= 6)
+        share *= 1.9;
+    else if (day.dayOfWeek() == 5)
+        share *= 1.3;
+    if (run.from.daysTo(day) < 7)
+        share *= 1.5;
+    return share;
+}
+
+// The seats in the order buyers take them: the middle seats of the middle rows (a little towards
+// the back) first, the front rows and the sides last, with a little chance in it.
+QList<Seat> seatsInDemandOrder(const Theater& t, const QList<Seat>& seats, QRandomGenerator& random)
+{
+    QList<QPair<double, int>> scored;
+    for (int i = 0; i < seats.size(); ++i) {
+        const int row = seats.at(i).number.at(0).unicode() - u'A';
+        const int col = seats.at(i).number.mid(1).toInt() - 1;
+        const double rowOff = std::abs(row - (t.rows - 1) * 0.6) / t.rows;
+        const double colOff = std::abs(col - (t.seatsPerRow - 1) / 2.0) / t.seatsPerRow;
+        scored.append({rowOff * 1.2 + colOff + random.generateDouble() * 0.25, i});
+    }
+    std::sort(scored.begin(), scored.end());
+    QList<Seat> ordered;
+    for (const auto& [score, i] : scored)
+        ordered.append(seats.at(i));
+    return ordered;
+}
+
+// Eight weeks of sales of a theater: for each show of each day its tickets (t_transaksi, one row
+// per seat) and one journal line per cashier who sold for it (t_jurtrn); now and then a journal
+// line that does not match its printed tickets.
+void sellWeeks(const Theater& t, const QList<Seat>& seats, const QList<ShowRun>& runs)
+{
+    QRandomGenerator random(static_cast<quint32>(2026 * 10 + t.number));
+    QList<const Cashier*> cashiers;
+    for (const Cashier& c : Cashiers) {
+        if (c.theaters & (1 << (t.number - 1)))
+            cashiers.append(&c);
+    }
+    for (QDate day = SalesFrom; day < DemoDay; day = day.addDays(1)) {
+        const ShowRun* run = nullptr;
+        for (const ShowRun& r : runs) {
+            if (r.theater == t.number && r.from <= day && day <= r.to)
+                run = &r;
+        }
+        if (!run)
+            continue;
+        int ticketOfDay = 0;
+        for (const QString& showtime : t.times) {
+            const double share = demand(day, showtime, *run) * (0.6 + 0.8 * random.generateDouble());
+            const int sold = std::min(static_cast<int>(seats.size() * std::min(share, 0.97) + 0.5),
+                                      static_cast<int>(seats.size()));
+            const QList<Seat> order = seatsInDemandOrder(t, seats, random);
+            const QTime start = QTime::fromString(showtime, QStringLiteral("HH:mm"));
+            QList<int> perCashier(cashiers.size(), 0);
+            for (int i = 0; i < sold; ++i) {
+                const int c = static_cast<int>(random.bounded(cashiers.size()));
+                ++perCashier[c];
+                ++ticketOfDay;
+                // Sold up to three hours before the show, not before the box office opens at 10:00.
+                const QTime opening(10, 0);
+                const int before =
+                    static_cast<int>(random.bounded(std::max(1, std::min(180 * 60, opening.secsTo(start)))));
+                Db::insert(QStringLiteral("t_transaksi"),
+                           {{QStringLiteral("notiket"), QStringLiteral("%1-%2-%3")
+                                                            .arg(day.toString(QStringLiteral("ddMM")))
+                                                            .arg(t.number)
+                                                            .arg(ticketOfDay, 4, 10, QLatin1Char('0'))},
+                            {QStringLiteral("std"), t.number},
+                            {QStringLiteral("kursi"), order.at(i).number},
+                            {QStringLiteral("urutan"), i + 1},
+                            {QStringLiteral("showtime"), showtime},
+                            {QStringLiteral("operator"), QString::fromLatin1(cashiers.at(c)->uid)},
+                            {QStringLiteral("pc"), QString::fromLatin1(cashiers.at(c)->pc)},
+                            {QStringLiteral("noprt"), 1},
+                            {QStringLiteral("status"), QStringLiteral("1")},
+                            {QStringLiteral("chg_dt"), QDateTime(day, start.addSecs(-before))},
+                            {QStringLiteral("nofilm"), run->nofilm}});
+            }
+            for (int c = 0; c < cashiers.size(); ++c) {
+                if (perCashier.at(c) == 0)
+                    continue;
+                // About one journal line in forty counts a ticket more or less than were printed.
+                int tickets = perCashier.at(c);
+                if (random.bounded(40) == 0)
+                    tickets += random.bounded(2) == 0 && tickets > 1 ? -1 : 1;
+                Db::insert(QStringLiteral("t_jurtrn"),
+                           {{QStringLiteral("std"), t.number},
+                            {QStringLiteral("showtime"), showtime},
+                            {QStringLiteral("tgl"), day},
+                            {QStringLiteral("nofilm"), run->nofilm},
+                            {QStringLiteral("tiket"), tickets},
+                            {QStringLiteral("jumlah"), tickets * run->price},
+                            {QStringLiteral("chg_dt"), QDateTime(day, start.addSecs(-60))},
+                            {QStringLiteral("uid"), QString::fromLatin1(cashiers.at(c)->uid)},
+                            {QStringLiteral("totseat"), static_cast<int>(seats.size())},
+                            {QStringLiteral("opr"), QString::fromLatin1(cashiers.at(c)->uid)}});
+            }
+        }
+    }
+}
+
 QDateTime stamp(int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(2026, 12, day), QTime(hour, minute));
@@ -258,9 +396,11 @@ void fillDatabase(const QString& folder)
          QColor(90, 60, 20),
          QColor(220, 160, 60)},
     };
+    QList<QList<Seat>> seatsOf;
     for (const Theater& t : theaters) {
         QImage image;
         const QList<Seat> seats = drawFloorPlan(t, &image);
+        seatsOf.append(seats);
         Fields studio = {{QStringLiteral("std"), t.number},
                          {QStringLiteral("layout"), t.layout},
                          {QStringLiteral("gambar"), encode(image, t.format)},
@@ -298,9 +438,19 @@ void fillDatabase(const QString& folder)
         {3, "Naga Bonar", 30000, QDate(2026, 12, 5), QDate(2026, 12, 31)},
         {3, "Pengabdi Setan", 45000, QDate(2027, 1, 1), QDate(2027, 1, 31)},
         {4, "Kereta Api Terakhir", 25000, QDate(2026, 12, 1), QDate(2027, 2, 28)},
+        // The eight weeks of sales before the demonstration's day.
+        {1, "Habibie dan Ainun", 40000, SalesFrom, QDate(2026, 10, 31)},
+        {1, "Dilan 1990", 35000, QDate(2026, 11, 1), QDate(2026, 11, 30)},
+        {2, "Sang Pemimpi", 30000, SalesFrom, QDate(2026, 11, 15)},
+        {2, "Keluarga Cemara", 30000, QDate(2026, 11, 16), QDate(2026, 11, 30)},
+        {3, "Warkop DKI Reborn", 35000, SalesFrom, QDate(2026, 11, 5)},
+        {3, "Gundala", 40000, QDate(2026, 11, 6), QDate(2026, 12, 4)},
+        {4, "Kartini", 25000, SalesFrom, QDate(2026, 11, 30)},
     };
     int nofilm = 0;
-    for (const Show& s : shows)
+    QList<ShowRun> runs;
+    for (const Show& s : shows) {
+        runs.append({s.std, nofilm + 1, s.price, s.from, s.to});
         Db::insert(QStringLiteral("t_film"), {{QStringLiteral("std"), s.std},
                                               {QStringLiteral("judul"), QString::fromUtf8(s.title)},
                                               {QStringLiteral("tiket"), s.price},
@@ -309,6 +459,7 @@ void fillDatabase(const QString& folder)
                                               {QStringLiteral("status"), 1},
                                               {QStringLiteral("chg_dt"), stamp(1, 9)},
                                               {QStringLiteral("nofilm"), ++nofilm}});
+    }
 
     Db::insert(QStringLiteral("t_ref"), {{QStringLiteral("sold_c"), 13},
                                          {QStringLiteral("chosed_c"), 11},
@@ -348,6 +499,9 @@ void fillDatabase(const QString& folder)
                                               {QStringLiteral("logon"), QStringLiteral("0")},
                                               {QStringLiteral("chg_dt"), stamp(1, 10)},
                                               {QStringLiteral("std"), o.theaters}});
+
+    for (int i = 0; i < theaters.size(); ++i)
+        sellWeeks(theaters.at(i), seatsOf.at(i), runs);
 
     // A first afternoon of sales in theater 1.
     for (int i = 0; i < 12; ++i) {
