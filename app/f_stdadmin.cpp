@@ -22,6 +22,7 @@
 #include "platform/network.h"
 #include "platform/program.h"
 #include "platform/singleinstance.h"
+#include "reports/f_laporan.h"
 #include "seatmap/seatmapeditor.h"
 #include "seatmap/seatpicturearea.h"
 
@@ -153,6 +154,12 @@ void FStdAdmin::buildMenu()
     m_map = seatMap->mapMenu();
     menuBar()->addMenu(m_map);
 
+    // The reports: windows of their own beside the seat map, which stays usable.
+    m_laporan = menuBar()->addMenu(QStringLiteral("&Laporan"));
+    m_laporan->setObjectName(QStringLiteral("m_laporan"));
+    m_penjualan = addItem(m_laporan, QStringLiteral("&Penjualan..."), "m_penjualan");
+    m_penjualan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+
     m_help = menuBar()->addMenu(QStringLiteral("&Help"));
     m_help->setObjectName(QStringLiteral("m_help"));
     m_content = addItem(m_help, QStringLiteral("&Contents..."), "m_content");
@@ -167,6 +174,7 @@ void FStdAdmin::buildMenu()
     connect(m_list, &QAction::triggered, this, &FStdAdmin::m_list_click);
     connect(m_studio, &QAction::triggered, this, &FStdAdmin::m_studio_click);
     connect(m_references, &QAction::triggered, this, &FStdAdmin::m_references_click);
+    connect(m_penjualan, &QAction::triggered, this, &FStdAdmin::m_penjualan_click);
     connect(m_content, &QAction::triggered, this, &FStdAdmin::m_content_click);
     connect(m_about, &QAction::triggered, this, &FStdAdmin::m_about_click);
 }
@@ -377,6 +385,20 @@ void FStdAdmin::m_references_click()
     connect(&w, &FRefer::preferencesSaved, this, &FStdAdmin::applyNomorFontSize);
     w.exec();
 }
+void FStdAdmin::m_penjualan_click()
+{
+    // One report window: a second request brings the open one forward.
+    if (!m_reportWindow) {
+        m_reportWindow = new FLaporan(this);
+        m_reportWindow->show();
+        m_reportWindow->refresh();
+    } else {
+        m_reportWindow->showNormal();
+    }
+    m_reportWindow->raise();
+    m_reportWindow->activateWindow();
+}
+
 void FStdAdmin::m_content_click()
 {
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -12,6 +13,7 @@ class QTimer;
 namespace kr
 {
 
+class FLaporan;
 class LayoutFolder;
 class SeatMapEditor;
 
@@ -51,6 +53,7 @@ public:
     QMenu* m_edit = nullptr;
     QMenu* m_users = nullptr;
     QMenu* m_map = nullptr;
+    QMenu* m_laporan = nullptr;
     QMenu* m_help = nullptr;
     QAction* m_save = nullptr;
     QAction* m_backup = nullptr;
@@ -63,6 +66,7 @@ public:
     QAction* m_references = nullptr;
     QAction* m_design = nullptr;
     QAction* m_show = nullptr;
+    QAction* m_penjualan = nullptr;
     QAction* m_content = nullptr;
     QAction* m_about = nullptr;
 
@@ -94,12 +98,15 @@ private:
     void m_list_click();
     void m_studio_click();
     void m_references_click();
+    void m_penjualan_click();
     void m_content_click();
     void m_about_click();
 
     std::unique_ptr<LayoutFolder> m_layoutFolder;
     // The layout picture files the load wrote, by theater, for the seat map editor.
     QStringList LayoutFiles{QString(), QString(), QString(), QString()};
+    // The sales report window, while it is open.
+    QPointer<FLaporan> m_reportWindow;
     bool m_heartbeatFailed = false;
     bool m_closing = false;
 };

@@ -6,10 +6,10 @@
 // the two large tables for a quick look.
 #include "testenv.h"
 
+#include "db/bulksession.h"
+#include "db/db.h"
+#include "db/odbcbulk.h"
 #include "platform/apperror.h"
-#include "platform/bulksession.h"
-#include "platform/db.h"
-#include "platform/odbcbulk.h"
 #include "reports/reportstore.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "core/opendatasource.h"
 
+#include "db/db.h"
 #include "platform/apperror.h"
 #include "platform/configstore.h"
-#include "db/db.h"
 #include "platform/odbcsetup.h"
 
 #include <QFileInfo>

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -293,6 +294,31 @@ bool makeFolder(const QString& folder)
 #else
     return ::mkdir(native(path).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(path).isDir());
 #endif
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    NewFile file;
+    const auto failed = [&](bool made) {
+        const int cause = errno;
+        if (made) {
+            file.close();
+            remove(file.path());
+        }
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(cause));
+        return false;
+    };
+    if (!file.createBeside(path))
+        return failed(false);
+    if (!file.write(bytes) || !file.sync())
+        return failed(true);
+    if (!file.close())
+        return failed(true);
+    if (!replace(file.path(), path))
+        return failed(true);
+    syncFolder(QFileInfo(path).path());
+    return true;
 }
 
 Opened openRegular(const QString& path, QFile& file)

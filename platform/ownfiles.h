@@ -72,6 +72,12 @@ void syncFolder(const QString& folder);
 // Creates folder and any missing parent, each folder it creates its owner's alone.
 bool makeFolder(const QString& folder);
 
+// Puts bytes under path whole or not at all: written to a new file beside it (its owner's alone),
+// made lasting, then put in place of whatever the name held (a link is replaced, not followed).
+// On failure nothing is left beside it, the name keeps what it held, and error (when given) says
+// why in the system's words.
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // A file opened for reading only when it is a regular file itself, not a link or anything else.
 enum class Opened { Ok, Missing, NotRegular, Failed };
 Opened openRegular(const QString& path, QFile& file);

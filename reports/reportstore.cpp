@@ -1,8 +1,8 @@
 #include "reports/reportstore.h"
 
+#include "db/db.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "db/db.h"
 #include "reports/reportaggregate.h"
 
 #include <QSqlError>
@@ -287,7 +287,7 @@ void readSeats(StoreRows& rows, const Period& period, int theater, bool sqlite)
 
 Report readReport(const Period& period, int seatTheater)
 {
-    const bool sqlite = Db::engine() == QLatin1String("sqlite");
+    const bool sqlite = Db::engine() == Engine::Sqlite;
     StoreRows rows;
     const QDateTime made = Clock::now();
     {
@@ -307,7 +307,7 @@ Report readReport(const Period& period, int seatTheater)
 
 SeatReport readSeatReport(const Period& period, int theater)
 {
-    const bool sqlite = Db::engine() == QLatin1String("sqlite");
+    const bool sqlite = Db::engine() == Engine::Sqlite;
     StoreRows rows;
     {
         ReadTransaction snapshot(sqlite);

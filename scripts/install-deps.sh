@@ -11,6 +11,7 @@ packages=(
     fonts-dejavu-core fonts-comic-neue
     clang libclang-rt-14-dev clang-format
     help2man dpkg-dev fakeroot desktop-file-utils appstream
+    poppler-utils
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

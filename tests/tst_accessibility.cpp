@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTextEdit>
 
 using namespace kr;
@@ -226,6 +227,29 @@ private slots:
             QVERIFY(item);
             item->trigger();
             QVERIFY(seen);
+        }
+        main->close();
+        delete main;
+        QVERIFY2(boxes.shown.isEmpty(),
+                 qPrintable(boxes.shown.isEmpty() ? QString() : boxes.shown.first().text));
+    }
+
+    // The sales report is a window of its own beside the main window, on every one of its tabs.
+    void reportWindow()
+    {
+        krtest::RecordingBox boxes;
+        FStdAdmin* main = krtest::loginAsAdministrator();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->findChild<QAction*>(QStringLiteral("m_penjualan"))->trigger();
+        auto* report = main->findChild<QWidget*>(QStringLiteral("f_laporan"));
+        QVERIFY(report);
+        QVERIFY(QTest::qWaitForWindowExposed(report));
+        auto* tabs = report->findChild<QTabWidget*>(QStringLiteral("tab_laporan"));
+        QVERIFY(tabs);
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            checkWindow(report, {QAccessible::Window});
         }
         main->close();
         delete main;

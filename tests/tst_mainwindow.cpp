@@ -143,9 +143,12 @@ private Q_SLOTS:
         QStringList top;
         for (QAction* a : bar->actions())
             top << a->text();
-        // The seat map's own menu sits between Edit and Help; the tabled menus keep their items.
+        // The seat map's own menu and the reports sit between Edit and Help; the tabled menus keep
+        // their items.
         QCOMPARE(top, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Peta"),
-                                   QStringLiteral("&Help")}));
+                                   QStringLiteral("&Laporan"), QStringLiteral("&Help")}));
+        QCOMPARE(entries(m_main->m_laporan), (QStringList{QStringLiteral("m_penjualan=&Penjualan...")}));
+        QCOMPARE(m_main->m_penjualan->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
         QCOMPARE(
             entries(m_main->m_file),
             (QStringList{QStringLiteral("m_save=&Save (off)"), QStringLiteral("m_backup=&Backup / Restore"),

@@ -1,17 +1,18 @@
 // kradmin-report: a sales report of a period from the command line, for scheduled reports. It reads
 // the database only, in one snapshot, with the console's own report code.
 #include "core/opendatasource.h"
-#include "platform/apperror.h"
 #include "db/db.h"
+#include "platform/apperror.h"
 #include "platform/filemodes.h"
 #include "platform/ownfiles.h"
 #include "reports/reportcsv.h"
+#include "reports/reportdocument.h"
 #include "reports/reportrender.h"
 #include "reports/reportstore.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <algorithm>
@@ -70,7 +71,7 @@ enum Exit { Done = 0, BadUsage = 2, UnknownTheater = 3, NoDatabase = 4, NotWritt
 // The painters of the PDF document and the seat picture, when this program carries them.
 Renderers renderers()
 {
-    return {};
+    return reportdocument::renderers();
 }
 
 QTextStream& err()
@@ -225,18 +226,19 @@ int run(const Options& o)
     } catch (const AppError& e) {
         return refuse(NoDatabase, QStringLiteral("cannot read the data source: ") + e.text());
     }
-    Db::close();
 
     QByteArray bytes;
     if (o.kind == Options::Kind::Csv) {
         bytes = reportCsv(report, o.table);
     } else {
+        // The pictures read the seat theater's floor plan: the connection stays until they are drawn.
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QString problem;
         if (!render(report, buffer, &problem))
             return refuse(NotWritten, QStringLiteral("cannot draw the report: ") + problem);
     }
+    Db::close();
     if (o.target == QLatin1String("-")) {
         const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) ==
                                  static_cast<size_t>(bytes.size()) &&
@@ -252,7 +254,10 @@ int main(int argc, char** argv)
 {
     // A report names the cinema's takings: its files are the owner's alone.
     createFilesOwnerOnly();
-    QCoreApplication app(argc, argv);
+    // The pictures and the PDF need fonts, which a GUI application gives; it shows no window, so
+    // it needs no screen (scheduled reports run without one).
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Karcisa"));
     QCoreApplication::setApplicationName(QStringLiteral("KRAdmin"));
     const QStringList args = app.arguments();
