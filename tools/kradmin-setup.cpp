@@ -33,8 +33,9 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("needed"), QStringLiteral("Exit 0 when no data source is named yet.")});
-    parser.addOption({QStringLiteral("missing-database"),
-                      QStringLiteral("Print the database file the store names and exit 0 when it is missing.")});
+    parser.addOption(
+        {QStringLiteral("missing-database"),
+         QStringLiteral("Print the database file the store names and exit 0 when it is missing.")});
     parser.addOption({QStringLiteral("force"), QStringLiteral("Overwrite the values already stored.")});
     parser.addOption({QStringLiteral("dsn"), QStringLiteral("Data source name."), QStringLiteral("NAME")});
     parser.addOption(
