@@ -3,7 +3,7 @@
 # on any failure.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/install-deps.sh"
+"$top/scripts/install-deps.sh" build run test
 
 # Every C++ source git knows of is formatted as .clang-format says, whatever folder it is in.
 (cd "$top" && git ls-files -z -- '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror)

@@ -2,7 +2,8 @@
 # Checks the installed program: `cmake --install` into a staging folder puts every file in its place
 # and nothing of the tests; the desktop entry and the AppStream metadata pass their validators (when
 # installed); the installed launcher prepares a fresh account once and leaves it alone after; and
-# `cpack -G DEB` makes a package whose Depends name the pieces the program loads by name.
+# `cpack -G DEB` makes a package whose Depends name the pieces the program loads by name and that
+# lintian passes without an error or a warning.
 #   tests/install-check.sh BUILD-FOLDER
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -19,13 +20,16 @@ cmake --install "$build" --prefix "$stage" >"$work/install.log" || { cat "$work/
 id=id.karcisa.kradmin
 expected=(
     bin/kradmin bin/kradmin-start bin/kradmin-backup bin/kradmin-setup bin/kradmin-createdb bin/kradmin-report
+    libexec/kradmin/kradmin-ask
     share/kradmin/schema/sqlite.sql share/kradmin/schema/postgresql.sql
     share/kradmin/demo/demo.dat share/kradmin/demo/demo.gb1 share/kradmin/demo/demo.gb2
     share/kradmin/demo/demo.gb3 share/kradmin/demo/demo.gb4
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
+    share/man/man1/kradmin.1.gz share/man/man1/kradmin-start.1.gz
     share/man/man1/kradmin-backup.1.gz share/man/man1/kradmin-setup.1.gz share/man/man1/kradmin-createdb.1.gz
     share/man/man1/kradmin-report.1.gz
+    share/doc/kradmin/copyright share/doc/kradmin/changelog.gz share/lintian/overrides/kradmin
     lib/systemd/user/kradmin-backup.service lib/systemd/user/kradmin-backup.timer
 )
 for size in 16 24 32 48 64 128 256; do
@@ -34,7 +38,8 @@ done
 for f in "${expected[@]}"; do
     [ -f "$stage/$f" ] || fail "not installed: $f"
 done
-for f in bin/kradmin bin/kradmin-start bin/kradmin-backup bin/kradmin-setup bin/kradmin-createdb bin/kradmin-report; do
+for f in bin/kradmin bin/kradmin-start bin/kradmin-backup bin/kradmin-setup bin/kradmin-createdb bin/kradmin-report \
+    libexec/kradmin/kradmin-ask; do
     [ -x "$stage/$f" ] || fail "not executable: $f"
 done
 # Exactly those files: nothing of the tests, benchmarks or the other tools.
@@ -56,6 +61,15 @@ zgrep -qF -- '\-\-server' "$stage/share/man/man1/kradmin-setup.1.gz" || fail "ma
 zgrep -q -- 'Creates an empty Karcisa database' "$stage/share/man/man1/kradmin-createdb.1.gz" || fail "man page of kradmin-createdb"
 zgrep -q -- 'Judul Tidak Ada' "$stage/share/man/man1/kradmin-report.1.gz" || fail "man page of kradmin-report lacks its own sections"
 zgrep -qF -- '\-\-theater' "$stage/share/man/man1/kradmin-report.1.gz" || fail "man page of kradmin-report lacks --theater"
+zgrep -q -- 'It takes no options' "$stage/share/man/man1/kradmin.1.gz" || fail "man page of kradmin lacks its --help"
+zgrep -q -- 'AdminDefaultPassword' "$stage/share/man/man1/kradmin.1.gz" || fail "man page of kradmin lacks its own sections"
+zgrep -q -- 'demonstration cinema' "$stage/share/man/man1/kradmin-start.1.gz" || fail "man page of kradmin-start lacks its --help"
+zgrep -q -- 'XDG_DATA_HOME' "$stage/share/man/man1/kradmin-start.1.gz" || fail "man page of kradmin-start lacks its own sections"
+zgrep -q "^\.TH KRADMIN-START \"1\" .* \"kradmin-start $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")\"" \
+    "$stage/share/man/man1/kradmin-start.1.gz" || fail "man page of kradmin-start: $(zgrep '^\.TH' "$stage/share/man/man1/kradmin-start.1.gz")"
+# The changelog's newest entry is the version installed.
+zcat "$stage/share/doc/kradmin/changelog.gz" | head -1 | grep -q "^kradmin ($(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")) " ||
+    fail "changelog: $(zcat "$stage/share/doc/kradmin/changelog.gz" | head -1)"
 
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$stage/share/applications/$id.desktop" || fail "desktop entry is not valid"
@@ -155,6 +169,18 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     dpkg-deb -x "$deb" "$work/deb"
     grep -q "^ExecStart=/usr/bin/kradmin-backup " "$work/deb/usr/lib/systemd/user/kradmin-backup.service" ||
         fail "the packaged service does not run /usr/bin/kradmin-backup"
+    # Debian's package checker: no error, no warning. Pedantic and informational remarks are listed
+    # too; the tags packaging/debian/kradmin.lintian-overrides overrides are named with their reasons
+    # there (--show-overrides lists them here).
+    if command -v lintian >/dev/null; then
+        lintian --fail-on error,warning --info --pedantic --show-overrides "$deb" >"$work/lintian.log" 2>&1 ||
+            { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings"; }
+        cat "$work/lintian.log" >&2
+        # Hardening is informational to lintian; a program built without it is a fault here.
+        ! grep -q "hardening-no-" "$work/lintian.log" || fail "programs without hardening"
+    else
+        echo "install-check: lintian not installed, the package is not checked by it" >&2
+    fi
 else
     echo "install-check: dpkg-dev not installed, the package is not checked" >&2
 fi

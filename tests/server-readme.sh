@@ -94,13 +94,42 @@ admin() {
 # Step 1: the role with a password (createuser asks twice) and its database.
 printf '%s\n%s\n' "$password" "$password" | admin 'su postgres -c "createuser --pwprompt kradmin"'
 admin 'su postgres -c "createdb -O kradmin karcisa"'
-# Step 2: listen on every address, let the network in, restart.
+# The same commands in their sudo form: "sudo -u postgres" runs as the server's user (runuser as
+# root; the calling user itself, the server's user, without root), "sudo" alone as root.
+admin_sudo() {
+    local line
+    line="$(readme_line "$1")"
+    echo "+ $line" >&2
+    if [ "$root" = 1 ]; then
+        line="${line//sudo -u postgres /runuser -u postgres -- }"
+    else
+        line="${line//sudo -u postgres /}"
+    fi
+    line="${line//sudo /}"
+    bash -c "$line"
+}
+step2_done() {
+    [ "$(as_server psql -d postgres -Atc 'SHOW listen_addresses')" = "*" ]
+    [ "$(as_server psql -d postgres -Atc "SELECT count(*) FROM pg_hba_file_rules WHERE database = '{karcisa}' AND user_name = '{kradmin}' AND auth_method = 'scram-sha-256'")" = 1 ]
+}
+# Step 2: listen on every address, let the network in, restart; once as root with su, then again
+# from the server's first state in the sudo form.
+hba="$(as_server psql -d postgres -Atc 'SHOW hba_file')"
+as_server cp "$hba" "$hba.first"
 admin "su postgres -c \"psql -c \\\"ALTER SYSTEM SET listen_addresses = '*'\\\"\""
 admin "echo \"host karcisa kradmin 192.168.1.0/24 scram-sha-256\" >> \"\$(su postgres -c \"psql -Atc 'SHOW hba_file'\")\""
 readme_line "systemctl restart postgresql" >/dev/null
 start_server restart
-[ "$(as_server psql -d postgres -Atc 'SHOW listen_addresses')" = "*" ]
-[ "$(as_server psql -d postgres -Atc "SELECT count(*) FROM pg_hba_file_rules WHERE database = '{karcisa}' AND user_name = '{kradmin}' AND auth_method = 'scram-sha-256'")" = 1 ]
+step2_done
+as_server cp "$hba.first" "$hba"
+as_server psql -d postgres -qc "ALTER SYSTEM RESET listen_addresses"
+start_server restart
+[ "$(as_server psql -d postgres -Atc 'SHOW listen_addresses')" != "*" ]
+admin_sudo "sudo -u postgres psql -c \"ALTER SYSTEM SET listen_addresses = '*'\""
+admin_sudo "echo \"host karcisa kradmin 192.168.1.0/24 scram-sha-256\" | sudo tee -a \"\$(sudo -u postgres psql -Atc 'SHOW hba_file')\"" >/dev/null
+readme_line "sudo systemctl restart postgresql" >/dev/null
+start_server restart
+step2_done
 
 # Steps 3 to 5 as one Linux user: its own home, configuration store and data sources. The system
 # odbc.ini does not exist yet.
@@ -123,6 +152,8 @@ user_steps() {
         echo "cd \"$home\""
         readme_line 'echo "192.168.1.5:5432:karcisa:kradmin:PASSWORD" >> ~/.pgpass'
         readme_line 'chmod 600 ~/.pgpass'
+        # The check on the server itself, by the host its ~/.pgpass line names.
+        readme_line 'psql -h 127.0.0.1 -U kradmin -d karcisa -c "select 1"' | sed 's/$/ -w/'
         if [ "$first" = 1 ]; then
             readme_line 'psql -h 192.168.1.5 -U kradmin -d karcisa -f /usr/share/kradmin/schema/postgresql.sql'
         fi

@@ -1,6 +1,9 @@
 // kradmin-setup: names the console's database in the configuration store and registers its ODBC
 // data source.
 //   kradmin-setup --needed                     exit 0 when the store names no data source yet, else 1
+//   kradmin-setup --missing-database           prints the store's "Database" and exits 0 when the store
+//                                              names a file data source whose file is not there (the
+//                                              console then refuses to start), else exit 1
 //   kradmin-setup --dsn NAME --database FILE   registers NAME for FILE and writes "DSN" and "Database"
 //                                              unless the store already names a data source
 //   kradmin-setup --force --dsn NAME --database FILE   the same, overwriting the store's values; without
@@ -30,6 +33,9 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("needed"), QStringLiteral("Exit 0 when no data source is named yet.")});
+    parser.addOption(
+        {QStringLiteral("missing-database"),
+         QStringLiteral("Print the database file the store names and exit 0 when it is missing.")});
     parser.addOption({QStringLiteral("force"), QStringLiteral("Overwrite the values already stored.")});
     parser.addOption({QStringLiteral("dsn"), QStringLiteral("Data source name."), QStringLiteral("NAME")});
     parser.addOption(
@@ -50,6 +56,14 @@ int main(int argc, char** argv)
     const QString stored = kr::GetString(kr::config::KeyPath, kr::config::DsnValue);
     if (parser.isSet(QStringLiteral("needed")))
         return stored.isEmpty() ? 0 : 1;
+    if (parser.isSet(QStringLiteral("missing-database"))) {
+        // The console's own start-up check: a file data source whose "Database" is no regular file.
+        const QString path = kr::GetString(kr::config::KeyPath, kr::config::DatabaseValue);
+        if (stored.isEmpty() || kr::isServerDataSource(stored) || QFileInfo(path).isFile())
+            return 1;
+        out << path << "\n";
+        return 0;
+    }
     const QString dsn = parser.value(QStringLiteral("dsn")).trimmed();
     const QString database = parser.value(QStringLiteral("database")).trimmed();
     if (dsn.isEmpty() || database.isEmpty()) {
