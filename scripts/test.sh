@@ -1,12 +1,45 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds everything and runs every test. Ends non-zero
 # on any failure.
+#   scripts/test.sh                 every stage
+#   scripts/test.sh --stage NAME    one stage: format, build, test, sanitize-build, sanitize-test,
+#                                   fuzz (a stage that tests needs its build stage run before)
+# Every stage takes about 11 minutes on a 2-core machine whose packages are in place: the sanitized
+# build runs while the tests of the first build wait on their databases and windows.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+stage=all
+if [ "$#" -gt 0 ]; then
+    [ "$1" = --stage ] && [ "$#" -eq 2 ] || {
+        echo "Usage: scripts/test.sh [--stage format|build|test|sanitize-build|sanitize-test|fuzz]" >&2
+        exit 2
+    }
+    stage="$2"
+fi
 "$top/scripts/install-deps.sh" build run test
 
+# The tests' databases, backup sets and servers live on a memory file system where there is one:
+# the engines' syncs to disk cost nothing there, and no test depends on the disk itself.
+scratch_parent=/dev/shm
+[ -d "$scratch_parent" ] && [ -w "$scratch_parent" ] || scratch_parent="${TMPDIR:-/tmp}"
+scratch="$(mktemp -d "$scratch_parent/kradmin-test.XXXXXX")"
+pg_dir=
+cleanup() {
+    [ -z "$pg_dir" ] || "$top/tests/pg-server.sh" stop "$pg_dir"
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+export TMPDIR="$scratch"
+
+# Leaks are not reported: the libraries the programs load (fontconfig, the ODBC drivers) keep memory
+# until the end. tests/asan.supp names the faults of loaded libraries that we cannot mend (each with
+# its reason).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:suppressions=$top/tests/asan.supp}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+
 # Every C++ source git knows of is formatted as .clang-format says, whatever folder it is in.
-(cd "$top" && git ls-files -z -- '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror)
+stage_format() {
+    (cd "$top" && git ls-files -z -- '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror)
+}
 
 # Configures and builds with a preset of CMakePresets.json.
 build_preset() {
@@ -14,21 +47,57 @@ build_preset() {
 }
 
 # Warnings are errors (in build/).
-build_preset werror
-# The database-facing tests run once more (the *_pg tests) on a throw-away PostgreSQL server in a
-# temporary folder, stopped and removed when this script ends.
-pg_exports="$("$top/tests/pg-server.sh" start)"
-eval "$pg_exports"
-trap '"$top/tests/pg-server.sh" stop "$KR_PG_DIR"' EXIT
-(cd "$top" && ctest --preset werror)
+stage_build() { build_preset werror; }
 
-# The unit tests once more (on SQLite) under AddressSanitizer and UndefinedBehaviorSanitizer, in a
-# clang build that also holds the restore's fuzz target. Leaks are not reported: the libraries the
-# programs load (fontconfig, the ODBC drivers) keep memory until the end. tests/asan.supp names the
-# faults of loaded libraries that we cannot mend (each with its reason).
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:suppressions=$top/tests/asan.supp}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-sanitize="$top/build/sanitize"
-build_preset sanitize
-(cd "$top" && ctest --preset sanitize)
-# A short run of the backup reader's fuzz target (libFuzzer with sanitizers) on its corpus.
-FUZZ_BUILD="$sanitize" "$top/fuzz/run-fuzz.sh" "${KR_FUZZ_SECONDS:-30}"
+# Every test of build/. The database-facing tests run once more (the *_pg tests) on a throw-away
+# PostgreSQL server, stopped and removed when this script ends.
+stage_test() {
+    local exports
+    exports="$("$top/tests/pg-server.sh" start)"
+    eval "$exports"
+    pg_dir="$KR_PG_DIR"
+    (cd "$top" && ctest --preset werror)
+}
+
+# A clang build with AddressSanitizer and UndefinedBehaviorSanitizer (build/sanitize/) of what the
+# unit tests run and of the restore's fuzz target.
+stage_sanitize_build() { build_preset sanitize; }
+
+# The unit tests once more (on SQLite) under the sanitizers.
+stage_sanitize_test() { (cd "$top" && ctest --preset sanitize); }
+
+# A short run of the restore's fuzz target on its corpus.
+stage_fuzz() { FUZZ_BUILD="$top/build/sanitize" "$top/fuzz/run-fuzz.sh" "${KR_FUZZ_SECONDS:-30}"; }
+
+case "$stage" in
+format) stage_format ;;
+build) stage_build ;;
+test) stage_test ;;
+sanitize-build) stage_sanitize_build ;;
+sanitize-test) stage_sanitize_test ;;
+fuzz) stage_fuzz ;;
+all)
+    stage_format
+    stage_build
+    # The tests of build/ spend most of their time waiting, so the sanitized build runs beside them
+    # (at a lower priority); its output is shown when it fails.
+    sanitize_log="$scratch/sanitize-build.log"
+    nice -n 10 "$0" --stage sanitize-build >"$sanitize_log" 2>&1 &
+    sanitize_pid=$!
+    test_status=0
+    stage_test || test_status=$?
+    sanitize_status=0
+    wait "$sanitize_pid" || sanitize_status=$?
+    if [ "$sanitize_status" -ne 0 ]; then
+        cat "$sanitize_log" >&2
+        echo "test.sh: the sanitized build failed" >&2
+    fi
+    [ "$test_status" -eq 0 ] && [ "$sanitize_status" -eq 0 ] || exit 1
+    stage_sanitize_test
+    stage_fuzz
+    ;;
+*)
+    echo "test.sh: no stage $stage" >&2
+    exit 2
+    ;;
+esac
