@@ -232,13 +232,10 @@ private Q_SLOTS:
         QStringList left = QDir(folder).entryList({"taken.csv.*", "kursi.csv.*"}, QDir::Files | QDir::Hidden);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
 
-        // Drawn outputs that this program does not carry are refused before anything is read.
+        // The seat picture as PNG.
         run = runReport({"seats", "--theater", "2", "--from", "01-03-2026", "--to", "31-03-2026", "--png",
                          QDir(folder).filePath(QStringLiteral("kursi.png"))});
-        if (run.code == 6) {
-            QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("kursi.png"))));
-            QVERIFY2(run.err.contains("not part of this program"), run.err.constData());
-        } else {
+        {
             QCOMPARE(run.code, 0);
             QFile png(QDir(folder).filePath(QStringLiteral("kursi.png")));
             QVERIFY(png.open(QIODevice::ReadOnly));

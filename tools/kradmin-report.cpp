@@ -63,8 +63,7 @@ const char* const Usage =
     "                 DD-MM-YYYY, a period that ends before it starts, a missing or second output.\n"
     "  3              an unknown theater.\n"
     "  4              the data source cannot be opened or read.\n"
-    "  5              the output cannot be written.\n"
-    "  6              the output kind is not part of this program.\n";
+    "  5              the output cannot be written.\n";
 
 enum Exit { Done = 0, BadUsage = 2, UnknownTheater = 3, NoDatabase = 4, NotWritten = 5, NotAvailable = 6 };
 
