@@ -36,12 +36,7 @@ QSqlQuery prepared(const QString& sql, const QVariantList& binds)
     // the driver reads the (small) results of the windows whole when the statement runs; the bulk
     // paths read through the ODBC handle.
     q.setForwardOnly(Db::engine() != Engine::Sqlite);
-    if (!q.prepare(sql))
-        throw dbError(q.lastError());
-    for (const QVariant& value : binds)
-        q.addBindValue(value);
-    if (!q.exec())
-        throw dbError(q.lastError());
+    runBound(q, sql, binds);
     return q;
 }
 
@@ -196,6 +191,16 @@ AppError dbError(const QSqlError& error)
     else if (!error.driverText().isEmpty() && !description.contains(error.driverText()))
         description = error.driverText().trimmed() + QStringLiteral(": ") + description;
     return AppError(AppError::GeneralFailure, description, QStringLiteral("ODBC"));
+}
+
+void runBound(QSqlQuery& query, const QString& sql, const QVariantList& binds)
+{
+    if (!query.prepare(sql))
+        throw dbError(query.lastError());
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw dbError(query.lastError());
 }
 
 void Db::open(const QString& dataSourceName)

@@ -107,4 +107,8 @@ class AppError;
 // The error the database layer reports, as the user is told about it.
 AppError dbError(const QSqlError& error);
 
+// Prepares the statement on the query's connection, binds the values in order and runs it; a
+// failure throws dbError.
+void runBound(QSqlQuery& query, const QString& sql, const QVariantList& binds);
+
 } // namespace kr

@@ -80,12 +80,7 @@ QSqlQuery select(const QString& sql, const QVariantList& binds)
     q.setForwardOnly(true);
     // Sums arrive as their digits, never through a floating-point value.
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql))
-        throw dbError(q.lastError());
-    for (const QVariant& value : binds)
-        q.addBindValue(value);
-    if (!q.exec())
-        throw dbError(q.lastError());
+    runBound(q, sql, binds);
     return q;
 }
 

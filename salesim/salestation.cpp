@@ -65,12 +65,7 @@ void SalesStation::exec(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw dbError(q.lastError());
-    for (const QVariant& value : binds)
-        q.addBindValue(value);
-    if (!q.exec())
-        throw dbError(q.lastError());
+    runBound(q, sql, binds);
 }
 
 void SalesStation::login()
