@@ -24,7 +24,9 @@ scratch_parent=/dev/shm
 [ -d "$scratch_parent" ] && [ -w "$scratch_parent" ] || scratch_parent="${TMPDIR:-/tmp}"
 scratch="$(mktemp -d "$scratch_parent/kradmin-test.XXXXXX")"
 pg_dir=
+sanitize_pid=
 cleanup() {
+    [ -z "$sanitize_pid" ] || kill -- "$sanitize_pid" 2>/dev/null || true
     [ -z "$pg_dir" ] || "$top/tests/pg-server.sh" stop "$pg_dir"
     rm -rf "$scratch"
 }
@@ -53,7 +55,8 @@ stage_build() { build_preset werror; }
 # PostgreSQL server, stopped and removed when this script ends.
 stage_test() {
     local exports
-    exports="$("$top/tests/pg-server.sh" start)"
+    # The server's own folder is made where its user (postgres, when this runs as root) may enter.
+    exports="$(TMPDIR="$scratch_parent" "$top/tests/pg-server.sh" start)"
     eval "$exports"
     pg_dir="$KR_PG_DIR"
     (cd "$top" && ctest --preset werror)
@@ -88,6 +91,7 @@ all)
     stage_test || test_status=$?
     sanitize_status=0
     wait "$sanitize_pid" || sanitize_status=$?
+    sanitize_pid=
     if [ "$sanitize_status" -ne 0 ]; then
         cat "$sanitize_log" >&2
         echo "test.sh: the sanitized build failed" >&2
