@@ -30,5 +30,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:suppressions=$top/tests/asan
 sanitize="$top/build/sanitize"
 build_preset sanitize
 (cd "$top" && ctest --preset sanitize)
-# A short run of the backup reader's fuzz target (libFuzzer with sanitizers) on its corpus.
+# A short run of the restore's fuzz target (libFuzzer with sanitizers) on its corpus, the way the
+# console restores a SQLite data source (the engine's own library beside the ODBC connection), then a
+# shorter one with every step on the ODBC connection.
 FUZZ_BUILD="$sanitize" "$top/fuzz/run-fuzz.sh" "${KR_FUZZ_SECONDS:-30}"
+FUZZ_BUILD="$sanitize" "$top/fuzz/run-fuzz.sh" --odbc "${KR_FUZZ_ODBC_SECONDS:-5}"

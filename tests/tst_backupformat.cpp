@@ -423,6 +423,53 @@ private Q_SLOTS:
         }
     }
 
+    // The picture files of a set as the load reads them: a picture is refused by its size, in its
+    // column's words, before it is read; one at the limit is read whole. (Sparse files.)
+    void pictureFilesAreReadUpToTheLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("refusal"); // empty: read whole
+        using kr::columns::PictureLimit;
+        QTest::newRow("one byte") << qint64(1) << QString();
+        QTest::newRow("at the limit") << PictureLimit << QString();
+        QTest::newRow("one byte over the limit")
+            << PictureLimit + 1
+            << "Kolom t_studio.gambar: gambar 67108865 byte lebih besar dari batas 67108864 byte (64 MB)";
+        QTest::newRow("four times the limit")
+            << 4 * PictureLimit
+            << "Kolom t_studio.gambar: gambar 268435456 byte lebih besar dari batas 67108864 byte (64 MB)";
+        QTest::newRow("empty") << qint64(0) << "Kolom t_studio.gambar kosong";
+    }
+    void pictureFilesAreReadUpToTheLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, refusal);
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("s.gb2"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (size > 0)
+                QVERIFY(file.write("GIF89a", 1) == 1);
+        }
+        QVERIFY(QFile::resize(path, size));
+        std::array<QString, 5> pictures;
+        pictures[2] = path;
+        const PictureSource source = pictureFiles(pictures);
+        QCOMPARE(source.size(2, 7), size);
+        try {
+            const QByteArray bytes = source.bytes(2, 7);
+            QVERIFY2(refusal.isEmpty(), "a picture the column cannot hold was read");
+            QCOMPARE(bytes.size(), size);
+            QCOMPARE(bytes.at(0), 'G');
+        } catch (const FileError& e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(refusal + QStringLiteral(" (baris 7)")),
+                     qPrintable(e.description()));
+            QCOMPARE(e.line(), 7);
+        }
+    }
+
     void unknownSectionsAreSkipped()
     {
         QByteArray data = "^t_studio_x\r\n1|2|\r\n^t_seat\r\n1|1|1|1|2|2|A1|1||\r\n%%%\r\n";
