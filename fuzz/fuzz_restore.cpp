@@ -3,17 +3,18 @@
 // where there is one), under AddressSanitizer and UndefinedBehaviorSanitizer.
 //
 // What it covers: the console's way for a SQLite data source. The shared connection is the SQLite
-// ODBC driver's; the restore's check, its safety backup, its load and its commit run on a connection
-// of the engine's own library (libsqlite3) to the same file, as bulk::openSession() chooses it. With
-// KR_BULK_PATH=odbc in the environment every step of the restore and of the backup runs on the ODBC
-// connection instead (fuzz/run-fuzz.sh --odbc). PostgreSQL is not covered.
+// ODBC driver's (it checks that the file is still the database and settles its log); the restore's
+// safety backup, its load and its commit, and the backup written after it, run on a connection of
+// the engine's own library (libsqlite3) to the same file, as bulk::openSession() chooses it. With
+// KR_BULK_PATH=odbc in the environment they run on the ODBC connection instead
+// (fuzz/run-fuzz.sh --odbc), the way of every other data source. PostgreSQL is not covered.
 //
 // On every input it checks the rule of the backup format: a refused restore changes nothing (no
 // commit, no write lock kept, no safety set left); what a restore takes in, the next backup writes,
 // check accepts, and a restore of that backup gives back row for row (every stored value with its
-// storage class). Before each input the database holds its first state: a few rows in every table,
-// the Administrator's among them. The connections and the tables stay; only the rows are put back,
-// and only after an input that committed.
+// storage class). Before each input the database holds its first state: the Administrator's row and
+// the rows of a set restored at the start. The connections and the tables stay; the rows are put
+// back after an input that committed.
 #include "app/startup.h"
 #include "backup/restorerun.h"
 #include "backup/setwriter.h"
@@ -470,9 +471,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const PictureListEntry& entry : parsePictureList(head.value(2))) {
         if (!entry.bare || g_pictures.size() >= 8 ||
             entry.name.compare(QStringLiteral("f.dat"), Qt::CaseInsensitive) == 0 ||
-            g_pictures.contains(entry.name))
+            entry.name.contains(QChar(0)) || g_pictures.contains(entry.name))
             continue;
-        // (A name the file system refuses stays without a file.)
+        // (A name the file system refuses, NUL or other, stays without a file.)
         if (writeFile(folder.filePath(entry.name),
                       entry.theater > 0 ? QByteArray("GIF89a") + char('0' + entry.theater) : QByteArray()))
             g_pictures << entry.name;
