@@ -18,6 +18,7 @@ namespace
 {
 
 constexpr qint64 ChunkSize = 256 * 1024;
+constexpr qint64 SmallChunk = 4 * 1024;
 
 const columns::Description& pictureColumn()
 {
@@ -226,11 +227,11 @@ bool LineReader::fill()
     m_buffer.remove(0, m_position);
     m_position = 0;
     const qsizetype old = m_buffer.size();
-    // From a file no more than what is left of it (and a byte more, to see its end): a small file
-    // takes a buffer of its size.
+    // From a file no more than what is left of it and a byte more, to see its end (at least a small
+    // piece, for a file whose size says nothing): a small file takes a small buffer.
     qint64 chunk = ChunkSize;
     if (!m_device->isSequential()) {
-        chunk = std::clamp<qint64>(m_device->size() - m_device->pos() + 1, 1, ChunkSize);
+        chunk = std::clamp<qint64>(m_device->size() - m_device->pos() + 1, SmallChunk, ChunkSize);
         if (chunk < ChunkSize)
             m_buffer.reserve(old + chunk);
     }

@@ -315,6 +315,31 @@ private Q_SLOTS:
         QCOMPARE(in.lineNumber(), 5);
     }
 
+    // A file whose size says nothing (a special file system's): read in small pieces, lines that
+    // span them come whole.
+    void lineReaderWithoutSize()
+    {
+        struct Sizeless : QBuffer {
+            using QBuffer::QBuffer;
+            qint64 size() const override { return 0; }
+        };
+        QByteArray data;
+        QStringList written;
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray line = QByteArray::number(i) + "|" + QByteArray(i * 401 % 9000, 'x');
+            written << QString::fromLatin1(line);
+            data += line + "\r\n";
+        }
+        Sizeless device(&data);
+        device.open(QIODevice::ReadOnly);
+        LineReader in(&device);
+        QByteArrayView line;
+        QStringList lines;
+        while (in.next(&line))
+            lines << QString::fromLatin1(line);
+        QCOMPARE(lines, written);
+    }
+
     // Reading from memory: values of each form, the line of a fault.
     void readerConvertsAndTellsTheLine_data()
     {
