@@ -17,6 +17,19 @@ struct IgnoredRows : RowSink {
     void endSection() override {}
 };
 
+// Every line a reader finds in device; count: the reader's number of the last line.
+QStringList allLines(QIODevice* device, int* count = nullptr)
+{
+    LineReader in(device);
+    QByteArrayView line;
+    QStringList lines;
+    while (in.next(&line))
+        lines << QString::fromLatin1(line);
+    if (count)
+        *count = in.lineNumber();
+    return lines;
+}
+
 class TestBackupFormat : public QObject
 {
     Q_OBJECT
@@ -306,13 +319,9 @@ private Q_SLOTS:
         QByteArray data("one\r\ntwo\nthree\r\n\r\nlast");
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
-        LineReader in(&buffer);
-        QByteArrayView line;
-        QStringList lines;
-        while (in.next(&line))
-            lines << QString::fromLatin1(line);
-        QCOMPARE(lines, (QStringList{"one", "two", "three", "", "last"}));
-        QCOMPARE(in.lineNumber(), 5);
+        int count = 0;
+        QCOMPARE(allLines(&buffer, &count), (QStringList{"one", "two", "three", "", "last"}));
+        QCOMPARE(count, 5);
     }
 
     // A file whose size says nothing (a special file system's): read in small pieces, lines that
@@ -332,12 +341,7 @@ private Q_SLOTS:
         }
         Sizeless device(&data);
         device.open(QIODevice::ReadOnly);
-        LineReader in(&device);
-        QByteArrayView line;
-        QStringList lines;
-        while (in.next(&line))
-            lines << QString::fromLatin1(line);
-        QCOMPARE(lines, written);
+        QCOMPARE(allLines(&device), written);
     }
 
     // Reading from memory: values of each form, the line of a fault.
