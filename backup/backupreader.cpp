@@ -18,6 +18,7 @@ namespace
 {
 
 constexpr qint64 ChunkSize = 256 * 1024;
+constexpr qint64 SmallChunk = 4 * 1024;
 
 const columns::Description& pictureColumn()
 {
@@ -226,8 +227,16 @@ bool LineReader::fill()
     m_buffer.remove(0, m_position);
     m_position = 0;
     const qsizetype old = m_buffer.size();
-    m_buffer.resize(old + ChunkSize);
-    const qint64 got = m_device->read(m_buffer.data() + old, ChunkSize);
+    // From a file no more than what is left of it and a byte more, to see its end (at least a small
+    // piece, for a file whose size says nothing): a small file takes a small buffer.
+    qint64 chunk = ChunkSize;
+    if (!m_device->isSequential()) {
+        chunk = std::clamp<qint64>(m_device->size() - m_device->pos() + 1, SmallChunk, ChunkSize);
+        if (chunk < ChunkSize)
+            m_buffer.reserve(old + chunk);
+    }
+    m_buffer.resize(old + chunk);
+    const qint64 got = m_device->read(m_buffer.data() + old, chunk);
     if (got < 0)
         throw AppError(AppError::DeviceIoError,
                        QStringLiteral("Device I/O error: ") + m_device->errorString());
@@ -482,8 +491,20 @@ PictureSource pictureFiles(const std::array<QString, 5>& pictures)
     source.bytes = [open](int theater, int line) {
         QFile file;
         open(theater, line, file);
-        // Read no more than the limit, whatever the file grew to since its size was checked.
-        QByteArray bytes = file.read(columns::PictureLimit + 1);
+        // The size first: a picture the column cannot hold is refused before any buffer is made for
+        // it, and a buffer is only as large as the picture.
+        const qint64 size = file.size();
+        if (const columns::Verdict v = columns::checkBinary(pictureColumn(), size))
+            outsideColumn(v, line);
+        // One byte more than the size shows a file that grew since; it is read on, never beyond the
+        // limit, and refused as its size then says.
+        QByteArray bytes = file.read(size + 1);
+        while (bytes.size() > size && bytes.size() <= columns::PictureLimit) {
+            const QByteArray more = file.read(std::min(ChunkSize, columns::PictureLimit + 1 - bytes.size()));
+            if (more.isEmpty())
+                break;
+            bytes += more;
+        }
         if (const columns::Verdict v = columns::checkBinary(pictureColumn(), bytes.size()))
             outsideColumn(v, line);
         return bytes;

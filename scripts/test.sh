@@ -69,8 +69,13 @@ stage_sanitize_build() { build_preset sanitize; }
 # The unit tests once more (on SQLite) under the sanitizers.
 stage_sanitize_test() { (cd "$top" && ctest --preset sanitize); }
 
-# A short run of the restore's fuzz target on its corpus.
-stage_fuzz() { FUZZ_BUILD="$top/build/sanitize" "$top/fuzz/run-fuzz.sh" "${KR_FUZZ_SECONDS:-30}"; }
+# A short run of the restore's fuzz target on its corpus, the way the console restores a SQLite data
+# source (the engine's own library beside the ODBC connection), then a shorter one with every step on
+# the ODBC connection.
+stage_fuzz() {
+    FUZZ_BUILD="$top/build/sanitize" "$top/fuzz/run-fuzz.sh" "${KR_FUZZ_SECONDS:-30}"
+    FUZZ_BUILD="$top/build/sanitize" "$top/fuzz/run-fuzz.sh" --odbc "${KR_FUZZ_ODBC_SECONDS:-5}"
+}
 
 case "$stage" in
 format) stage_format ;;

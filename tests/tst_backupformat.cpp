@@ -17,6 +17,19 @@ struct IgnoredRows : RowSink {
     void endSection() override {}
 };
 
+// Every line a reader finds in device; count: the reader's number of the last line.
+QStringList allLines(QIODevice* device, int* count = nullptr)
+{
+    LineReader in(device);
+    QByteArrayView line;
+    QStringList lines;
+    while (in.next(&line))
+        lines << QString::fromLatin1(line);
+    if (count)
+        *count = in.lineNumber();
+    return lines;
+}
+
 class TestBackupFormat : public QObject
 {
     Q_OBJECT
@@ -306,13 +319,29 @@ private Q_SLOTS:
         QByteArray data("one\r\ntwo\nthree\r\n\r\nlast");
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
-        LineReader in(&buffer);
-        QByteArrayView line;
-        QStringList lines;
-        while (in.next(&line))
-            lines << QString::fromLatin1(line);
-        QCOMPARE(lines, (QStringList{"one", "two", "three", "", "last"}));
-        QCOMPARE(in.lineNumber(), 5);
+        int count = 0;
+        QCOMPARE(allLines(&buffer, &count), (QStringList{"one", "two", "three", "", "last"}));
+        QCOMPARE(count, 5);
+    }
+
+    // A file whose size says nothing (a special file system's): read in small pieces, lines that
+    // span them come whole.
+    void lineReaderWithoutSize()
+    {
+        struct Sizeless : QBuffer {
+            using QBuffer::QBuffer;
+            qint64 size() const override { return 0; }
+        };
+        QByteArray data;
+        QStringList written;
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray line = QByteArray::number(i) + "|" + QByteArray(i * 401 % 9000, 'x');
+            written << QString::fromLatin1(line);
+            data += line + "\r\n";
+        }
+        Sizeless device(&data);
+        device.open(QIODevice::ReadOnly);
+        QCOMPARE(allLines(&device), written);
     }
 
     // Reading from memory: values of each form, the line of a fault.
@@ -420,6 +449,53 @@ private Q_SLOTS:
             QFAIL("a set that loses rows was read to its end");
         } catch (const FileError& e) {
             QCOMPARE(e.description(), description);
+        }
+    }
+
+    // The picture files of a set as the load reads them: a picture is refused by its size, in its
+    // column's words, before it is read; one at the limit is read whole. (Sparse files.)
+    void pictureFilesAreReadUpToTheLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("refusal"); // empty: read whole
+        using kr::columns::PictureLimit;
+        QTest::newRow("one byte") << qint64(1) << QString();
+        QTest::newRow("at the limit") << PictureLimit << QString();
+        QTest::newRow("one byte over the limit")
+            << PictureLimit + 1
+            << "Kolom t_studio.gambar: gambar 67108865 byte lebih besar dari batas 67108864 byte (64 MB)";
+        QTest::newRow("four times the limit")
+            << 4 * PictureLimit
+            << "Kolom t_studio.gambar: gambar 268435456 byte lebih besar dari batas 67108864 byte (64 MB)";
+        QTest::newRow("empty") << qint64(0) << "Kolom t_studio.gambar kosong";
+    }
+    void pictureFilesAreReadUpToTheLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, refusal);
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("s.gb2"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (size > 0)
+                QVERIFY(file.write("GIF89a", 1) == 1);
+        }
+        QVERIFY(QFile::resize(path, size));
+        std::array<QString, 5> pictures;
+        pictures[2] = path;
+        const PictureSource source = pictureFiles(pictures);
+        QCOMPARE(source.size(2, 7), size);
+        try {
+            const QByteArray bytes = source.bytes(2, 7);
+            QVERIFY2(refusal.isEmpty(), "a picture the column cannot hold was read");
+            QCOMPARE(bytes.size(), size);
+            QCOMPARE(bytes.at(0), 'G');
+        } catch (const FileError& e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(refusal + QStringLiteral(" (baris 7)")),
+                     qPrintable(e.description()));
+            QCOMPARE(e.line(), 7);
         }
     }
 
