@@ -22,7 +22,11 @@ fi
 # the engines' syncs to disk cost nothing there, and no test depends on the disk itself.
 scratch_parent=/dev/shm
 [ -d "$scratch_parent" ] && [ -w "$scratch_parent" ] || scratch_parent="${TMPDIR:-/tmp}"
-scratch="$(mktemp -d "$scratch_parent/kradmin-test.XXXXXX")"
+# A short name: the theater tests type a floor plan's path into a box of 50 characters.
+scratch="$(mktemp -d "$scratch_parent/kr.XXXXXX")"
+# The throw-away servers' folders inside are made for their own user (postgres, when this runs as
+# root), who must be able to pass through.
+chmod 711 "$scratch"
 pg_dir=
 sanitize_pid=
 cleanup() {
