@@ -175,23 +175,9 @@ int parse(const QStringList& args, Options* o)
 // Puts the bytes under the name whole: written beside it, then put in its place in one step.
 int writeWhole(const QString& target, const QByteArray& bytes)
 {
-    ownfiles::NewFile file;
-    if (!file.createBeside(target))
-        return refuse(
-            NotWritten,
-            QStringLiteral("cannot write %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
-    const QString beside = file.path();
-    const bool written = file.write(bytes) && file.sync();
-    const int error = errno;
-    file.close();
-    if (!written || !ownfiles::replace(beside, target)) {
-        const int cause = written ? errno : error;
-        ownfiles::remove(beside);
-        return refuse(
-            NotWritten,
-            QStringLiteral("cannot write %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(cause))));
-    }
-    ownfiles::syncFolder(QFileInfo(target).absolutePath());
+    QString error;
+    if (!ownfiles::writeWhole(target, bytes, &error))
+        return refuse(NotWritten, QStringLiteral("cannot write %1: %2").arg(target, error));
     return Done;
 }
 
