@@ -21,8 +21,13 @@ fi
 
 # The tests' databases, backup sets and servers live on a memory file system where there is one:
 # the engines' syncs to disk cost nothing there, and no test depends on the disk itself.
+# A small one (a container's 64 MiB) is passed over: the servers, databases and sets need room (a
+# gigabyte is asked for).
 scratch_parent=/dev/shm
-[ -d "$scratch_parent" ] && [ -w "$scratch_parent" ] || scratch_parent="${TMPDIR:-/tmp}"
+if ! [ -d "$scratch_parent" ] || ! [ -w "$scratch_parent" ] ||
+    [ "$(df -Pk "$scratch_parent" 2>/dev/null | awk 'NR == 2 { print $4 }')" -lt 1048576 ] 2>/dev/null; then
+    scratch_parent="${TMPDIR:-/tmp}"
+fi
 # A short name: the theater tests type a floor plan's path into a box of 50 characters.
 scratch="$(mktemp -d "$scratch_parent/kr.XXXXXX")"
 # The throw-away servers' folders inside are made for their own user (postgres, when this runs as
