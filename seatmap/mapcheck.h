@@ -51,7 +51,7 @@ struct SoldTicket {
 // vector, not a map: a theater of 32767 seats costs well under a megabyte and no time to fill.)
 using StoredNumbers = std::vector<QString>;
 
-// A ticket whose seat number the map no longer has: the slot that held the number, and whether that
+// A ticket whose seat number is missing from the map: the slot that held the number, and whether that
 // slot holds a seat now under another number (renumbered) or none (removed).
 struct StrandedTicket {
     SoldTicket sold;

@@ -56,8 +56,8 @@ std::optional<QString> numberRefusal(const QString& typed, bool taken)
 
 std::optional<QString> placeRefusal(const Seat& placed, const QString& number)
 {
-    // A seat beyond these edges could not be written, or would be written where the map no longer
-    // shows it.
+    // A seat beyond these edges could not be written, or would be written where the map does not
+    // show it.
     if (SlotModel::placeKept(placed))
         return std::nullopt;
     return QStringLiteral("Posisi Kursi '") + number + QStringLiteral("' Harus Di Antara ") +

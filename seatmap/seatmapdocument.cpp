@@ -139,7 +139,7 @@ bool SeatMapDocument::save(SaveQuestions& questions)
 std::vector<StrandedTicket> SeatMapDocument::strandedBy(const std::vector<SeatRow>& stored) const
 {
     const StoredNumbers numbers = storedNumbersNow(stored, m_storedLayout);
-    // Tickets matter only for numbers the map no longer has.
+    // Tickets matter only for numbers missing from the map.
     if (goneNumbers(m_model, numbers).isEmpty())
         return {};
     return strandedTickets(m_model, numbers, readSoldTickets(m_currentTheater, Clock::now().date()));
@@ -152,7 +152,7 @@ std::vector<Finding> SeatMapDocument::checkFindings(const QSizeF& pictureTwips) 
     // The seats as stored now are what a save replaces, whoever wrote them.
     const std::vector<SeatRow> stored = readSeatRows(m_currentTheater);
     const StoredNumbers numbers = storedNumbersNow(stored, m_storedLayout);
-    // Tickets matter only for numbers the map no longer has.
+    // Tickets matter only for numbers missing from the map.
     std::vector<SoldTicket> tickets;
     if (!goneNumbers(m_model, numbers).isEmpty())
         tickets = readSoldTickets(m_currentTheater, Clock::now().date());

@@ -14,7 +14,7 @@ class QUndoCommand;
 namespace kr
 {
 
-// What a save asks the one who started it: whether tickets sold for seats the map no longer has may
+// What a save asks the one who started it: whether tickets sold for seats missing from the map may
 // lose their seat numbers. The editor answers with a message box; a test answers as it likes.
 class SaveQuestions
 {
@@ -77,8 +77,8 @@ public:
     void Get_xy(int theater);
     // A switch that failed: the seats held are another theater's and go.
     void forgetSeats();
-    // Saves the shown theater's seats in one transaction. Tickets sold for seats the map no longer
-    // has are named first, as the stored rows and the tickets stand inside the transaction; a No
+    // Saves the shown theater's seats in one transaction. Tickets sold for seats missing from the
+    // map are named first, as the stored rows and the tickets stand inside the transaction; a No
     // stores nothing (false). A ticket sold while the question was open is not covered by its answer:
     // the question is asked again, naming it. Throws AppError (the map stays unsaved) on failure.
     bool save(SaveQuestions& questions);
@@ -131,8 +131,8 @@ private:
     StoredLayout m_storedLayout;
 
     void afterHistoryStep();
-    // Tickets sold for shows of today or later whose seat number, stored in the rows given, the map
-    // no longer has. Throws AppError when they cannot be read.
+    // Tickets sold for shows of today or later whose seat number, stored in the rows given, is
+    // missing from the map. Throws AppError when they cannot be read.
     std::vector<StrandedTicket> strandedBy(const std::vector<SeatRow>& stored) const;
 };
 
