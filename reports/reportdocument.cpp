@@ -437,14 +437,6 @@ bool renderPng(const reports::Report& report, QIODevice& out, QString* error)
     }
 }
 
-reports::Renderers renderers()
-{
-    reports::Renderers r;
-    r.pdf = &renderPdf;
-    r.png = &renderPng;
-    return r;
-}
-
 QString notWritten(const QString& path, const QString& reason)
 {
     return QStringLiteral("File %1 tidak dapat ditulis: %2").arg(path, reason);

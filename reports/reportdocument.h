@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reports/reportdata.h"
-#include "reports/reportrender.h"
 
 #include <QImage>
 #include <QString>
@@ -31,12 +30,11 @@ QByteArray reportPdf(const reports::Report& report, const QImage& floorPlan);
 // is no picture. Reads on the shared connection; throws AppError when the database fails.
 QImage floorPlanOf(int theater);
 
-// The program-facing forms (reports/reportrender.h): the whole report as PDF, and the seat picture
+// The forms kradmin-report writes: the whole report as PDF, and the seat picture
 // of report.seats.theater as PNG, written into out. They read the floor plan through floorPlanOf;
 // false with a plain message when the database or the device fails.
 bool renderPdf(const reports::Report& report, QIODevice& out, QString* error);
 bool renderPng(const reports::Report& report, QIODevice& out, QString* error);
-reports::Renderers renderers();
 
 // Puts the report's PDF under path, whole or not at all; false with a plain message ("File ...
 // tidak dapat ditulis: ...") when it cannot be written.

@@ -7,7 +7,6 @@
 #include "platform/ownfiles.h"
 #include "reports/reportcsv.h"
 #include "reports/reportdocument.h"
-#include "reports/reportrender.h"
 #include "reports/reportstore.h"
 
 #include <QBuffer>
@@ -65,13 +64,7 @@ const char* const Usage =
     "  4              the data source cannot be opened or read.\n"
     "  5              the output cannot be written.\n";
 
-enum Exit { Done = 0, BadUsage = 2, UnknownTheater = 3, NoDatabase = 4, NotWritten = 5, NotAvailable = 6 };
-
-// The painters of the PDF document and the seat picture, when this program carries them.
-Renderers renderers()
-{
-    return reportdocument::renderers();
-}
+enum Exit { Done = 0, BadUsage = 2, UnknownTheater = 3, NoDatabase = 4, NotWritten = 5 };
 
 QTextStream& err()
 {
@@ -183,14 +176,9 @@ int writeWhole(const QString& target, const QByteArray& bytes)
 
 int run(const Options& o)
 {
-    const Renderers painters = renderers();
-    const RenderReport render = o.kind == Options::Kind::Pdf   ? painters.pdf
-                                : o.kind == Options::Kind::Png ? painters.png
-                                                               : nullptr;
-    if (o.kind != Options::Kind::Csv && !render)
-        return refuse(NotAvailable,
-                      QStringLiteral("%1 output is not part of this program")
-                          .arg(o.kind == Options::Kind::Pdf ? QStringLiteral("PDF") : QStringLiteral("PNG")));
+    // The drawn outputs: the whole report as PDF, the seat picture as PNG.
+    const auto render =
+        o.kind == Options::Kind::Pdf ? &reportdocument::renderPdf : &reportdocument::renderPng;
     try {
         openDataSource(o.dsn);
     } catch (const AppError& e) {
