@@ -356,6 +356,11 @@ int main(int argc, char** argv)
         JurtrnRows = TransaksiRows / 5;
     }
     const bool server = krtest::TestEnvironment::onServer();
+    // KR_BENCH_KEEP=1 leaves the data source, the database and the sets for running a step again by
+    // hand (under a profiler, for example); the line printed at the end says how.
+    const bool keep = qEnvironmentVariable("KR_BENCH_KEEP") == QLatin1String("1");
+    if (keep)
+        environment.keep();
     try {
         QDir work(environment.root());
         const QString dsn = QStringLiteral("BenchBackup");
@@ -484,6 +489,15 @@ int main(int argc, char** argv)
               << " MiB  target <= 32  (peak of a process that opens the data source and runs the step;"
                  " the most a step added to what was resident at its start: "
               << figure(added, 1) << " MiB)" << Qt::endl;
+        if (keep)
+            out() << "\nKept: ODBCSYSINI=" << qEnvironmentVariable("ODBCSYSINI")
+                  << " ODBCINSTINI=odbcinst.ini ODBCINI=" << qEnvironmentVariable("ODBCINI")
+                  << " HOME=" << qEnvironmentVariable("HOME")
+                  << " XDG_DATA_HOME=" << qEnvironmentVariable("XDG_DATA_HOME")
+                  << " XDG_CONFIG_HOME=" << qEnvironmentVariable("XDG_CONFIG_HOME") << " "
+                  << QDir(QCoreApplication::applicationDirPath())
+                         .filePath(QStringLiteral("kradmin-bench-backup-step"))
+                  << " backup|check|restore " << dsn << " " << nativeSet << Qt::endl;
     } catch (const AppError& e) {
         out() << "kradmin-bench-backup: " << e.text() << Qt::endl;
         return 1;
