@@ -74,6 +74,20 @@ public:
     SetWriter& operator=(const SetWriter&) = delete;
 
     Out& buffer() { return m_buffer; }
+    // The main file's length so far; rewind() cuts it back there.
+    qint64 mark() const { return m_flushed + m_buffer.size(); }
+    void rewind(qint64 mark)
+    {
+        if (mark >= m_flushed) {
+            m_buffer.truncate(mark - m_flushed);
+            return;
+        }
+        m_buffer.clear();
+        errno = 0;
+        if (!m_main.truncate(mark))
+            writeFailure(m_path, errno);
+        m_flushed = mark;
+    }
     void endLine()
     {
         m_buffer.append("\r\n", 2);
@@ -240,6 +254,7 @@ private:
         errno = 0;
         if (!m_main.write(m_buffer.data(), m_buffer.size()))
             writeFailure(m_path, errno);
+        m_flushed += m_buffer.size();
         m_buffer.clear();
     }
 
@@ -248,6 +263,7 @@ private:
     bool m_committed = false;
     ownfiles::NewFile m_main;
     std::vector<Picture> m_pictures;
+    qint64 m_flushed = 0; // bytes of the main file written
     Out m_buffer{FlushSize + 65536};
 };
 
@@ -352,14 +368,13 @@ std::set<std::pair<qint64, int>> storageProblems(bulk::Session& session, const S
     return found;
 }
 
-void writeRows(bulk::Session& session, SetWriter& writer, const Section& section, bool strict,
-               const std::atomic<bool>* stop)
+// The rows of a section read once into the set. quick: a reading with no search for stored values
+// beforehand, where the reader hands every text over whole; the first value it cannot take throws
+// ReadAgain (the caller cuts the set back to where the section began and reads it again carefully).
+void readRows(bulk::Session& session, SetWriter& writer, const Section& section, bool storedText,
+              const std::set<std::pair<qint64, int>>& problems, bool quick, const std::atomic<bool>* stop)
 {
-    t_place.section = &section;
     t_place.row = 0;
-    const bool storedText = readsStoredText(session);
-    const std::set<std::pair<qint64, int>> problems =
-        storedText ? storageProblems(session, section) : std::set<std::pair<qint64, int>>();
     std::vector<bulk::Type> types;
     // Result column of each field of the row line.
     std::vector<int> byField(static_cast<size_t>(section.fieldCount), -1);
@@ -373,6 +388,10 @@ void writeRows(bulk::Session& session, SetWriter& writer, const Section& section
 
     const std::unique_ptr<bulk::Rows> rowsRead = session.read(rowsSql(section), types, section.binds);
     bulk::Rows& reader = *rowsRead;
+    if (quick && !reader.whole())
+        throw ReadAgain();
+    t_place.quick = quick;
+    const auto careful = qScopeGuard([] { t_place.quick = false; });
     for (int rows = reader.fetch(); rows > 0; rows = reader.fetch()) {
         checkStop(stop);
         for (int r = 0; r < rows; ++r) {
@@ -383,10 +402,15 @@ void writeRows(bulk::Session& session, SetWriter& writer, const Section& section
                 const Column& column = section.columns[static_cast<size_t>(c)];
                 const qsizetype start = out.size();
                 try {
+                    int64_t stored = 0;
                     if (problems.count({t_place.row, c}) > 0)
                         throw Unheld();
                     if (reader.isNull(c, r)) {
                         emptyValue(column);
+                    } else if (quick && (column.form == Form::Int16 || column.form == Form::Int32) &&
+                               reader.storedInteger(c, r, &stored)) {
+                        // The number itself, not the text the engine would make of it to be read back.
+                        appendChecked(out, column, qint64(stored));
                     } else {
                         switch (types[static_cast<size_t>(c)]) {
                         case bulk::Type::Int:
@@ -429,11 +453,43 @@ void writeRows(bulk::Session& session, SetWriter& writer, const Section& section
                     }
                 } catch (const Unheld&) {
                     out.truncate(start);
+                } catch (const AppError&) {
+                    // A text the set cannot carry: the careful reading tells it in its place.
+                    if (quick)
+                        throw ReadAgain();
+                    throw;
                 }
                 out.append('|');
             }
             writer.endLine();
         }
+    }
+}
+
+void writeRows(bulk::Session& session, SetWriter& writer, const Section& section, bool strict,
+               const std::atomic<bool>* stop)
+{
+    t_place.section = &section;
+    const bool storedText = readsStoredText(session);
+    bool done = false;
+    if (storedText) {
+        // Values SQLite keeps that no read as text shows as they are are searched for before the
+        // careful reading, in a pass over the whole table; where the engine's library hands every
+        // text over whole, the section is read at once, and only a value it cannot take (rare: the
+        // backup is refused or the value is left out of a safety set) costs the search and a second
+        // reading, so that every refusal is the one, and in the order, of the careful way.
+        const qint64 mark = writer.mark();
+        try {
+            readRows(session, writer, section, storedText, {}, true, stop);
+            done = true;
+        } catch (const ReadAgain&) {
+            writer.rewind(mark);
+        }
+    }
+    if (!done) {
+        const std::set<std::pair<qint64, int>> problems =
+            storedText ? storageProblems(session, section) : std::set<std::pair<qint64, int>>();
+        readRows(session, writer, section, storedText, problems, false, stop);
     }
     // The sales stations read the one preferences row; a set without it, or with two, is refused.
     if (section.table == QLatin1String("t_ref") && t_place.row != 1 && (t_place.row > 1 || strict)) {

@@ -182,6 +182,8 @@ bool isAscii(const char* text, int length)
 
 void refuseValue(const columns::Verdict& verdict)
 {
+    if (t_place.quick)
+        throw ReadAgain();
     const QString text = verdictText(verdict) + rowText();
     if (t_place.unheld) {
         if (!t_place.unheld->contains(text))

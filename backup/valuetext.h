@@ -60,8 +60,13 @@ struct Place {
     const Section* section = nullptr;
     qint64 row = 0;                // 1-based, in the order of the set
     QStringList* unheld = nullptr; // a safety backup's: set while it writes
+    bool quick = false;            // a quick reading of a section: a refusal throws ReadAgain
 };
 extern thread_local Place t_place;
+
+// A value the quick reading of a section cannot take: the section is written again the careful way.
+struct ReadAgain {
+};
 
 // A field the safety backup leaves empty: the value is in its list of values it cannot hold.
 struct Unheld {

@@ -52,6 +52,11 @@ public:
     // The text and its length in bytes (when utf8() is true).
     virtual const char* utf8Text(int column, int row, int* length) const = 0;
     virtual DateTime dateTime(int column, int row) const = 0;
+    // Whether every text comes whole, as the engine keeps it (a NUL inside, every byte past the
+    // column's width), and values the engine keeps as numbers are told apart (SQLite's own library).
+    virtual bool whole() const { return false; }
+    // Where whole(): true with the value when the engine keeps an integer there.
+    virtual bool storedInteger(int /*column*/, int /*row*/, int64_t* /*value*/) const { return false; }
 };
 
 // Adds rows to one table.

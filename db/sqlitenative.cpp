@@ -159,6 +159,14 @@ public:
         *length = sqlite3_column_bytes(m_statement.get(), column);
         return text ? text : "";
     }
+    bool whole() const override { return true; }
+    bool storedInteger(int column, int, int64_t* value) const override
+    {
+        if (sqlite3_column_type(m_statement.get(), column) != SQLITE_INTEGER)
+            return false;
+        *value = sqlite3_column_int64(m_statement.get(), column);
+        return true;
+    }
     DateTime dateTime(int column, int) const override
     {
         int length = 0;
@@ -177,7 +185,19 @@ private:
     std::vector<Type> m_types;
 };
 
+QByteArray quotedName(const QByteArray& name)
+{
+    QByteArray quoted = name;
+    return '"' + quoted.replace('"', "\"\"") + '"';
+}
+
 // One prepared insert, its values bound straight from the caller's and stepped once per row.
+//
+// Filling an empty table inside a transaction, the table's own indexes (those made by CREATE INDEX,
+// not unique) are dropped first and made again by finish(), from the very statement that made them:
+// an index built once from sorted keys costs a fraction of keeping it up to date row by row. The
+// transaction covers both steps, so no other connection ever sees the table without them; given up
+// before finish(), the transaction's rollback restores them.
 class SqliteInserter : public RowInserter
 {
 public:
@@ -185,7 +205,20 @@ public:
                    const std::vector<Type>& types)
         : m_statement(db, kr::insertText(table, columns)), m_types(types)
     {
+        if (sqlite3_get_autocommit(db) == 0)
+            setIndexesAside(db, table.toUtf8());
     }
+    ~SqliteInserter() override
+    {
+        // Kept in step with finish(): a caller that commits without it still finds its indexes. A
+        // transaction already rolled back has them again.
+        if (sqlite3_get_autocommit(m_statement.db()) != 0)
+            return;
+        for (const QByteArray& sql : m_indexes)
+            sqlite3_exec(m_statement.db(), sql.constData(), nullptr, nullptr, nullptr);
+    }
+    SqliteInserter(const SqliteInserter&) = delete;
+    SqliteInserter& operator=(const SqliteInserter&) = delete;
     void setNull(int column) override { check(sqlite3_bind_null(m_statement.get(), column + 1)); }
     void setInt(int column, int32_t value) override
     {
@@ -218,7 +251,13 @@ public:
         // Columns not set in the next row are null.
         sqlite3_clear_bindings(m_statement.get());
     }
-    void finish() override {}
+    void finish() override
+    {
+        const std::vector<QByteArray> indexes = std::move(m_indexes);
+        m_indexes.clear();
+        for (const QByteArray& sql : indexes)
+            run(m_statement.db(), sql.constData());
+    }
 
 private:
     void check(int rc)
@@ -226,8 +265,32 @@ private:
         if (rc != SQLITE_OK)
             fail(m_statement.db());
     }
+    void setIndexesAside(sqlite3* db, const QByteArray& table)
+    {
+        {
+            Statement any(db, QStringLiteral("Select 1 From ") + QString::fromUtf8(quotedName(table)) +
+                                  QStringLiteral(" limit 1"));
+            if (any.step())
+                return;
+        }
+        Statement list(db,
+                       QStringLiteral("Select m.name, m.sql From sqlite_master m Join pragma_index_list(?) l "
+                                      "On l.name = m.name Where m.type = 'index' And l.origin = 'c' "
+                                      "And l.\"unique\" = 0 And m.sql Is Not Null"));
+        list.bindTexts({QString::fromUtf8(table)});
+        std::vector<std::pair<QByteArray, QByteArray>> found;
+        while (list.step())
+            found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)),
+                               reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1)));
+        for (const auto& [name, sql] : found) {
+            run(db, ("DROP INDEX " + quotedName(name)).constData());
+            m_indexes.push_back(sql);
+        }
+    }
     Statement m_statement;
     std::vector<Type> m_types;
+    // The statements that make again the indexes set aside.
+    std::vector<QByteArray> m_indexes;
 };
 
 bool isDateType(const char* declared)

@@ -149,6 +149,18 @@ bool NewFile::write(const char* data, qint64 size)
     return true;
 }
 
+bool NewFile::truncate(qint64 size)
+{
+    if (!step())
+        return false;
+#ifdef Q_OS_WIN
+    return ::_chsize_s(m_fd, size) == 0 && ::_lseeki64(m_fd, size, SEEK_SET) == size;
+#else
+    return ::ftruncate(m_fd, static_cast<off_t>(size)) == 0 &&
+           ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
+#endif
+}
+
 bool NewFile::sync()
 {
     if (!step())

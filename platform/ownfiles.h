@@ -30,6 +30,8 @@ public:
 
     bool write(const char* data, qint64 size);
     bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // Cuts the file back to its first size bytes; the next write follows them.
+    bool truncate(qint64 size);
     // Every byte on the disk.
     bool sync();
     bool close();

@@ -1319,6 +1319,53 @@ private Q_SLOTS:
         QCOMPARE(dump(QStringLiteral("t_film")).size(), 3);
     }
 
+    // Values a safety set cannot hold far into a table larger than one write of the set: the set
+    // written through the engine's library leaves the same fields empty, names the same values and
+    // holds every other row as the one written through the ODBC connection.
+    void safetySetWithUnheldValuesFarIntoATable()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("the server refuses such a value when it is stored");
+        fillSentinels();
+        TestEnvironment::exec(QStringLiteral(
+            "Insert into t_transaksi (notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,"
+            "nofilm) With recursive n(i) as (Select 1 union all Select i + 1 From n where i < 8000) "
+            "Select printf('N%05d', i), 4, 'A' || (i % 30), i % 300, '13:00', 'ani', 'pc', 1, '1', "
+            "'2026-01-02 10:11:12', 4 From n"));
+        TestEnvironment::exec(
+            QStringLiteral("Update t_transaksi set urutan = 70000 where notiket = 'N07990'"));
+        TestEnvironment::exec(QStringLiteral("Update t_transaksi set noprt = '2x' where notiket = 'N07999'"));
+        QTemporaryDir work;
+        QMap<QString, QByteArray> sets;
+        QMap<QString, QStringList> unheld;
+        for (const QString& way : {QStringLiteral("native"), QStringLiteral("odbc")}) {
+            std::unique_ptr<OdbcPath> odbc;
+            if (way == QLatin1String("odbc"))
+                odbc = std::make_unique<OdbcPath>();
+            const QString path = QDir(work.path()).filePath(way + QStringLiteral(".dat"));
+            const std::unique_ptr<bulk::Session> session = bulk::openSession();
+            QCOMPARE(session->native(), way == QLatin1String("native"));
+            writeSet(*session, path, true, true, Progress(), false, false, true, nullptr, &unheld[way]);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            // Line 3 names the set's own pictures.
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            sets[way] = lines.mid(3).join('\n');
+        }
+        QCOMPARE(unheld[QStringLiteral("native")], unheld[QStringLiteral("odbc")]);
+        QCOMPARE(unheld[QStringLiteral("native")].size(), 2);
+        QVERIFY2(unheld[QStringLiteral("native")].at(0).contains(QLatin1String("70000")),
+                 qPrintable(unheld[QStringLiteral("native")].join(QLatin1Char('\n'))));
+        QVERIFY(sets[QStringLiteral("native")] == sets[QStringLiteral("odbc")]);
+        const QByteArray& set = sets[QStringLiteral("native")];
+        QVERIFY(set.size() > 300 * 1024);
+        QVERIFY(set.contains("\nN07989|4|A9|189|13:00|ani|pc|1|1|02-01-2026 10:11:12|4|\r\n"
+                             "N07990|4|A10||13:00|ani|pc|1|1|02-01-2026 10:11:12|4|\r\n"));
+        QVERIFY(set.contains("\nN07999|4|A19|199|13:00|ani|pc||1|02-01-2026 10:11:12|4|\r\n"
+                             "N08000|4|A20|200|13:00|ani|pc|1|1|02-01-2026 10:11:12|4|\r\n"));
+        QCOMPARE(set.count("|13:00|ani|pc|"), 8000);
+    }
+
     // The window asks before a restore whose safety set cannot hold every value; No changes nothing.
     void windowAsksBeforeAnIncompleteSafetySet()
     {
