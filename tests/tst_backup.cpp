@@ -108,6 +108,20 @@ QMap<QString, QStringList> snapshot()
     return krtest::allTableRows();
 }
 
+// Every index of the database and the statement that makes it.
+QString indexDefinitions()
+{
+    return TestEnvironment::scalar(
+               TestEnvironment::onServer()
+                   ? QStringLiteral(
+                         "Select string_agg(indexname || ': ' || indexdef, '; ' order by indexname) "
+                         "From pg_indexes Where schemaname = current_schema()")
+                   : QStringLiteral(
+                         "Select group_concat(name || ': ' || sql, '; ') From (Select name, sql "
+                         "From sqlite_master Where type = 'index' And sql Is Not Null Order By name)"))
+        .toString();
+}
+
 // One row in every table, each with every value a restore requires, and the Administrator.
 void fillSentinels()
 {
@@ -445,7 +459,10 @@ private Q_SLOTS:
         writeBackup(first, true, true);
 
         TestEnvironment::instance().openFreshDatabase(QStringLiteral("KarcisaEmpty"));
+        const QString indexes = indexDefinitions();
+        QVERIFY(indexes.contains(QLatin1String("t_transaksi_sold")));
         runRestore(inspectRestoreSet(first, true, true), true, true, g_local_ip);
+        QCOMPARE(indexDefinitions(), indexes);
         Clock::advance(3600);
         const QString second = QDir(work.path()).filePath(QStringLiteral("b/harian.dat"));
         QDir(work.path()).mkpath(QStringLiteral("b"));
@@ -2602,6 +2619,7 @@ private Q_SLOTS:
                                "panjang'); end"));
         }
         const auto before = snapshot();
+        const QString indexesBefore = indexDefinitions();
         FBackup w;
         w.show();
         w.activateWindow();
@@ -2642,6 +2660,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(snapshot(), before);
+        QCOMPARE(indexDefinitions(), indexesBefore);
         QVERIFY(w.cb_restore->isEnabled());
         QVERIFY(w.tx_tujuan->isEnabled());
     }
