@@ -11,8 +11,10 @@
 #include <QFile>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace kr::backup
@@ -30,10 +32,12 @@ struct SafetySet {
 };
 
 // The safety set of a restore, read through session. Beside the restore (on a thread of its own,
-// through a reader of the restore's snapshot), stop gives it up and the shared connection is not the
-// thread's to use: a value the engine's library cannot hand over fails the safety backup instead.
+// through a reader of the restore's snapshot), stop gives it up, beforePublish holds the set back
+// until the load has read the whole set, and the shared connection is not the thread's to use: a
+// value the engine's library cannot hand over throws bulk::NotNative.
 SafetySet writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool transaksi,
-                            const std::atomic<bool>* stop = nullptr, bool beside = false)
+                            const std::atomic<bool>* stop = nullptr, bool beside = false,
+                            const std::function<void()>& beforePublish = {})
 {
     const QString folder = safetyBackupFolder();
     if (!ownfiles::makeFolder(folder))
@@ -49,17 +53,11 @@ SafetySet writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool trans
         try {
             const auto write = [&](bulk::Session& through) {
                 unheld.clear();
-                writeSet(through, path, konfigurasi, transaksi, Progress(), true, false, true, stop, &unheld);
+                writeSet(through, path, konfigurasi, transaksi, Progress(), true, false, true, stop, &unheld,
+                         beforePublish);
             };
             if (beside) {
-                try {
-                    write(session);
-                } catch (const bulk::NotNative&) {
-                    throw AppError(AppError::GeneralFailure,
-                                   QStringLiteral("Backup pengaman tidak dapat membaca data lewat koneksi ") +
-                                       session.kind(),
-                                   QStringLiteral("Backup"));
-                }
+                write(session);
             } else {
                 // A stored value the engine's library cannot hand over as the driver does: the set is
                 // read again through the shared connection. The restore holds the write lock and has
@@ -97,20 +95,36 @@ void openAfterHeader(QFile& file, std::unique_ptr<LineReader>& in, bool konfigur
 }
 
 // The safety backup of a restore written on a thread of its own through a reader of the restore's
-// snapshot, while the restore's own session deletes and loads. Its set is complete on disk when
-// finish() returns; a failure of its own reaches the caller there; given up, its set is removed.
+// snapshot, while the restore's own session deletes and loads. Its files are on disk before it waits
+// for finish(), which puts the set in place (nothing is put in place before the load has read and
+// checked the whole set) and ends the reader's transaction; a failure of its own reaches the caller
+// there; given up, nothing of it stays on disk.
+//
+// On SQLite a value the engine's library cannot hand over leaves the safety set to the caller
+// (finish() answers no path): the shared connection reads the last commit, which is still the
+// snapshot's, as no other connection can commit while the restore holds the write lock and this
+// restore's own rows are not committed. Elsewhere such a value fails the safety backup.
 class SafetyBeside
 {
 public:
-    SafetyBeside(bulk::Session& reader, bool konfigurasi, bool transaksi)
-        : m_thread([this, &reader, konfigurasi, transaksi] {
+    SafetyBeside(std::unique_ptr<bulk::Session> reader, bool konfigurasi, bool transaksi)
+        : m_reader(std::move(reader)), m_thread([this, konfigurasi, transaksi] {
               try {
-                  m_set = writeSafetyBackup(reader, konfigurasi, transaksi, &m_stop, true);
+                  m_set = writeSafetyBackup(*m_reader, konfigurasi, transaksi, &m_stop, true,
+                                            [this] { waitForLoad(); });
               } catch (const Abandoned&) {
                   // Its partial set is already removed.
+              } catch (const bulk::NotNative&) {
+                  if (m_reader->engine() != Engine::Sqlite)
+                      m_error = std::make_exception_ptr(
+                          AppError(AppError::GeneralFailure,
+                                   QStringLiteral("Backup pengaman tidak dapat membaca data lewat koneksi ") +
+                                       m_reader->kind(),
+                                   QStringLiteral("Backup")));
               } catch (...) {
                   m_error = std::current_exception();
               }
+              m_reader.reset();
           })
     {
     }
@@ -118,38 +132,73 @@ public:
     SafetyBeside& operator=(const SafetyBeside&) = delete;
     ~SafetyBeside()
     {
-        if (m_thread.joinable()) {
-            m_stop = true;
-            m_thread.join();
-            if (!m_set.path.isEmpty())
-                removeSet(m_set.path);
-        }
+        if (m_thread.joinable())
+            stopAndJoin();
     }
-    // Waits for the safety set; answers it or throws the safety backup's error.
+    // Puts the safety set in place once its files are on disk; answers it (no path where the caller
+    // writes it) or throws the safety backup's error.
     SafetySet finish()
     {
+        {
+            const std::lock_guard<std::mutex> lock(m_gateLock);
+            m_gate = Gate::Open;
+        }
+        m_gateChanged.notify_all();
         m_thread.join();
         if (m_error)
             std::rethrow_exception(m_error);
         return m_set;
     }
-    // Gives the safety backup up and removes its set; throws its own error if it failed on its own.
+    // Gives the safety backup up; throws its own error if it failed on its own.
     void abandon()
     {
-        m_stop = true;
-        m_thread.join();
-        if (!m_set.path.isEmpty())
-            removeSet(m_set.path);
+        stopAndJoin();
         if (m_error)
             std::rethrow_exception(m_error);
     }
 
 private:
+    enum class Gate { Closed, Open, Shut };
+    void waitForLoad()
+    {
+        std::unique_lock<std::mutex> lock(m_gateLock);
+        m_gateChanged.wait(lock, [this] { return m_gate != Gate::Closed; });
+        if (m_gate == Gate::Shut)
+            throw Abandoned();
+    }
+    void stopAndJoin()
+    {
+        m_stop = true;
+        {
+            const std::lock_guard<std::mutex> lock(m_gateLock);
+            m_gate = Gate::Shut;
+        }
+        m_gateChanged.notify_all();
+        m_thread.join();
+        if (!m_set.path.isEmpty())
+            removeSet(m_set.path);
+    }
+
+    std::unique_ptr<bulk::Session> m_reader;
     std::atomic<bool> m_stop{false};
+    std::mutex m_gateLock;
+    std::condition_variable m_gateChanged;
+    Gate m_gate = Gate::Closed;
     SafetySet m_set;
     std::exception_ptr m_error;
     std::thread m_thread; // last: starts when the rest is in place
 };
+
+// Every value of the chosen groups read and checked against its column, every picture against its
+// limit, with nothing stored.
+void checkWholeSet(const RestoreSet& set, bool konfigurasi, bool transaksi)
+{
+    QFile file(set.path);
+    std::unique_ptr<LineReader> in;
+    openAfterHeader(file, in, konfigurasi);
+    CheckingSink checking;
+    readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), checking, Progress());
+}
 
 } // namespace
 
@@ -166,35 +215,37 @@ QString safetyBackupFolder()
 QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, const QString& localIp,
                    const Progress& progress, const UnheldQuestion& goOnWithout)
 {
-    {
-        // Every value is checked before anything changes: what a restore takes in, the next backup
-        // writes.
-        QFile file(set.path);
-        std::unique_ptr<LineReader> in;
-        openAfterHeader(file, in, konfigurasi);
-        CheckingSink checking;
-        readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), checking, Progress());
+    // The whole restore, its safety backup included, runs in the session's one transaction; on SQLite
+    // and PostgreSQL that is the engine library's connection, and the shared connection stays idle.
+    const std::unique_ptr<bulk::Session> session = bulk::openSession();
+    // Where a second connection can read the snapshot of the restore's start (PostgreSQL, SQLite
+    // with a write-ahead log), the safety backup is read there, beside the load, and the set is
+    // checked as the load reads it: a value it refuses rolls the load back before any set is put in
+    // place. Elsewhere, and for the demonstration set (its load writes floor plans beside the
+    // database), every value is checked before anything changes, and the safety set is written
+    // before the load.
+    const bool demonstration = isDemonstrationFile(set.path);
+    bool checked = false;
+    if (demonstration || !session->sharesSnapshot()) {
+        checkWholeSet(set, konfigurasi, transaksi);
+        checked = true;
     }
     QFile file(set.path);
     std::unique_ptr<LineReader> in;
     openAfterHeader(file, in, konfigurasi);
-
-    // The whole restore, its safety backup included, runs in the session's one transaction; on SQLite
-    // and PostgreSQL that is the engine library's connection, and the shared connection stays idle.
-    const std::unique_ptr<bulk::Session> session = bulk::openSession();
     session->begin(bulk::Session::Mode::Writing);
-    // Where the engine shares the transaction's snapshot with a second connection (PostgreSQL), the
-    // safety backup reads it there, beside the load; else it is written before the load.
-    const std::unique_ptr<bulk::Session> reader = session->sameSnapshotReader();
+    std::unique_ptr<bulk::Session> reader = checked ? nullptr : session->sameSnapshotReader();
+    if (!reader && !checked)
+        checkWholeSet(set, konfigurasi, transaksi);
     SafetySet safety;
-    if (reader) {
-        SafetyBeside beside(*reader, konfigurasi, transaksi);
+    const bool loadedBeside = reader != nullptr;
+    if (loadedBeside) {
+        SafetyBeside beside(std::move(reader), konfigurasi, transaksi);
         try {
-            const std::unique_ptr<RowSink> sink =
-                databaseSink(*session, isDemonstrationFile(set.path), localIp);
+            const std::unique_ptr<RowSink> sink = databaseSink(*session, demonstration, localIp);
             readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), *sink, progress);
         } catch (...) {
-            // The load failed: the safety backup is given up and its set removed. Nothing changed
+            // The load failed: the safety backup is given up, nothing of it on disk. Nothing changed
             // (the transaction rolls back); the load's error is the one told, unless the safety
             // backup had already failed on its own: its error is told then, as where it runs before
             // the load.
@@ -203,13 +254,14 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
         }
         // Nothing is committed before the safety set is complete on disk.
         safety = beside.finish();
+        if (safety.path.isEmpty())
+            safety = writeSafetyBackup(*bulk::odbcSession(), konfigurasi, transaksi);
     } else {
         safety = writeSafetyBackup(*session, konfigurasi, transaksi);
     }
     try {
-        if (!reader) {
-            const std::unique_ptr<RowSink> sink =
-                databaseSink(*session, isDemonstrationFile(set.path), localIp);
+        if (!loadedBeside) {
+            const std::unique_ptr<RowSink> sink = databaseSink(*session, demonstration, localIp);
             readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), *sink, progress);
         }
         // Values of the database the safety set cannot hold: the restore goes on only when asked

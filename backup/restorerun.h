@@ -16,12 +16,14 @@ namespace kr::backup
 // whether the restore goes on without them; true goes on.
 using UnheldQuestion = std::function<bool(const QStringList& unheld)>;
 
-// Restores the chosen groups of an inspected set. Its steps, in order: every value of the set is
-// read and checked, with nothing changed; then, in one transaction, each section's rows are
-// replaced by the set's while the safety backup of the groups it replaces is written, beside the
-// load through a second connection of the same snapshot where the engine has one (PostgreSQL), else
-// before the load; then, once the safety set is complete on disk, the commit; last, the older
-// safety sets beyond SafetyBackupsKept are removed. Where the safety set cannot hold every value of
+// Restores the chosen groups of an inspected set. Its steps, in order: in one transaction, each
+// section's rows are replaced by the set's while the safety backup of the groups it replaces is
+// written beside the load, through a second connection of the same snapshot (PostgreSQL, SQLite
+// with a write-ahead log), and every value of the set is checked as it is loaded; once the load
+// has read the whole set the safety set is put in place, and once it is complete on disk, the
+// commit. Where the engine shares no snapshot (and for the demonstration set) every value is read
+// and checked first, with nothing changed, and the safety set is written before the load. Last, the
+// older safety sets beyond SafetyBackupsKept are removed. Where the safety set cannot hold every value of
 // the database, goOnWithout decides before anything is committed (no question: the restore is
 // refused); the answer No changes nothing and answers an empty path. Any failure rolls everything
 // back and removes this restore's safety set. Answers the safety backup's path. Throws AppError

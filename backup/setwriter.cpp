@@ -158,7 +158,7 @@ public:
             AppError::SubscriptOutOfRange,
             QStringLiteral("Subscript out of range: studio %1 tidak ada dalam daftar gambar").arg(theater));
     }
-    void commit()
+    void commit(const std::function<void()>& beforePublish)
     {
         flush();
         for (Picture& p : m_pictures) {
@@ -167,6 +167,8 @@ public:
         }
         if (!m_main.sync())
             writeFailure(m_path, errno);
+        if (beforePublish)
+            beforePublish();
         // The files stay open, and so locked, until the set is in place: a run of the same name
         // removes no file of this one meanwhile. One already gone fails the run before the switch.
         for (const Picture& p : m_pictures) {
@@ -554,7 +556,7 @@ void writeStudios(bulk::Session& session, SetWriter& writer, const Section& sect
 
 void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, bool transaksi,
               const Progress& progress, bool inTransaction, bool strict, bool exclusive,
-              const std::atomic<bool>* stop, QStringList* unheld)
+              const std::atomic<bool>* stop, QStringList* unheld, const std::function<void()>& beforePublish)
 {
     Q_ASSERT(strict || unheld);
     // A name the picture list cannot carry is refused before anything is written.
@@ -611,7 +613,7 @@ void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, boo
         }
         writer.line(EndLine);
     }
-    writer.commit();
+    writer.commit(beforePublish);
     if (!inTransaction)
         session.commit();
 }

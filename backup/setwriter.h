@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 namespace kr::bulk
 {
@@ -45,10 +46,12 @@ struct Abandoned {
 // writes such a field empty and lists the value in unheld. exclusive: the name must be free when the
 // set is put in place, else NameTaken. stop, when given, is read between rows: set, the run ends
 // with Abandoned. Throws bulk::NotNative for a value the engine's library cannot hand over as the
-// driver does; nothing was put in place then.
+// driver does; nothing was put in place then. beforePublish, when given, is called once every file
+// of the set is on disk, before the set is put in place: it may wait, or throw to give the set up.
 void writeSet(bulk::Session& session, const QString& path, bool konfigurasi, bool transaksi,
               const Progress& progress, bool inTransaction, bool strict, bool exclusive,
-              const std::atomic<bool>* stop = nullptr, QStringList* unheld = nullptr);
+              const std::atomic<bool>* stop = nullptr, QStringList* unheld = nullptr,
+              const std::function<void()>& beforePublish = {});
 
 // A file or folder the run cannot use: the path and the reason, as a path access error.
 [[noreturn]] void fileFailure(const QString& path, const QString& reason);

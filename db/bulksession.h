@@ -114,6 +114,8 @@ public:
     // be used on another thread beside this session. Asked right after begin(), before any other
     // statement; nullptr where the engine cannot share a snapshot (or when asked later).
     virtual std::unique_ptr<Session> sameSnapshotReader() { return nullptr; }
+    // Whether sameSnapshotReader() can answer a reader on this data source (asked before begin()).
+    virtual bool sharesSnapshot() { return false; }
 
     // A reading statement whose result columns come in the order of types; binds are "?" values.
     virtual std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,

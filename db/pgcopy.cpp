@@ -531,6 +531,7 @@ public:
     }
     Engine engine() const override { return Engine::Postgresql; }
     bool native() const override { return true; }
+    bool sharesSnapshot() override { return true; }
     std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,
                                const QStringList& textBinds) override
     {

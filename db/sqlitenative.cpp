@@ -304,7 +304,7 @@ bool isDateType(const char* declared)
 class SqliteSession : public Session
 {
 public:
-    explicit SqliteSession(const SqliteOptions& options)
+    explicit SqliteSession(const SqliteOptions& options) : m_options(options)
     {
         // The database file as the data source names it; never made anew.
         const QByteArray path = options.path.toUtf8();
@@ -341,6 +341,7 @@ public:
             Db::checkDatabaseFile();
         run(m_db, m_writing ? "BEGIN IMMEDIATE" : "BEGIN");
         m_open = true;
+        m_fresh = true;
         if (m_writing)
             Db::transactionBegun();
     }
@@ -357,20 +358,49 @@ public:
     }
     Engine engine() const override { return Engine::Sqlite; }
     bool native() const override { return true; }
+    // With a write-ahead log a reader keeps the snapshot of its first read whatever a writer does
+    // meanwhile; with a rollback journal a reader would wait for the writer.
+    bool sharesSnapshot() override
+    {
+        Statement mode(m_db, QStringLiteral("PRAGMA journal_mode"));
+        return mode.step() &&
+               qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)), "wal") == 0;
+    }
+    std::unique_ptr<Session> sameSnapshotReader() override
+    {
+        // This transaction holds the write lock from its start and has written nothing yet: the
+        // last commit is what it saw, and no other connection can commit another meanwhile.
+        if (!m_open || !m_writing || !m_fresh || !sharesSnapshot())
+            return nullptr;
+        m_fresh = false;
+        SqliteOptions options = m_options;
+        // The file's log as it is: a reader changes no setting of the file.
+        options.journalMode.clear();
+        options.syncPragma.clear();
+        auto reader = std::make_unique<SqliteSession>(options);
+        run(reader->m_db, "BEGIN");
+        reader->m_open = true;
+        // The read that fixes the reader's snapshot.
+        run(reader->m_db, "SELECT count(*) FROM sqlite_master");
+        return reader;
+    }
     std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,
                                const QStringList& textBinds) override
     {
+        m_fresh = false;
         return std::make_unique<SqliteRows>(m_db, sql, types, textBinds);
     }
     std::unique_ptr<RowInserter> inserter(const QString& table, const QStringList& columns,
                                           const std::vector<Type>& types) override
     {
+        m_fresh = false;
         Db::checkDatabaseFile();
         return std::make_unique<SqliteInserter>(m_db, table, columns, types);
     }
 
     std::vector<QVariantList> queryAll(const QString& sql, const QVariantList& binds) override
     {
+        m_fresh = false;
         Statement statement(m_db, sql);
         bind(statement, binds);
         std::vector<QVariantList> rows;
@@ -388,6 +418,7 @@ public:
 protected:
     int executeBound(const QString& sql, const QVariantList& values) override
     {
+        m_fresh = false;
         Db::checkDatabaseFile();
         Statement statement(m_db, sql);
         bind(statement, values);
@@ -486,9 +517,11 @@ private:
         }
     }
 
+    SqliteOptions m_options;
     sqlite3* m_db = nullptr;
     bool m_open = false;
     bool m_writing = false;
+    bool m_fresh = false; // in a transaction that has run no statement yet
 };
 
 } // namespace

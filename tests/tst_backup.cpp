@@ -14,6 +14,7 @@
 #include "db/bulksession.h"
 #include "db/db.h"
 #include "db/odbcbulk.h"
+#include "db/sqlitenative.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/network.h"
@@ -1922,30 +1923,29 @@ private Q_SLOTS:
         }
     }
 
-    // A restore's second reader (where the engine has one) reads what the restore's transaction saw
-    // at its start: neither a row another connection commits afterwards nor the restore's own writes.
+    // A restore's second reader reads what the restore's transaction saw at its start: neither a row
+    // another connection commits afterwards (on a server; on SQLite none can while the restore holds
+    // the write lock) nor the restore's own writes.
     void sameSnapshotReaderSeesTheTransactionsStart()
     {
         QTemporaryDir work;
         runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
                    true, true, g_local_ip);
         const std::unique_ptr<bulk::Session> session = bulk::openSession();
+        QVERIFY(session->sharesSnapshot());
         session->begin(bulk::Session::Mode::Writing);
         const std::unique_ptr<bulk::Session> reader = session->sameSnapshotReader();
-        if (!TestEnvironment::onServer()) {
-            // The file's one writer: the safety backup is written before the load, on the session.
-            QVERIFY(!reader);
-            return;
-        }
         QVERIFY(reader);
         // Asked again, after the transaction's first statement, there is none.
         QVERIFY(!session->sameSnapshotReader());
         const QString films = QStringLiteral("Select count(*) From t_film");
         const qlonglong before = TestEnvironment::scalar(films).toLongLong();
         QVERIFY(before > 0);
-        TestEnvironment::exec(
-            QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (3,'Sesudahnya',1,77)"));
-        QCOMPARE(TestEnvironment::scalar(films).toLongLong(), before + 1);
+        if (TestEnvironment::onServer()) {
+            TestEnvironment::exec(
+                QStringLiteral("Insert into t_film (std,judul,tiket,nofilm) values (3,'Sesudahnya',1,77)"));
+            QCOMPARE(TestEnvironment::scalar(films).toLongLong(), before + 1);
+        }
         QCOMPARE(reader->queryAll(films).at(0).value(0).toLongLong(), before);
         QCOMPARE(session->queryAll(films).at(0).value(0).toLongLong(), before);
         // The restore's own deletes and rows stay out of the reader's sight too.
@@ -1961,6 +1961,24 @@ private Q_SLOTS:
                      .value(0)
                      .toLongLong(),
                  0);
+    }
+
+    // A SQLite file kept with a rollback journal has no reader beside a writer: its restore checks
+    // the set and writes the safety set before the load.
+    void rollbackJournalSharesNoSnapshot()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("a file's journal");
+        QTemporaryDir work;
+        for (const QString& mode : {QStringLiteral("DELETE"), QStringLiteral("WAL")}) {
+            const QString path = QDir(work.path()).filePath(mode + QStringLiteral(".db"));
+            schema::createSqliteDatabase(path);
+            const std::unique_ptr<bulk::Session> session =
+                bulk::openSqliteSession(bulk::SqliteOptions{path, mode, QString(), 1000});
+            QCOMPARE(session->sharesSnapshot(), mode == QLatin1String("WAL"));
+            session->begin(bulk::Session::Mode::Writing);
+            QCOMPARE(session->sameSnapshotReader() != nullptr, mode == QLatin1String("WAL"));
+        }
     }
 
     // A safety backup that fails stops the restore before anything changes, with the same error
