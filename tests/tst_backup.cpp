@@ -2638,6 +2638,7 @@ private Q_SLOTS:
         }
         const auto before = snapshot();
         const QString indexesBefore = indexDefinitions();
+        const int safetySetsBefore = safetySetCount();
         FBackup w;
         w.show();
         w.activateWindow();
@@ -2679,6 +2680,7 @@ private Q_SLOTS:
         }
         QCOMPARE(snapshot(), before);
         QCOMPARE(indexDefinitions(), indexesBefore);
+        QCOMPARE(safetySetCount(), safetySetsBefore);
         QVERIFY(w.cb_restore->isEnabled());
         QVERIFY(w.tx_tujuan->isEnabled());
     }
