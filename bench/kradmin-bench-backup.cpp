@@ -276,9 +276,14 @@ QString compareSets(const QString& a, const QString& b)
         }
         out.append({count, sum});
     };
-    // Line 1 holds the moment of each backup.
-    fa.readLine();
-    fb.readLine();
+    // Line 1 holds the moment of each backup, line 3 the names of its pictures (compared above).
+    const auto skipHeader = [&] {
+        for (int i = 0; i < 3; ++i) {
+            fa.readLine();
+            fb.readLine();
+        }
+    };
+    skipHeader();
     {
         // Equal bytes first.
         while (!fa.atEnd() || !fb.atEnd()) {
@@ -292,8 +297,7 @@ QString compareSets(const QString& a, const QString& b)
         return QStringLiteral("identical bytes");
     fa.seek(0);
     fb.seek(0);
-    fa.readLine();
-    fb.readLine();
+    skipHeader();
     digest(fa, da);
     digest(fb, db);
     if (da == db)
@@ -339,6 +343,12 @@ Figures runMeasuredStep(const QString& step, const QString& dsn, const QString& 
     return r;
 }
 
+// The run of the two that took less time, with its own memory figures.
+Figures faster(const Figures& a, const Figures& b)
+{
+    return b.seconds < a.seconds ? b : a;
+}
+
 QString figure(double value, int decimals = 2)
 {
     return QString::number(value, 'f', decimals);
@@ -380,32 +390,12 @@ int main(int argc, char** argv)
         const QString nativeSet = work.filePath(QStringLiteral("native/bench.dat"));
         const QString odbcSet = work.filePath(QStringLiteral("odbc/bench.dat"));
 
-        // Backup of both groups by either way, each in a process of its own.
-        // KR_BENCH_NATIVE_ONLY=1 leaves the ODBC way out (for a profile of the native way).
-        const bool odbcToo = qEnvironmentVariable("KR_BENCH_NATIVE_ONLY") != QLatin1String("1");
         Db::close();
-        const Figures backupOdbc =
-            odbcToo ? runMeasuredStep(QStringLiteral("backup"), dsn, odbcSet, true) : Figures();
-        const Figures backupNative = runMeasuredStep(QStringLiteral("backup"), dsn, nativeSet, false);
-        const QString sameSets = odbcToo ? compareSets(nativeSet, odbcSet) : QStringLiteral("not compared");
-
-        // Check of that set.
-        const Figures check = runMeasuredStep(QStringLiteral("check"), dsn, nativeSet, false);
-
-        // Restore into the same database (its check and its safety backup included) by either way.
-        const Figures restoreOdbc =
-            odbcToo ? runMeasuredStep(QStringLiteral("restore"), dsn, nativeSet, true) : Figures();
-        const Figures restoreNative = runMeasuredStep(QStringLiteral("restore"), dsn, nativeSet, false);
-        const double loadSeconds = restoreNative.loading;
-        Db::close();
-
         // The engine's own tools on the same tables: export of every section, import into empty tables.
         const QStringList queries = shellQueries();
-        double exportSeconds = 0;
-        double importSeconds = 0;
+        QString exportScript, importScript;
         QString journal;
         if (server) {
-            QString exportScript, importScript;
             for (int i = 0; i < queries.size(); ++i) {
                 const QString table = backup::sections()[static_cast<size_t>(i)].table;
                 const QString file = work.filePath(table + QStringLiteral(".txt"));
@@ -413,13 +403,11 @@ int main(int argc, char** argv)
                 exportScript += QStringLiteral("\\copy (%1) to '%2'\n").arg(queries.at(i), file);
                 importScript += QStringLiteral("\\copy %1 (%2) from '%3'\n").arg(table, columns, file);
             }
-            exportSeconds = runPsql(database, exportScript, false);
-            importSeconds = runPsql(environment.newDatabase(QStringLiteral("import")), importScript, true);
         } else {
-            QString exportScript = QStringLiteral(".mode list\n.separator |\n");
+            exportScript = QStringLiteral(".mode list\n.separator |\n");
             // The empty database keeps its log as the console's data sources do (write-ahead log).
             journal = dataSourceValue(QStringLiteral("BenchBackup"), QStringLiteral("JournalMode"));
-            QString importScript = QStringLiteral(".mode list\n.separator |\n");
+            importScript = QStringLiteral(".mode list\n.separator |\n");
             if (!journal.isEmpty())
                 importScript += QStringLiteral("PRAGMA journal_mode=%1;\n").arg(journal);
             importScript += QStringLiteral("BEGIN;\n");
@@ -441,11 +429,47 @@ int main(int argc, char** argv)
             }
             exportScript += QStringLiteral(".output stdout\n");
             importScript += QStringLiteral("COMMIT;\n");
-            exportSeconds = runShell(database, exportScript);
-            const QString empty = work.filePath(QStringLiteral("import.db"));
-            schema::createSqliteDatabase(empty);
-            importSeconds = runShell(empty, importScript);
         }
+        const auto toolExport = [&] {
+            return server ? runPsql(database, exportScript, false) : runShell(database, exportScript);
+        };
+        // Into empty tables of a database of their own, made anew for each import.
+        int imports = 0;
+        const auto toolImport = [&] {
+            const QString stem = QStringLiteral("import%1").arg(++imports);
+            if (server)
+                return runPsql(environment.newDatabase(stem), importScript, true);
+            const QString empty = work.filePath(stem + QStringLiteral(".db"));
+            schema::createSqliteDatabase(empty);
+            return runShell(empty, importScript);
+        };
+
+        // Backup of both groups by either way, each in a process of its own.
+        // KR_BENCH_NATIVE_ONLY=1 leaves the ODBC way out (for a profile of the native way).
+        const bool odbcToo = qEnvironmentVariable("KR_BENCH_NATIVE_ONLY") != QLatin1String("1");
+        const Figures backupOdbc =
+            odbcToo ? runMeasuredStep(QStringLiteral("backup"), dsn, odbcSet, true) : Figures();
+        // The tool and the step take turns, twice each, and the faster of each pair counts: the first
+        // reading of freshly filled tables, and a machine busy for a moment, cost either one alike.
+        double exportSeconds = toolExport();
+        Figures backupNative = runMeasuredStep(QStringLiteral("backup"), dsn, nativeSet, false);
+        exportSeconds = std::min(exportSeconds, toolExport());
+        backupNative = faster(backupNative, runMeasuredStep(QStringLiteral("backup"), dsn, nativeSet, false));
+        const QString sameSets = odbcToo ? compareSets(nativeSet, odbcSet) : QStringLiteral("not compared");
+
+        // Check of that set.
+        const Figures check = runMeasuredStep(QStringLiteral("check"), dsn, nativeSet, false);
+
+        // Restore into the same database (its check and its safety backup included) by either way.
+        const Figures restoreOdbc =
+            odbcToo ? runMeasuredStep(QStringLiteral("restore"), dsn, nativeSet, true) : Figures();
+        double importSeconds = toolImport();
+        Figures restoreNative = runMeasuredStep(QStringLiteral("restore"), dsn, nativeSet, false);
+        importSeconds = std::min(importSeconds, toolImport());
+        restoreNative =
+            faster(restoreNative, runMeasuredStep(QStringLiteral("restore"), dsn, nativeSet, false));
+        const double loadSeconds = restoreNative.loading;
+        Db::close();
 
         const QString exportName =
             server ? QStringLiteral("psql \\copy to        ") : QStringLiteral("sqlite3 export (list)   ");
@@ -476,13 +500,15 @@ int main(int argc, char** argv)
         const double peak = std::max({backupNative.peak, check.peak, restoreNative.peak});
         out() << "\nSets of the two ways: " << sameSets << "\n";
         out() << "backup  native/tool = " << figure(backupNative.seconds / exportSeconds) << "  (ODBC/tool "
-              << figure(backupOdbc.seconds / exportSeconds) << ")  target <= 1.5\n";
+              << figure(backupOdbc.seconds / exportSeconds) << ")  target <= 1.0\n";
         out() << "restore native/tool = " << figure(restoreNative.seconds / importSeconds) << "  (ODBC/tool "
-              << figure(restoreOdbc.seconds / importSeconds) << ")  target <= 1.5\n";
+              << figure(restoreOdbc.seconds / importSeconds)
+              << ")  target <= 1.0 (check, safety set, load and commit)\n";
         out() << "restore loading alone = " << figure(loadSeconds)
               << " s, /tool = " << figure(loadSeconds / importSeconds)
-              << (server ? "  (after the check of the set; the safety backup runs beside it, to its end)\n"
-                         : "  (after the check of the set and the safety backup)\n");
+              << (server || journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0
+                      ? "  (the set checked as it loads; the safety backup runs beside it, to its end)\n"
+                      : "  (after the check of the set and the safety backup)\n");
         const double added = std::max({backupNative.peak - backupNative.before, check.peak - check.before,
                                        restoreNative.peak - restoreNative.before});
         out() << "peak memory (native) = " << figure(peak, 1)

@@ -5,7 +5,13 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <array>
+#include <charconv>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -82,7 +88,11 @@ bool isTextType(const char* declared)
     return type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB");
 }
 
-// The rows of a statement, one at a time, read where SQLite keeps them.
+// The rows of a statement, read where SQLite keeps them on a thread of their own a block at a time
+// while the caller works through the block before: the engine's reading and the caller's work share
+// the machine's cores. Each value is copied out of the engine as it is stored: its storage class,
+// its number, its whole text. Only that thread uses the connection until the rows go (they wait for
+// it then), so the caller may use the session again once they are gone.
 class SqliteRows : public Rows
 {
 public:
@@ -92,60 +102,50 @@ public:
         m_statement.bindTexts(binds);
         checkColumnCount(sqlite3_column_count(m_statement.get()), types.size(), sql,
                          QStringLiteral("SQLite"));
+        m_thread = std::thread([this] { produce(); });
     }
+    ~SqliteRows() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    SqliteRows(const SqliteRows&) = delete;
+    SqliteRows& operator=(const SqliteRows&) = delete;
+
     int fetch() override
     {
-        if (!m_statement.step())
-            return 0;
-        // Values of the storage class the driver's conversion would treat otherwise go the ODBC way.
-        sqlite3_stmt* s = m_statement.get();
-        for (size_t c = 0; c < m_types.size(); ++c) {
-            const int stored = sqlite3_column_type(s, static_cast<int>(c));
-            if (stored == SQLITE_NULL)
-                continue;
-            bool plain = false;
-            switch (m_types[c]) {
-            case Type::Int:
-                plain = stored == SQLITE_INTEGER;
-                break;
-            case Type::Double:
-                plain = stored == SQLITE_INTEGER || stored == SQLITE_FLOAT;
-                break;
-            case Type::Text:
-                // A number or a date column read as text: a real number comes as the text the engine
-                // makes of it. In a text column the driver makes its own text of it.
-                plain =
-                    stored == SQLITE_TEXT || stored == SQLITE_INTEGER ||
-                    (stored == SQLITE_FLOAT && !isTextType(sqlite3_column_decltype(s, static_cast<int>(c))));
-                break;
-            case Type::Timestamp:
-            case Type::Date: {
-                DateTime t;
-                plain = stored == SQLITE_TEXT &&
-                        parseStamp(reinterpret_cast<const char*>(sqlite3_column_text(s, static_cast<int>(c))),
-                                   sqlite3_column_bytes(s, static_cast<int>(c)), &t);
-                break;
-            }
-            }
-            if (!plain)
-                throw NotNative();
+        std::unique_lock<std::mutex> lock(m_lock);
+        // The block read before goes back to the reading thread.
+        if (m_current) {
+            m_current = nullptr;
+            ++m_taken;
+            m_changed.notify_all();
         }
-        return 1;
+        m_changed.wait(lock, [this] { return m_filled > m_taken; });
+        Block& block = m_blocks[m_taken % BlockCount];
+        if (block.error)
+            std::rethrow_exception(block.error);
+        if (block.rows == 0)
+            return 0;
+        m_current = &block;
+        return block.rows;
     }
-    bool isNull(int column, int) const override
+    bool isNull(int column, int row) const override { return cell(column, row).type == SQLITE_NULL; }
+    int32_t intValue(int column, int row) const override
     {
-        return sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL;
-    }
-    int32_t intValue(int column, int) const override
-    {
-        const sqlite3_int64 value = sqlite3_column_int64(m_statement.get(), column);
+        const int64_t value = cell(column, row).integer;
         if (value < INT32_MIN || value > INT32_MAX)
             throw NotNative();
         return static_cast<int32_t>(value);
     }
-    double doubleValue(int column, int) const override
+    double doubleValue(int column, int row) const override
     {
-        return sqlite3_column_double(m_statement.get(), column);
+        const Cell& c = cell(column, row);
+        return c.type == SQLITE_INTEGER ? static_cast<double>(c.integer) : c.real;
     }
     bool utf8() const override { return true; }
     const char16_t* text(int, int, int* length) const override
@@ -153,24 +153,25 @@ public:
         *length = 0;
         return u"";
     }
-    const char* utf8Text(int column, int, int* length) const override
+    const char* utf8Text(int column, int row, int* length) const override
     {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement.get(), column));
-        *length = sqlite3_column_bytes(m_statement.get(), column);
-        return text ? text : "";
+        const Cell& c = cell(column, row);
+        *length = static_cast<int>(c.length);
+        return m_current->bytes.data() + c.offset;
     }
     bool whole() const override { return true; }
-    bool storedInteger(int column, int, int64_t* value) const override
+    bool storedInteger(int column, int row, int64_t* value) const override
     {
-        if (sqlite3_column_type(m_statement.get(), column) != SQLITE_INTEGER)
+        const Cell& c = cell(column, row);
+        if (c.type != SQLITE_INTEGER)
             return false;
-        *value = sqlite3_column_int64(m_statement.get(), column);
+        *value = c.integer;
         return true;
     }
-    DateTime dateTime(int column, int) const override
+    DateTime dateTime(int column, int row) const override
     {
         int length = 0;
-        const char* text = utf8Text(column, 0, &length);
+        const char* text = utf8Text(column, row, &length);
         DateTime value;
         if (!parseStamp(text, length, &value))
             throw NotNative();
@@ -181,8 +182,148 @@ public:
     }
 
 private:
+    struct Cell {
+        int type = SQLITE_NULL;
+        int64_t integer = 0;
+        double real = 0;
+        uint32_t offset = 0; // of the text in the block's bytes
+        uint32_t length = 0;
+    };
+    struct Block {
+        std::vector<Cell> cells;
+        std::string bytes;
+        int rows = 0; // 0: the end, or the error
+        std::exception_ptr error;
+    };
+    static constexpr int BlockCount = 3;
+    static constexpr int BlockRows = 1024;
+    static constexpr size_t BlockBytes = 256 * 1024;
+
+    const Cell& cell(int column, int row) const
+    {
+        return m_current->cells[static_cast<size_t>(row) * m_types.size() + static_cast<size_t>(column)];
+    }
+
+    void produce()
+    {
+        for (qint64 n = 0;; ++n) {
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_changed.wait(lock, [this, n] { return m_stop || n - m_taken < BlockCount; });
+                if (m_stop)
+                    return;
+            }
+            Block& block = m_blocks[n % BlockCount];
+            block.rows = 0;
+            block.bytes.clear();
+            block.error = nullptr;
+            try {
+                fill(block);
+            } catch (...) {
+                block.rows = 0;
+                block.error = std::current_exception();
+            }
+            const bool last = block.rows == 0;
+            {
+                const std::lock_guard<std::mutex> lock(m_lock);
+                m_filled = n + 1;
+            }
+            m_changed.notify_all();
+            if (last)
+                return;
+        }
+    }
+
+    // Reads rows into block until it is full or the rows end.
+    void fill(Block& block)
+    {
+        sqlite3_stmt* s = m_statement.get();
+        const size_t columns = m_types.size();
+        block.cells.resize(columns * BlockRows);
+        // A statement stepped again after its last row would start over.
+        while (!m_done && block.rows < BlockRows && block.bytes.size() < BlockBytes) {
+            if (!m_statement.step()) {
+                m_done = true;
+                break;
+            }
+            Cell* row = block.cells.data() + static_cast<size_t>(block.rows) * columns;
+            for (size_t c = 0; c < columns; ++c)
+                take(s, static_cast<int>(c), row[c], block.bytes);
+            ++block.rows;
+        }
+    }
+
+    // One value as the engine keeps it; a value of a storage class the driver's conversion would
+    // treat otherwise goes the ODBC way.
+    void take(sqlite3_stmt* s, int c, Cell& cell, std::string& bytes) const
+    {
+        const int stored = sqlite3_column_type(s, c);
+        cell.type = stored;
+        if (stored == SQLITE_NULL)
+            return;
+        const Type type = m_types[static_cast<size_t>(c)];
+        bool plain = false;
+        switch (type) {
+        case Type::Int:
+            plain = stored == SQLITE_INTEGER;
+            break;
+        case Type::Double:
+            plain = stored == SQLITE_INTEGER || stored == SQLITE_FLOAT;
+            break;
+        case Type::Text:
+            // A number or a date column read as text: a real number comes as the text the engine
+            // makes of it. In a text column the driver makes its own text of it.
+            plain = stored == SQLITE_TEXT || stored == SQLITE_INTEGER ||
+                    (stored == SQLITE_FLOAT && !isTextType(sqlite3_column_decltype(s, c)));
+            break;
+        case Type::Timestamp:
+        case Type::Date:
+            plain = stored == SQLITE_TEXT;
+            break;
+        }
+        if (!plain)
+            throw NotNative();
+        if (stored == SQLITE_INTEGER) {
+            cell.integer = sqlite3_column_int64(s, c);
+            if (type != Type::Text)
+                return;
+            // The text the engine would make of it: the number in decimal digits.
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof(digits), cell.integer).ptr;
+            cell.offset = static_cast<uint32_t>(bytes.size());
+            cell.length = static_cast<uint32_t>(end - digits);
+            bytes.append(digits, static_cast<size_t>(end - digits));
+            return;
+        }
+        if (stored == SQLITE_FLOAT) {
+            cell.real = sqlite3_column_double(s, c);
+            if (type != Type::Text)
+                return;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        const int length = sqlite3_column_bytes(s, c);
+        cell.offset = static_cast<uint32_t>(bytes.size());
+        cell.length = static_cast<uint32_t>(length);
+        if (text)
+            bytes.append(text, static_cast<size_t>(length));
+        if (type == Type::Timestamp || type == Type::Date) {
+            DateTime t;
+            if (!parseStamp(bytes.data() + cell.offset, length, &t))
+                throw NotNative();
+        }
+    }
+
     Statement m_statement;
     std::vector<Type> m_types;
+    std::array<Block, BlockCount> m_blocks;
+    const Block* m_current = nullptr; // the block the caller reads
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    qint64 m_filled = 0; // blocks handed over
+    qint64 m_taken = 0;  // blocks the caller is done with
+    bool m_stop = false;
+    bool m_done = false;  // the statement's rows have ended (the reading thread's own)
+    std::thread m_thread; // last: starts when the rest is in place
 };
 
 QByteArray quotedName(const QByteArray& name)
@@ -308,7 +449,10 @@ public:
     {
         // The database file as the data source names it; never made anew.
         const QByteArray path = options.path.toUtf8();
-        const int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        // One thread at a time uses a session (a reader beside a restore is a session of its own): the
+        // connection needs no lock of its own around every call.
+        const int rc =
+            sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const QString text =
                 m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
