@@ -76,6 +76,12 @@ namespace
 // theater's number travels as text and is made a number again by the statement.
 const QString SeatRowsSql =
     QStringLiteral("Select idx,x1,y1,x2,y2,nomor from t_seat where std = CAST(? AS INTEGER) order by idx");
+// The same statement with a theater's number in it.
+QString seatRowsOf(int theater)
+{
+    return QStringLiteral("Select idx,x1,y1,x2,y2,nomor from t_seat where std = %1 order by idx")
+        .arg(theater);
+}
 const std::vector<bulk::Type> SeatRowTypes{bulk::Type::Int, bulk::Type::Int, bulk::Type::Int,
                                            bulk::Type::Int, bulk::Type::Int, bulk::Type::Text};
 
@@ -135,8 +141,11 @@ bool writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp, 
     Transaction transaction;
     if (check) {
         // Through the connection that holds the transaction, so that the rows are those it replaces.
+        // The theater's number is a whole number written into the statement: the SQLite driver hands
+        // a statement with parameters over only as a whole result held at once (about 350 bytes a
+        // row beside the rows themselves), one without them a block at a time.
         std::vector<SeatRow> stored;
-        bulk::Reader reader(SeatRowsSql, SeatRowTypes, {QString::number(theater)});
+        bulk::Reader reader(seatRowsOf(theater), SeatRowTypes);
         takeSeatRows(reader, &stored);
         if (!check(stored))
             return false;
