@@ -49,6 +49,26 @@ double peakMiB()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// A figure of /proc/self/status in MiB (VmRSS, RssFile ...); -1 where the system does not tell it.
+double statusMiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// A figure beside its target and their ratio (below 1 within the target).
+QString withTarget(double figure, double target)
+{
+    return QStringLiteral("target <= %1, ratio %2").arg(target).arg(figure / target, 0, 'f', 2);
+}
+
 // A floor plan as large as seat coordinates reach (32767 twips is 2184 pixels), as a JPEG file.
 QByteArray planBytes()
 {
@@ -160,9 +180,12 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
     QWidget* area = c.pc_main->viewport();
     QElapsedTimer t;
 
+    // The rows read alone, as the switch reads them; let go at once, so that the figures of memory
+    // below are the editor's.
     t.start();
-    const auto rows = readSeatRows(theater);
+    std::vector<SeatRow> rows = readSeatRows(theater);
     f.read = ms(t);
+    std::vector<SeatRow>().swap(rows);
 
     // The switch: rows read with Get_xy, seats shown, the area painted once.
     t.start();
@@ -406,8 +429,12 @@ int main(int argc, char** argv)
     // The seat map's own peak is counted from here on (the database built above is not its).
     const double atStart = peakMiB();
     const bool reset = krtest::resetPeakMemory();
+    const double shownRss = statusMiB("VmRSS");
     out() << "peak memory up to the editor shown (getrusage): " << QString::number(atStart, 'f', 1)
-          << " MiB\n\n";
+          << " MiB\n";
+    out() << "memory in use with the editor shown (VmRSS): " << QString::number(shownRss, 'f', 1)
+          << " MiB, of which pages of files (the libraries' code) "
+          << QString::number(statusMiB("RssFile"), 'f', 1) << " MiB\n\n";
 
     QList<Figures> all;
     all << measure(main, 1, 32767);
@@ -418,30 +445,51 @@ int main(int argc, char** argv)
     for (const Figures& f : all)
         out() << f.seats;
     out() << qSetFieldWidth(0) << "\n";
-    const auto line = [&](const char* name, double Figures::*field, const char* target) {
+    // A target of both theaters is compared with the larger figure; one "for 32767" with the large
+    // theater's alone (the first column).
+    enum class Of { Both, Large };
+    const auto line = [&](const char* name, double Figures::*field, double target = 0, Of of = Of::Both) {
         out() << qSetFieldWidth(38) << Qt::left << name << qSetFieldWidth(12) << Qt::right;
-        for (const Figures& f : all)
+        double compared = 0;
+        for (const Figures& f : all) {
             out() << QString::number(f.*field, 'f', 2);
-        out() << qSetFieldWidth(0) << "   " << target << "\n";
+            if (of == Of::Both || &f == &all.front())
+                compared = std::max(compared, f.*field);
+        }
+        out() << qSetFieldWidth(0);
+        if (target > 0)
+            out() << "   " << withTarget(compared, target) << (of == Of::Large ? " for 32767" : "");
+        out() << "\n";
     };
-    line("rows read (ms, alone)", &Figures::read, "");
-    line("theater switch (ms)", &Figures::switchMs, "target <= 120 for 32767");
-    line("Show All + repaint (ms)", &Figures::showAll, "target <= 5");
-    line("Clear All + repaint (ms)", &Figures::clearAll, "target <= 50");
-    line("enter design mode + repaint (ms)", &Figures::enterDesign, "");
-    line("leave design mode + repaint (ms)", &Figures::leaveDesign, "");
-    line("drag step, mean (ms)", &Figures::dragMean, "target <= 16");
-    line("drag step, worst (ms)", &Figures::dragWorst, "target <= 16");
-    line("save (ms)", &Figures::save, "target <= 1000 for 32767");
-    line("zoom step + repaint, Show All, mean", &Figures::zoomShownMean, "");
-    line("zoom step + repaint, Show All, worst", &Figures::zoomShownWorst, "target <= 30 for 32767");
-    line("zoom step + repaint, design, mean", &Figures::zoomDesignMean, "");
-    line("zoom step + repaint, design, worst", &Figures::zoomDesignWorst, "target <= 30 for 32767");
-    if (reset)
-        out() << "peak memory from the editor shown on (VmHWM): "
-              << QString::number(krtest::peakMemoryMiB(), 'f', 1) << " MiB   target <= 80\n";
-    else
+    line("rows read (ms, alone)", &Figures::read);
+    line("theater switch (ms)", &Figures::switchMs, 100, Of::Large);
+    line("Show All + repaint (ms)", &Figures::showAll, 5);
+    line("Clear All + repaint (ms)", &Figures::clearAll, 50);
+    line("enter design mode + repaint (ms)", &Figures::enterDesign);
+    line("leave design mode + repaint (ms)", &Figures::leaveDesign);
+    line("drag step, mean (ms)", &Figures::dragMean, 16);
+    line("drag step, worst (ms)", &Figures::dragWorst, 16);
+    line("save (ms)", &Figures::save, 1000, Of::Large);
+    line("zoom step + repaint, Show All, mean", &Figures::zoomShownMean);
+    line("zoom step + repaint, Show All, worst", &Figures::zoomShownWorst, 30, Of::Large);
+    line("zoom step + repaint, design, mean", &Figures::zoomDesignMean);
+    line("zoom step + repaint, design, worst", &Figures::zoomDesignWorst, 30, Of::Large);
+    // The switch beside the rows it reads: what showing them adds to reading them.
+    out() << "theater switch / rows read alone (32767): "
+          << QString::number(all.front().switchMs / all.front().read, 'f', 2) << "\n";
+    // The process's peak resident memory (VmHWM) since the editor was shown, when the kernel was told
+    // to start the peak over from the memory in use then: the libraries and everything the process
+    // held at that moment count, and so does all the editor took after it (two theaters shown, Show
+    // All, zoom, design mode, a drag and a save each), whether it was let go by the end or not.
+    if (reset) {
+        const double peak = krtest::peakMemoryMiB();
+        out() << "peak memory from the editor shown on (VmHWM, in use then included): "
+              << QString::number(peak, 'f', 1) << " MiB   " << withTarget(peak, 64) << "\n";
+        out() << "  of which taken after the editor was shown (peak - VmRSS then): "
+              << QString::number(peak - shownRss, 'f', 1) << " MiB\n";
+    } else {
         out() << "peak memory from the editor shown on: not told by this system\n";
+    }
 
     // Undo of a row of seats (its own block: the row tool and the history).
     const RowUndoFigures row = measureRowUndo(main, 1, 32767);
@@ -449,8 +497,8 @@ int main(int argc, char** argv)
           << Qt::right << QString::number(row.add, 'f', 2) << qSetFieldWidth(0)
           << "   (32767 seats; the row window included)\n";
     out() << qSetFieldWidth(34) << Qt::left << "undo of a 100-seat row (ms)" << qSetFieldWidth(12)
-          << Qt::right << QString::number(row.undo, 'f', 2) << qSetFieldWidth(0)
-          << "   target <= 30 for 32767\n";
+          << Qt::right << QString::number(row.undo, 'f', 2) << qSetFieldWidth(0) << "   "
+          << withTarget(row.undo, 30) << " for 32767\n";
     out() << qSetFieldWidth(34) << Qt::left << "redo of a 100-seat row (ms)" << qSetFieldWidth(12)
           << Qt::right << QString::number(row.redo, 'f', 2) << qSetFieldWidth(0) << "\n";
     out().flush();
@@ -458,14 +506,14 @@ int main(int argc, char** argv)
     // Map checks.
     const CheckFigures checks = measureChecks(main, 1);
     out() << "checks on 32767 seats (ms): mean " << QString::number(checks.mean, 'f', 2) << ", worst "
-          << QString::number(checks.worst, 'f', 2) << " (" << checks.findings
-          << " findings)   target <= 200\n";
+          << QString::number(checks.worst, 'f', 2) << " (" << checks.findings << " findings)   "
+          << withTarget(checks.worst, 200) << "\n";
     out() << "checks on 32767 seats, 100 removed, 1000 tickets read (ms): "
-          << QString::number(checks.withTickets, 'f', 2) << " (" << checks.strandedFindings
-          << " findings)   target <= 200\n";
+          << QString::number(checks.withTickets, 'f', 2) << " (" << checks.strandedFindings << " findings)   "
+          << withTarget(checks.withTickets, 200) << "\n";
     if (reset)
-        out() << "peak memory with the checks (VmHWM): " << QString::number(krtest::peakMemoryMiB(), 'f', 1)
-              << " MiB\n";
+        out() << "peak memory from the editor shown on, the row, its undo and the checks included (VmHWM): "
+              << QString::number(krtest::peakMemoryMiB(), 'f', 1) << " MiB\n";
     out().flush();
 
     delete main;

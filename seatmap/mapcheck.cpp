@@ -76,14 +76,18 @@ StoredNumbers storedNumbersOf(const std::vector<SeatRow>& rows)
     // Rows come in idx order: the last names the highest slot.
     if (!rows.empty())
         stored.reserve(static_cast<size_t>(std::clamp(rows.back().idx, 0, MaxSlot)) + 1);
-    for (const SeatRow& row : rows) {
-        if (row.idx < 1 || row.idx > MaxSlot)
-            continue;
-        if (static_cast<size_t>(row.idx) >= stored.size())
-            stored.resize(static_cast<size_t>(row.idx) + 1);
-        stored[static_cast<size_t>(row.idx)] = row.nomor.trimmed();
-    }
+    for (const SeatRow& row : rows)
+        putStoredNumber(&stored, row.idx, row.nomor);
     return stored;
+}
+
+void putStoredNumber(StoredNumbers* stored, int idx, const QString& nomor)
+{
+    if (idx < 1 || idx > MaxSlot)
+        return;
+    if (static_cast<size_t>(idx) >= stored->size())
+        stored->resize(static_cast<size_t>(idx) + 1);
+    (*stored)[static_cast<size_t>(idx)] = nomor.trimmed();
 }
 
 StoredLayout storedLayoutOf(const std::vector<SeatRow>& rows)
@@ -115,7 +119,11 @@ StoredLayout storedLayoutOf(const SlotModel& model)
 
 StoredNumbers storedNumbersNow(const std::vector<SeatRow>& rows, const StoredLayout& last)
 {
-    StoredNumbers byIdx = storedNumbersOf(rows);
+    return storedNumbersNow(storedNumbersOf(rows), last);
+}
+
+StoredNumbers storedNumbersNow(StoredNumbers byIdx, const StoredLayout& last)
+{
     // A null and an empty text are one: no number stored in that idx.
     const auto same = [](const StoredNumbers& a, const StoredNumbers& b) {
         const size_t n = std::max(a.size(), b.size());

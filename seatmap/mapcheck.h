@@ -73,6 +73,8 @@ StoredLayout storedLayoutOf(const SlotModel& model);
 // (the same numbers in the same order), in the slots the layout knows; otherwise another console has
 // written them since, and each lies in the slot of its idx, as a read would place it.
 StoredNumbers storedNumbersNow(const std::vector<SeatRow>& rows, const StoredLayout& last);
+// The same from the numbers of the rows stored now, by idx (storedNumbersOf of the rows).
+StoredNumbers storedNumbersNow(StoredNumbers byIdx, const StoredLayout& last);
 // Stored rows the map makes no seat of (an edge of 0 or none, or an idx beyond the slots): one
 // finding each, in idx order. A save deletes them.
 std::vector<Finding> storedSeatsNotShown(const std::vector<SeatRow>& rows);
@@ -83,6 +85,9 @@ bool strandingCovered(const std::vector<StrandedTicket>& now, const std::vector<
 StoredNumbers storedNumbersOf(const SlotModel& model);
 // The stored numbers as a theater's rows give them: every row of a slot, a seat shown or not.
 StoredNumbers storedNumbersOf(const std::vector<SeatRow>& rows);
+// One row's number put in place as storedNumbersOf does (rows in idx order): trimmed, in the slot of
+// its idx from 1 to 32767 (none elsewhere), over the number of an earlier row of that idx.
+void putStoredNumber(StoredNumbers* stored, int idx, const QString& nomor);
 
 // Seats that share a number (compared without outer blanks; seats without a number are left to the
 // empty-number check): one finding per number, listing its seats in slot order.

@@ -117,8 +117,8 @@ bool SeatMapDocument::save(SaveQuestions& questions)
         {
             const Working busy(questions);
             written = writeSeatRows(m_currentTheater, m_model, changeStamp(),
-                                    [this, &stranded, &accepted](const std::vector<SeatRow>& stored) {
-                                        stranded = strandedBy(stored);
+                                    [this, &stranded, &accepted](StoredNumbers stored) {
+                                        stranded = strandedBy(std::move(stored));
                                         return strandingCovered(stranded, accepted);
                                     });
         }
@@ -136,9 +136,9 @@ bool SeatMapDocument::save(SaveQuestions& questions)
     return true;
 }
 
-std::vector<StrandedTicket> SeatMapDocument::strandedBy(const std::vector<SeatRow>& stored) const
+std::vector<StrandedTicket> SeatMapDocument::strandedBy(StoredNumbers stored) const
 {
-    const StoredNumbers numbers = storedNumbersNow(stored, m_storedLayout);
+    const StoredNumbers numbers = storedNumbersNow(std::move(stored), m_storedLayout);
     // Tickets matter only for numbers missing from the map.
     if (goneNumbers(m_model, numbers).isEmpty())
         return {};

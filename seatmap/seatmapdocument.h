@@ -131,9 +131,9 @@ private:
     StoredLayout m_storedLayout;
 
     void afterHistoryStep();
-    // Tickets sold for shows of today or later whose seat number, stored in the rows given, is
-    // missing from the map. Throws AppError when they cannot be read.
-    std::vector<StrandedTicket> strandedBy(const std::vector<SeatRow>& stored) const;
+    // Tickets sold for shows of today or later whose seat number, stored in the rows whose numbers
+    // are given by idx, is missing from the map. Throws AppError when they cannot be read.
+    std::vector<StrandedTicket> strandedBy(StoredNumbers stored) const;
 };
 
 } // namespace kr

@@ -250,6 +250,10 @@ void SeatMapEditor::im_studio_click(int index)
     setTitle(QStringLiteral("Test Mode"));
     m_strip->pressShownTheater();
     m_chosenCount = 0;
+    // The seats shown go before the theater's are read, as its floor plan goes before the new one is
+    // decoded: a large theater's and the new floor plan are never held at once. Every way on from
+    // here shows the new theater's seats or none.
+    m_document.forgetSeats();
     // The theater's seats are read while its floor plan is decoded; they are shown only with
     // their floor plan.
     const QString path = m_layoutFiles.value(index);

@@ -79,6 +79,20 @@ const QString SeatRowsSql =
 const std::vector<bulk::Type> SeatRowTypes{bulk::Type::Int, bulk::Type::Int, bulk::Type::Int,
                                            bulk::Type::Int, bulk::Type::Int, bulk::Type::Text};
 
+// A text value of a block read; a null one is a null text.
+QString textOf(const bulk::Rows& reader, int column, int row)
+{
+    if (reader.isNull(column, row))
+        return {};
+    int length = 0;
+    if (reader.utf8()) {
+        const char* text = reader.utf8Text(column, row, &length);
+        return QString::fromUtf8(text, length);
+    }
+    const char16_t* text = reader.text(column, row, &length);
+    return QString::fromUtf16(text, length);
+}
+
 // The rows of a reading statement of the seats, a block at a time.
 void takeSeatRows(bulk::Rows& reader, std::vector<SeatRow>* rows)
 {
@@ -95,19 +109,21 @@ void takeSeatRows(bulk::Rows& reader, std::vector<SeatRow>* rows)
             row.y1 = coordinate(2, i);
             row.x2 = coordinate(3, i);
             row.y2 = coordinate(4, i);
-            int length = 0;
-            if (reader.isNull(5, i)) {
-                row.nomor.clear();
-            } else if (reader.utf8()) {
-                const char* text = reader.utf8Text(5, i, &length);
-                row.nomor = QString::fromUtf8(text, length);
-            } else {
-                const char16_t* text = reader.text(5, i, &length);
-                row.nomor = QString::fromUtf16(text, length);
-            }
+            row.nomor = textOf(reader, 5, i);
             rows->push_back(std::move(row));
         }
     }
+}
+
+// The numbers of a reading statement of idx and nomor, by idx as storedNumbersOf gives them from rows.
+StoredNumbers takeStoredNumbers(bulk::Rows& reader)
+{
+    StoredNumbers stored;
+    for (int count = reader.fetch(); count > 0; count = reader.fetch()) {
+        for (int i = 0; i < count; ++i)
+            putStoredNumber(&stored, reader.isNull(0, i) ? 0 : reader.intValue(0, i), textOf(reader, 1, i));
+    }
+    return stored;
 }
 
 } // namespace
@@ -135,10 +151,14 @@ bool writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp, 
     Transaction transaction;
     if (check) {
         // Through the connection that holds the transaction, so that the rows are those it replaces.
-        std::vector<SeatRow> stored;
-        bulk::Reader reader(SeatRowsSql, SeatRowTypes, {QString::number(theater)});
-        takeSeatRows(reader, &stored);
-        if (!check(stored))
+        // The theater's number is a whole number written into the statement: the SQLite driver hands
+        // a statement with parameters over only as a whole result held at once (about 350 bytes a
+        // row beside the rows themselves), one without them a block at a time. Only the numbers are
+        // read: the check needs no more, and the map's seats are held meanwhile.
+        bulk::Reader reader(
+            QStringLiteral("Select idx,nomor from t_seat where std = %1 order by idx").arg(theater),
+            {bulk::Type::Int, bulk::Type::Text});
+        if (!check(takeStoredNumbers(reader)))
             return false;
     }
     Db::statement(QStringLiteral("Delete from t_seat where std = ?"), {theater});
