@@ -49,14 +49,20 @@ void appendEscaped(std::string& out, std::string_view text)
         appendAscii(out, c);
 }
 
-void appendEscaped(std::string& out, const char16_t* text, int length)
+namespace
+{
+
+template <bool Escaped> void appendUtf16(std::string& out, const char16_t* text, int length)
 {
     for (int i = 0; i < length; ++i) {
         uint32_t u = text[i];
         if (u >= 0xD800 && u < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
             u = 0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00);
         if (u < 0x80) {
-            appendAscii(out, static_cast<char>(u));
+            if (Escaped)
+                appendAscii(out, static_cast<char>(u));
+            else
+                out += static_cast<char>(u);
         } else if (u < 0x800) {
             out += static_cast<char>(0xC0 | (u >> 6));
             out += static_cast<char>(0x80 | (u & 0x3F));
@@ -71,6 +77,18 @@ void appendEscaped(std::string& out, const char16_t* text, int length)
             out += static_cast<char>(0x80 | (u & 0x3F));
         }
     }
+}
+
+} // namespace
+
+void appendEscaped(std::string& out, const char16_t* text, int length)
+{
+    appendUtf16<true>(out, text, length);
+}
+
+void appendUtf8(std::string& out, const char16_t* text, int length)
+{
+    appendUtf16<false>(out, text, length);
 }
 
 LineStatus LineFields::read(const char* line, size_t length)

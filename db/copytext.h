@@ -18,6 +18,9 @@ void appendEscaped(std::string& out, std::string_view text);
 // Appends UTF-16 text as UTF-8, escaped as appendEscaped does. A surrogate pair becomes its one
 // character; a surrogate without its partner is written as it stands, for the server to refuse.
 void appendEscaped(std::string& out, const char16_t* text, int length);
+// Appends UTF-16 text as UTF-8 with nothing escaped (a field of the binary format), surrogates as
+// appendEscaped writes them.
+void appendUtf8(std::string& out, const char16_t* text, int length);
 
 // What reading a line found.
 enum class LineStatus {

@@ -20,8 +20,9 @@ namespace
 {
 
 // Type numbers of the server's catalogue (pg_type.oid) that the query way converts.
-constexpr Oid BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, Float4Oid = 700,
-              Float8Oid = 701, DateOid = 1082, TimestampOid = 1114, TimestampTzOid = 1184, NumericOid = 1700;
+constexpr Oid BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25,
+              Float4Oid = 700, Float8Oid = 701, BpcharOid = 1042, VarcharOid = 1043, DateOid = 1082,
+              TimestampOid = 1114, TimestampTzOid = 1184, NumericOid = 1700;
 
 // Flushes the rows of a COPY to the server in pieces of about this size.
 constexpr size_t CopyChunk = 256 * 1024;
@@ -246,29 +247,74 @@ private:
     mutable std::string_view m_current;
 };
 
-// Rows into "COPY table (columns) FROM STDIN" in its text format.
-class CopyInserter : public RowInserter
+// "COPY table (columns) FROM STDIN": the statement, the rows sent in pieces, its end. A copy not
+// finished is ended with an error, and the server drops what it received (the transaction fails
+// with it).
+class CopyIn : public RowInserter
+{
+public:
+    CopyIn(PGconn* conn, const QString& table, const QStringList& columns, const char* options) : m_conn(conn)
+    {
+        const QByteArray copy = "COPY " + table.toUtf8() + " (" + columns.join(QLatin1Char(',')).toUtf8() +
+                                ") FROM STDIN" + options;
+        Result r(PQexec(conn, copy.constData()));
+        r.expect(conn, PGRES_COPY_IN);
+        m_copying = true;
+        m_buffer.reserve(CopyChunk + 4096);
+    }
+    ~CopyIn() override
+    {
+        if (m_copying) {
+            PQputCopyEnd(m_conn, "dibatalkan");
+            drain(m_conn);
+        }
+    }
+    void finish() override
+    {
+        end();
+        send();
+        m_copying = false;
+        if (PQputCopyEnd(m_conn, nullptr) != 1)
+            fail(m_conn);
+        Result r(PQgetResult(m_conn));
+        drain(m_conn);
+        r.expect(m_conn, PGRES_COMMAND_OK);
+    }
+
+protected:
+    // What the format puts after the last row.
+    virtual void end() {}
+    // Called at the end of each row.
+    void rowAdded()
+    {
+        if (m_buffer.size() >= CopyChunk)
+            send();
+    }
+    std::string m_buffer;
+
+private:
+    void send()
+    {
+        if (m_buffer.empty())
+            return;
+        if (PQputCopyData(m_conn, m_buffer.data(), static_cast<int>(m_buffer.size())) != 1)
+            fail(m_conn);
+        m_buffer.clear();
+    }
+
+    PGconn* m_conn;
+    bool m_copying = false;
+};
+
+// Rows in the text format of COPY: every value as the text the server reads.
+class CopyInserter : public CopyIn
 {
 public:
     CopyInserter(PGconn* conn, const QString& table, const QStringList& columns,
                  const std::vector<Type>& types)
-        : m_conn(conn), m_types(types), m_fields(types.size())
+        : CopyIn(conn, table, columns, ""), m_types(types), m_fields(types.size())
     {
-        const QByteArray copy =
-            "COPY " + table.toUtf8() + " (" + columns.join(QLatin1Char(',')).toUtf8() + ") FROM STDIN";
-        Result r(PQexec(conn, copy.constData()));
-        r.expect(conn, PGRES_COPY_IN);
-        m_copying = true;
         clearRow();
-        m_buffer.reserve(CopyChunk + 4096);
-    }
-    ~CopyInserter() override
-    {
-        if (m_copying) {
-            // Not finished: the server drops what it received (the transaction fails with it).
-            PQputCopyEnd(m_conn, "dibatalkan");
-            drain(m_conn);
-        }
     }
     void setNull(int column) override { m_fields[static_cast<size_t>(column)] = copytext::NullField; }
     void setInt(int column, int32_t value) override
@@ -310,18 +356,7 @@ public:
         }
         m_buffer += '\n';
         clearRow();
-        if (m_buffer.size() >= CopyChunk)
-            send();
-    }
-    void finish() override
-    {
-        send();
-        m_copying = false;
-        if (PQputCopyEnd(m_conn, nullptr) != 1)
-            fail(m_conn);
-        Result r(PQgetResult(m_conn));
-        drain(m_conn);
-        r.expect(m_conn, PGRES_COMMAND_OK);
+        rowAdded();
     }
 
 private:
@@ -330,21 +365,317 @@ private:
         for (std::string& f : m_fields)
             f = copytext::NullField;
     }
-    void send()
-    {
-        if (m_buffer.empty())
-            return;
-        if (PQputCopyData(m_conn, m_buffer.data(), static_cast<int>(m_buffer.size())) != 1)
-            fail(m_conn);
-        m_buffer.clear();
-    }
 
-    PGconn* m_conn;
     std::vector<Type> m_types;
     std::vector<std::string> m_fields;
-    std::string m_buffer;
-    bool m_copying = false;
 };
+
+// How a column's values go in the binary format of COPY: the bytes the server's receiving function
+// of the column's type reads.
+enum class Wire { Int2, Int4, Int8, Numeric, Text, Timestamp, Date };
+
+// The wire of each column when every column has one for the type the caller hands over; empty
+// otherwise (the table goes in the text format). The types are the table's own, as the server
+// describes the columns.
+std::vector<Wire> binaryWires(PGconn* conn, const QString& table, const QStringList& columns,
+                              const std::vector<Type>& types)
+{
+    // Stamps travel as whole microseconds since 2000; a server that keeps them as floating point
+    // numbers takes them as text.
+    const char* integerStamps = PQparameterStatus(conn, "integer_datetimes");
+    if (!integerStamps || std::strcmp(integerStamps, "on") != 0)
+        return {};
+    const QByteArray describe =
+        "SELECT " + columns.join(QLatin1Char(',')).toUtf8() + " FROM " + table.toUtf8() + " LIMIT 0";
+    Result r(PQexec(conn, describe.constData()));
+    r.expect(conn, PGRES_TUPLES_OK);
+    if (PQnfields(r.get()) != static_cast<int>(types.size()))
+        return {};
+    std::vector<Wire> wires;
+    for (size_t c = 0; c < types.size(); ++c) {
+        const Oid oid = PQftype(r.get(), static_cast<int>(c));
+        switch (types[c]) {
+        case Type::Int:
+            if (oid == Int2Oid)
+                wires.push_back(Wire::Int2);
+            else if (oid == Int4Oid)
+                wires.push_back(Wire::Int4);
+            else if (oid == Int8Oid)
+                wires.push_back(Wire::Int8);
+            else
+                return {};
+            break;
+        case Type::Text:
+            if (oid != TextOid && oid != VarcharOid && oid != BpcharOid)
+                return {};
+            wires.push_back(Wire::Text);
+            break;
+        case Type::Timestamp:
+        case Type::Date:
+            // A date alone goes into a stamp column as its midnight, as its text does.
+            if (oid == TimestampOid)
+                wires.push_back(Wire::Timestamp);
+            else if (oid == DateOid && types[c] == Type::Date)
+                wires.push_back(Wire::Date);
+            else
+                return {};
+            break;
+        case Type::Double:
+            if (oid != NumericOid)
+                return {};
+            wires.push_back(Wire::Numeric);
+            break;
+        }
+    }
+    return wires;
+}
+
+void putBigEndian(std::string& out, uint64_t value, int bytes)
+{
+    char b[8];
+    for (int i = 0; i < bytes; ++i)
+        b[i] = static_cast<char>((value >> (8 * (bytes - 1 - i))) & 0xFF);
+    out.append(b, static_cast<size_t>(bytes));
+}
+
+// The server's numeric value of the text to_chars writes for a double (digits, a point, an
+// exponent; "nan", "inf"), as numeric_in reads that text: digits in groups of four from the point,
+// the position of the first group, the sign, and as many places after the point as the text has.
+// The server rounds it to its column's scale as it rounds the text.
+void putNumeric(std::string& out, std::string_view text)
+{
+    constexpr uint16_t Positive = 0x0000, Negative = 0x4000, NotANumber = 0xC000, PlusInfinity = 0xD000,
+                       MinusInfinity = 0xF000;
+    uint16_t sign = Positive;
+    if (!text.empty() && text.front() == '-') {
+        sign = Negative;
+        text.remove_prefix(1);
+    }
+    std::string digits;
+    int fraction = 0, exponent = 0;
+    bool afterPoint = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (!digits.empty() || c != '0')
+                digits += c;
+            fraction += afterPoint ? 1 : 0;
+        } else if (c == '.') {
+            afterPoint = true;
+        } else if (c == 'e') {
+            std::from_chars(text.data() + i + 1 + (i + 1 < text.size() && text[i + 1] == '+' ? 1 : 0),
+                            text.data() + text.size(), exponent);
+            break;
+        } else {
+            // "nan", "inf"
+            sign = c == 'n' ? NotANumber : sign == Negative ? MinusInfinity : PlusInfinity;
+            digits.clear();
+            fraction = exponent = 0;
+            break;
+        }
+    }
+    const int scale = std::max(0, fraction - exponent);
+    // The value is digits * 10^(exponent - fraction); the first digit stands integerDigits places
+    // before the point (0 or less: after it).
+    const int integerDigits = static_cast<int>(digits.size()) + exponent - fraction;
+    const int leftPad = ((4 - integerDigits % 4) % 4 + 4) % 4;
+    digits.insert(0, static_cast<size_t>(leftPad), '0');
+    while (digits.size() % 4 != 0)
+        digits += '0';
+    // Groups of zeros at the end carry nothing.
+    while (digits.size() >= 4 && digits.compare(digits.size() - 4, 4, "0000") == 0)
+        digits.resize(digits.size() - 4);
+    const int groups = static_cast<int>(digits.size() / 4);
+    const int weight = groups == 0 ? 0 : (integerDigits + leftPad) / 4 - 1;
+    if (groups == 0 && sign == Negative)
+        sign = Positive;
+    putBigEndian(out, static_cast<uint32_t>(8 + 2 * groups), 4);
+    putBigEndian(out, static_cast<uint16_t>(groups), 2);
+    putBigEndian(out, static_cast<uint16_t>(static_cast<int16_t>(weight)), 2);
+    putBigEndian(out, sign, 2);
+    putBigEndian(out, static_cast<uint16_t>(sign == Positive || sign == Negative ? scale : 0), 2);
+    for (int g = 0; g < groups; ++g) {
+        const char* d = digits.data() + 4 * g;
+        putBigEndian(out,
+                     static_cast<uint16_t>((d[0] - '0') * 1000 + (d[1] - '0') * 100 + (d[2] - '0') * 10 +
+                                           (d[3] - '0')),
+                     2);
+    }
+}
+
+// Days from 2000-01-01 (the server's day 0) to a day of the proleptic Gregorian calendar.
+int64_t serverDay(int year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return int64_t(era) * 146097 + dayOfEra - 719468 - 10957;
+}
+
+// Whether the server takes the text formatStamp writes for value as this very date and time: a
+// four-digit year of our era, a day of its month, and a time of day the server reads (it also
+// takes 24:00:00 and a 60th second, each rolling over to the next day or minute).
+bool serverTakes(const DateTime& value, bool withTime)
+{
+    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (value.year < 1 || value.year > 9999 || value.month < 1 || value.month > 12 || value.day < 1)
+        return false;
+    const bool leap = value.year % 4 == 0 && (value.year % 100 != 0 || value.year % 400 == 0);
+    if (value.day > Days[value.month - 1] + (value.month == 2 && leap ? 1 : 0))
+        return false;
+    if (!withTime)
+        return true;
+    if (value.hour == 24)
+        return value.minute == 0 && value.second == 0;
+    return value.hour < 24 && value.minute < 60 && value.second <= 60;
+}
+
+// Rows in the binary format of COPY: numbers and stamps as the server keeps them, texts as their
+// bytes, nothing for the server to parse or unescape. The server checks each value against its
+// column as it does a text (the length of a character column, the encoding of a text).
+class BinaryCopyInserter : public CopyIn
+{
+public:
+    BinaryCopyInserter(PGconn* conn, const QString& table, const QStringList& columns,
+                       const std::vector<Type>& types, std::vector<Wire> wires)
+        : CopyIn(conn, table, columns, " (FORMAT binary)"), m_types(types), m_wires(std::move(wires)),
+          m_fields(m_wires.size())
+    {
+        // Signature, flags, length of the header's extension.
+        static constexpr char Header[] = "PGCOPY\n\377\r\n\0\0\0\0\0\0\0\0\0";
+        m_buffer.append(Header, sizeof(Header) - 1);
+        clearRow();
+    }
+    void setNull(int column) override { null(m_fields[static_cast<size_t>(column)]); }
+    void setInt(int column, int32_t value) override
+    {
+        std::string& out = start(column, Wire::Int2, Wire::Int4, Wire::Int8);
+        switch (m_wires[static_cast<size_t>(column)]) {
+        case Wire::Int2:
+            if (value < -32768 || value > 32767)
+                throw AppError(AppError::GeneralFailure,
+                               QStringLiteral("value \"%1\" is out of range for type smallint").arg(value),
+                               QStringLiteral("PostgreSQL"));
+            putBigEndian(out, 2, 4);
+            putBigEndian(out, static_cast<uint16_t>(value), 2);
+            break;
+        case Wire::Int4:
+            putBigEndian(out, 4, 4);
+            putBigEndian(out, static_cast<uint32_t>(value), 4);
+            break;
+        default:
+            putBigEndian(out, 8, 4);
+            putBigEndian(out, static_cast<uint64_t>(int64_t(value)), 8);
+            break;
+        }
+    }
+    void setDouble(int column, double value) override
+    {
+        // The text the text format sends, read as the server reads it.
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof(buffer), value).ptr;
+        putNumeric(start(column, Wire::Numeric, Wire::Numeric, Wire::Numeric),
+                   std::string_view(buffer, static_cast<size_t>(end - buffer)));
+    }
+    void setText(int column, const char16_t* text, int length) override
+    {
+        std::string& out = start(column, Wire::Text, Wire::Text, Wire::Text);
+        out.resize(4);
+        copytext::appendUtf8(out, text, length);
+        setLength(out);
+    }
+    void setAscii(int column, const char* text, int length) override
+    {
+        std::string& out = start(column, Wire::Text, Wire::Text, Wire::Text);
+        out.resize(4);
+        out.append(text, static_cast<size_t>(length));
+        setLength(out);
+    }
+    void setDateTime(int column, const DateTime& value) override
+    {
+        std::string& out = start(column, Wire::Timestamp, Wire::Date, Wire::Date);
+        const bool withTime = m_types[static_cast<size_t>(column)] == Type::Timestamp;
+        if (!serverTakes(value, withTime)) {
+            char text[StampTextSize];
+            formatStamp(value, withTime, text);
+            throw AppError(
+                AppError::GeneralFailure,
+                QStringLiteral("date/time field value out of range: \"%1\"").arg(QString::fromLatin1(text)),
+                QStringLiteral("PostgreSQL"));
+        }
+        const int64_t day = serverDay(value.year, value.month, value.day);
+        if (m_wires[static_cast<size_t>(column)] == Wire::Date) {
+            putBigEndian(out, 4, 4);
+            putBigEndian(out, static_cast<uint32_t>(static_cast<int32_t>(day)), 4);
+            return;
+        }
+        int64_t seconds = day * 86400;
+        if (withTime)
+            seconds += value.hour * 3600 + value.minute * 60 + value.second;
+        putBigEndian(out, 8, 4);
+        putBigEndian(out, static_cast<uint64_t>(seconds * 1000000), 8);
+    }
+    void addRow() override
+    {
+        putBigEndian(m_buffer, m_fields.size(), 2);
+        for (const std::string& f : m_fields)
+            m_buffer += f;
+        clearRow();
+        rowAdded();
+    }
+
+protected:
+    void end() override { putBigEndian(m_buffer, 0xFFFF, 2); }
+
+private:
+    static void null(std::string& field) { field.assign(4, '\xFF'); }
+    static void setLength(std::string& field)
+    {
+        const uint64_t length = field.size() - 4;
+        for (int i = 0; i < 4; ++i)
+            field[static_cast<size_t>(i)] = static_cast<char>((length >> (8 * (3 - i))) & 0xFF);
+    }
+    void clearRow()
+    {
+        for (std::string& f : m_fields)
+            null(f);
+    }
+    // The field of a column, emptied, for a value of a setter that fits one of the wires named; a
+    // setter that fits the column's type none is the caller's mistake.
+    std::string& start(int column, Wire a, Wire b, Wire c)
+    {
+        const Wire w = m_wires[static_cast<size_t>(column)];
+        if (w != a && w != b && w != c)
+            mismatch(column);
+        std::string& out = m_fields[static_cast<size_t>(column)];
+        out.clear();
+        return out;
+    }
+
+    [[noreturn]] static void mismatch(int column)
+    {
+        throw AppError(AppError::InvalidCall,
+                       QStringLiteral("Invalid procedure call or argument: nilai kolom %1 tidak sesuai "
+                                      "jenis kolomnya")
+                           .arg(column + 1),
+                       QStringLiteral("PostgreSQL"));
+    }
+
+    std::vector<Type> m_types;
+    std::vector<Wire> m_wires;
+    std::vector<std::string> m_fields;
+};
+
+std::unique_ptr<RowInserter> copyInserter(PGconn* conn, const QString& table, const QStringList& columns,
+                                          const std::vector<Type>& types)
+{
+    std::vector<Wire> wires = binaryWires(conn, table, columns, types);
+    if (wires.empty())
+        return std::make_unique<CopyInserter>(conn, table, columns, types);
+    return std::make_unique<BinaryCopyInserter>(conn, table, columns, types, std::move(wires));
+}
 
 void quiet(void*, const char*) {}
 
@@ -552,7 +883,7 @@ public:
                                           const std::vector<Type>& types) override
     {
         m_fresh = false;
-        return std::make_unique<CopyInserter>(m_conn, table, columns, types);
+        return copyInserter(m_conn, table, columns, types);
     }
 
     std::vector<QVariantList> queryAll(const QString& sql, const QVariantList& binds) override

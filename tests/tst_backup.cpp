@@ -1981,6 +1981,117 @@ private Q_SLOTS:
         }
     }
 
+    // Rows the restore's connection to a server adds (in the binary form of COPY) keep the values
+    // handed over: the characters the text form escapes, characters beyond Latin, an empty text
+    // apart from a null, the ends of a small number, decimals rounded to the column's places as
+    // the server rounds their text, dates and stamps at the ends of the calendar and the 29th of
+    // February. A value its column's type cannot hold is refused, never stored changed.
+    void serverInserterKeepsValues_data()
+    {
+        QTest::addColumn<QString>("judul"); // "<null>": null
+        QTest::addColumn<int>("status");
+        QTest::addColumn<double>("tiket");
+        QTest::addColumn<QString>("tiketText"); // as the server writes the stored decimal
+        QTest::addColumn<QDate>("dari");
+        QTest::addColumn<QDateTime>("chg");
+        QTest::addColumn<bool>("refused");
+        const QDate day(2026, 3, 1);
+        const QDateTime stamp(day, QTime(8, 30, 15));
+        QTest::newRow("escaped characters")
+            << "a\tb\\c\nd\re\\N" << 1 << 2500.0 << "2500.00" << day << stamp << false;
+        QTest::newRow("beyond Latin") << QString::fromUtf8("Se\xc3\xb1or \xe2\x82\xac \xf0\x9f\x8e\xac") << 1
+                                      << 0.5 << "0.50" << day << stamp << false;
+        QTest::newRow("empty text") << "" << 0 << 0.0 << "0.00" << day << stamp << false;
+        QTest::newRow("null text") << "<null>" << 0 << -0.0 << "0.00" << day << stamp << false;
+        QTest::newRow("smallest small number") << "x" << -32768 << -1.5 << "-1.50" << day << stamp << false;
+        QTest::newRow("largest small number")
+            << "x" << 32767 << 9999999999999.99 << "9999999999999.99" << day << stamp << false;
+        QTest::newRow("decimal rounded half away from zero")
+            << "x" << 1 << 0.005 << "0.01" << day << stamp << false;
+        QTest::newRow("negative decimal rounded")
+            << "x" << 1 << -12345.675 << "-12345.68" << day << stamp << false;
+        QTest::newRow("tiny decimal") << "x" << 1 << 1e-7 << "0.00" << day << stamp << false;
+        QTest::newRow("decimal with exponent")
+            << "x" << 1 << 1e12 << "1000000000000.00" << day << stamp << false;
+        QTest::newRow("first day") << "x" << 1 << 1.0 << "1.00" << QDate(1, 1, 1)
+                                   << QDateTime(QDate(1, 1, 1), QTime(0, 0)) << false;
+        QTest::newRow("last day") << "x" << 1 << 1.0 << "1.00" << QDate(9999, 12, 31)
+                                  << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)) << false;
+        QTest::newRow("leap day") << "x" << 1 << 1.0 << "1.00" << QDate(2024, 2, 29)
+                                  << QDateTime(QDate(1900, 2, 28), QTime(12, 0)) << false;
+        QTest::newRow("small number too large") << "x" << 32768 << 1.0 << "" << day << stamp << true;
+        QTest::newRow("decimal too large") << "x" << 1 << 1e13 << "" << day << stamp << true;
+        QTest::newRow("no 29th of February") << "x" << 1 << 1.0 << "" << QDate() << stamp << false;
+    }
+    void serverInserterKeepsValues()
+    {
+        QFETCH(QString, judul);
+        QFETCH(int, status);
+        QFETCH(double, tiket);
+        QFETCH(QString, tiketText);
+        QFETCH(QDate, dari);
+        QFETCH(QDateTime, chg);
+        QFETCH(bool, refused);
+        if (!TestEnvironment::onServer())
+            QSKIP("the binary form of COPY is the server's");
+        const std::unique_ptr<bulk::Session> session = bulk::openSession();
+        session->begin(bulk::Session::Mode::Writing);
+        using T = bulk::Type;
+        const auto stored = [&](const std::function<void(bulk::RowInserter&)>& setDay) {
+            const std::unique_ptr<bulk::RowInserter> ins =
+                session->inserter(QStringLiteral("t_film"),
+                                  {QStringLiteral("std"), QStringLiteral("judul"), QStringLiteral("tiket"),
+                                   QStringLiteral("dari_tgl"), QStringLiteral("status"),
+                                   QStringLiteral("chg_dt"), QStringLiteral("nofilm")},
+                                  {T::Int, T::Text, T::Double, T::Date, T::Int, T::Timestamp, T::Int});
+            ins->setInt(0, 1);
+            if (judul != QLatin1String("<null>"))
+                ins->setText(1, reinterpret_cast<const char16_t*>(judul.utf16()),
+                             static_cast<int>(judul.size()));
+            ins->setDouble(2, tiket);
+            setDay(*ins);
+            ins->setInt(4, status);
+            const QDate c = chg.date();
+            const QTime t = chg.time();
+            ins->setDateTime(
+                5, bulk::DateTime{static_cast<int16_t>(c.year()), static_cast<uint16_t>(c.month()),
+                                  static_cast<uint16_t>(c.day()), static_cast<uint16_t>(t.hour()),
+                                  static_cast<uint16_t>(t.minute()), static_cast<uint16_t>(t.second())});
+            ins->setInt(6, 901);
+            ins->addRow();
+            ins->finish();
+        };
+        if (!dari.isValid()) {
+            // A day no month has: refused, as the server refuses its text.
+            QVERIFY_THROWS_EXCEPTION(AppError, stored([](bulk::RowInserter& ins) {
+                                         ins.setDateTime(3, bulk::DateTime{2023, 2, 29, 0, 0, 0});
+                                     }));
+            return;
+        }
+        const auto setDay = [&](bulk::RowInserter& ins) {
+            ins.setDateTime(3, bulk::DateTime{static_cast<int16_t>(dari.year()),
+                                              static_cast<uint16_t>(dari.month()),
+                                              static_cast<uint16_t>(dari.day()), 0, 0, 0});
+        };
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(AppError, stored(setDay));
+            return;
+        }
+        stored(setDay);
+        const std::vector<QVariantList> rows = session->queryAll(QStringLiteral(
+            "Select judul, status, cast(tiket as text), dari_tgl, chg_dt From t_film where nofilm = 901"));
+        QCOMPARE(rows.size(), size_t(1));
+        const QVariantList& row = rows.front();
+        if (judul == QLatin1String("<null>"))
+            QVERIFY(row.value(0).isNull());
+        else
+            QCOMPARE(row.value(0).toString(), judul);
+        QCOMPARE(row.value(1).toInt(), status);
+        QCOMPARE(row.value(2).toString(), tiketText);
+        QCOMPARE(row.value(3).toDate(), dari);
+        QCOMPARE(row.value(4).toDateTime(), chg);
+    }
+
     // A safety backup that fails stops the restore before anything changes, with the same error
     // whether it is written beside the load (on a server) or before it (the ODBC way); the files
     // stay as they were. The rows make the load long enough to still run when the failure comes.
