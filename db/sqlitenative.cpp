@@ -102,10 +102,11 @@ public:
         m_statement.bindTexts(binds);
         checkColumnCount(sqlite3_column_count(m_statement.get()), types.size(), sql,
                          QStringLiteral("SQLite"));
-        m_thread = std::thread([this] { produce(); });
     }
     ~SqliteRows() override
     {
+        if (!m_thread.joinable())
+            return;
         {
             const std::lock_guard<std::mutex> lock(m_lock);
             m_stop = true;
@@ -118,6 +119,19 @@ public:
 
     int fetch() override
     {
+        if (!m_started) {
+            // The first block is read here: rows that fit in it need no thread. The thread starts
+            // only for more; rows that ended in it get their end here too.
+            m_started = true;
+            const bool last = fillAt(0);
+            m_filled = 1;
+            if (!last && m_done) {
+                fillAt(1);
+                m_filled = 2;
+            } else if (!last) {
+                m_thread = std::thread([this] { produce(1); });
+            }
+        }
         std::unique_lock<std::mutex> lock(m_lock);
         // The block read before goes back to the reading thread.
         if (m_current) {
@@ -204,26 +218,33 @@ private:
         return m_current->cells[static_cast<size_t>(row) * m_types.size() + static_cast<size_t>(column)];
     }
 
-    void produce()
+    // Fills block n; true when it is the last (the end, or the error).
+    bool fillAt(qint64 n)
     {
-        for (qint64 n = 0;; ++n) {
+        Block& block = m_blocks[n % BlockCount];
+        block.rows = 0;
+        block.bytes.clear();
+        block.error = nullptr;
+        try {
+            fill(block);
+        } catch (...) {
+            block.rows = 0;
+            block.error = std::current_exception();
+        }
+        return block.rows == 0;
+    }
+
+    // The reading thread, from block first on.
+    void produce(qint64 first)
+    {
+        for (qint64 n = first;; ++n) {
             {
                 std::unique_lock<std::mutex> lock(m_lock);
                 m_changed.wait(lock, [this, n] { return m_stop || n - m_taken < BlockCount; });
                 if (m_stop)
                     return;
             }
-            Block& block = m_blocks[n % BlockCount];
-            block.rows = 0;
-            block.bytes.clear();
-            block.error = nullptr;
-            try {
-                fill(block);
-            } catch (...) {
-                block.rows = 0;
-                block.error = std::current_exception();
-            }
-            const bool last = block.rows == 0;
+            const bool last = fillAt(n);
             {
                 const std::lock_guard<std::mutex> lock(m_lock);
                 m_filled = n + 1;
@@ -239,13 +260,15 @@ private:
     {
         sqlite3_stmt* s = m_statement.get();
         const size_t columns = m_types.size();
-        block.cells.resize(columns * BlockRows);
         // A statement stepped again after its last row would start over.
         while (!m_done && block.rows < BlockRows && block.bytes.size() < BlockBytes) {
             if (!m_statement.step()) {
                 m_done = true;
                 break;
             }
+            const size_t needed = static_cast<size_t>(block.rows + 1) * columns;
+            if (block.cells.size() < needed)
+                block.cells.resize(std::max(needed, block.cells.size() * 2));
             Cell* row = block.cells.data() + static_cast<size_t>(block.rows) * columns;
             for (size_t c = 0; c < columns; ++c)
                 take(s, static_cast<int>(c), row[c], block.bytes);
@@ -322,8 +345,9 @@ private:
     qint64 m_filled = 0; // blocks handed over
     qint64 m_taken = 0;  // blocks the caller is done with
     bool m_stop = false;
-    bool m_done = false;  // the statement's rows have ended (the reading thread's own)
-    std::thread m_thread; // last: starts when the rest is in place
+    bool m_started = false; // the caller's first fetch() has read the first block
+    bool m_done = false;    // the statement's rows have ended (the reading thread's own)
+    std::thread m_thread;   // last: starts when the rest is in place
 };
 
 QByteArray quotedName(const QByteArray& name)

@@ -1382,6 +1382,17 @@ private Q_SLOTS:
         QVERIFY(set.contains("\nN07999|4|A19|199|13:00|ani|pc||1|02-01-2026 10:11:12|4|\r\n"
                              "N08000|4|A20|200|13:00|ani|pc|1|1|02-01-2026 10:11:12|4|\r\n"));
         QCOMPARE(set.count("|13:00|ani|pc|"), 8000);
+
+        // Bytes far into the table, read on the reading thread: the engine's library gives the set
+        // up for the ODBC way, and nothing of it stays.
+        TestEnvironment::exec(
+            QStringLiteral("Update t_transaksi set kursi = x'00ff' where notiket = 'N07995'"));
+        const QString path = QDir(work.path()).filePath(QStringLiteral("bytes.dat"));
+        const std::unique_ptr<bulk::Session> session = bulk::openSession();
+        QStringList unheldBytes;
+        QVERIFY_THROWS_EXCEPTION(bulk::NotNative, writeSet(*session, path, true, true, Progress(), false,
+                                                           false, true, nullptr, &unheldBytes));
+        QCOMPARE(QDir(work.path()).entryList({QStringLiteral("bytes*")}, QDir::Files), QStringList());
     }
 
     // The window asks before a restore whose safety set cannot hold every value; No changes nothing.
