@@ -358,11 +358,12 @@ QByteArray quotedName(const QByteArray& name)
 
 // One prepared insert, its values bound straight from the caller's and stepped once per row.
 //
-// Filling an empty table inside a transaction, the table's own indexes (those made by CREATE INDEX,
-// not unique) are dropped first and made again by finish(), from the very statement that made them:
-// an index built once from sorted keys costs a fraction of keeping it up to date row by row. The
-// transaction covers both steps, so no other connection ever sees the table without them; given up
-// before finish(), the transaction's rollback restores them.
+// Filling an empty table with many rows inside a transaction, the table's own indexes (those made by
+// CREATE INDEX, not unique) are dropped once AsideFrom rows are in and made again by finish(), from
+// the very statement that made them: an index built once from sorted keys costs a fraction of keeping
+// it up to date row by row. Fewer rows keep them: each change of the schema makes every connection
+// read it again. The transaction covers both steps, so no other connection ever sees the table
+// without them; given up before finish(), the transaction's rollback restores them.
 class SqliteInserter : public RowInserter
 {
 public:
@@ -370,8 +371,12 @@ public:
                    const std::vector<Type>& types)
         : m_statement(db, kr::insertText(table, columns)), m_types(types)
     {
-        if (sqlite3_get_autocommit(db) == 0)
-            setIndexesAside(db, table.toUtf8());
+        if (sqlite3_get_autocommit(db) != 0)
+            return;
+        Statement any(db, QStringLiteral("Select 1 From ") + QString::fromUtf8(quotedName(table.toUtf8())) +
+                              QStringLiteral(" limit 1"));
+        if (!any.step())
+            m_emptyTable = table.toUtf8();
     }
     ~SqliteInserter() override
     {
@@ -415,6 +420,8 @@ public:
         sqlite3_reset(m_statement.get());
         // Columns not set in the next row are null.
         sqlite3_clear_bindings(m_statement.get());
+        if (!m_emptyTable.isEmpty() && ++m_rows == AsideFrom)
+            setIndexesAside(m_statement.db(), m_emptyTable);
     }
     void finish() override
     {
@@ -432,12 +439,6 @@ private:
     }
     void setIndexesAside(sqlite3* db, const QByteArray& table)
     {
-        {
-            Statement any(db, QStringLiteral("Select 1 From ") + QString::fromUtf8(quotedName(table)) +
-                                  QStringLiteral(" limit 1"));
-            if (any.step())
-                return;
-        }
         Statement list(db,
                        QStringLiteral("Select m.name, m.sql From sqlite_master m Join pragma_index_list(?) l "
                                       "On l.name = m.name Where m.type = 'index' And l.origin = 'c' "
@@ -454,6 +455,9 @@ private:
     }
     Statement m_statement;
     std::vector<Type> m_types;
+    static constexpr qint64 AsideFrom = 20000;
+    QByteArray m_emptyTable; // the table, when it was empty at the start of this transaction's fill
+    qint64 m_rows = 0;
     // The statements that make again the indexes set aside.
     std::vector<QByteArray> m_indexes;
 };

@@ -475,6 +475,38 @@ private Q_SLOTS:
         QVERIFY(fileBytes(first).contains("Caf\xe9 \x80 \x93\x8e\x94|17500.25|"));
     }
 
+    // A restore of a table large enough to build its indexes once at the end, not row by row, leaves
+    // every index as it was, and a restore that fails after such a table leaves them too.
+    void largeTableKeepsItsIndexes()
+    {
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        addSeats(30000);
+        writeBackup(path, true, true);
+        const QString indexes = indexDefinitions();
+        const QMap<QString, QStringList> before = snapshot();
+        TestEnvironment::exec(QStringLiteral("Delete from t_seat"));
+        runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(indexDefinitions(), indexes);
+        // The transactions' rows are refused after the seats are in.
+        const auto allow = qScopeGuard([] {
+            TestEnvironment::exec(TestEnvironment::onServer()
+                                      ? QStringLiteral("Alter table t_transaksi drop constraint ditolak")
+                                      : QStringLiteral("Drop trigger ditolak"));
+        });
+        TestEnvironment::exec(
+            TestEnvironment::onServer()
+                ? QStringLiteral("Alter table t_transaksi add constraint ditolak check (false) not valid")
+                : QStringLiteral("Create trigger ditolak before insert on t_transaksi "
+                                 "begin select raise(abort, 'ditolak'); end"));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip));
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(indexDefinitions(), indexes);
+    }
+
     // The engine's own library and the ODBC connection write the same sets byte for byte, stop at
     // the same values with the same words, and store the same values on a restore.
     void nativeAndOdbcPathsAgree_data()
