@@ -24,6 +24,7 @@ namespace
 {
 
 const QString SafetyPrefix = QStringLiteral("sebelum-restore-");
+constexpr qint64 BesideFrom = qint64(1) << 20;
 
 // A safety set on disk and the values of the database it does not hold.
 struct SafetySet {
@@ -224,9 +225,13 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
     // place. Elsewhere, and for the demonstration set (its load writes floor plans beside the
     // database), every value is checked before anything changes, and the safety set is written
     // before the load.
+    // A database of less than BesideFrom bytes has its safety backup written in a few hundredths of
+    // a second, less than a second connection and a thread cost.
     const bool demonstration = isDemonstrationFile(set.path);
+    const qint64 stored = session->sharesSnapshot() ? session->storedBytes() : 0;
+    const bool beside = !demonstration && (stored < 0 || stored >= BesideFrom);
     bool checked = false;
-    if (demonstration || !session->sharesSnapshot()) {
+    if (!beside) {
         checkWholeSet(set, konfigurasi, transaksi);
         checked = true;
     }

@@ -21,13 +21,14 @@ using UnheldQuestion = std::function<bool(const QStringList& unheld)>;
 // written beside the load, through a second connection of the same snapshot (PostgreSQL, SQLite
 // with a write-ahead log), and every value of the set is checked as it is loaded; once the load
 // has read the whole set the safety set is put in place, and once it is complete on disk, the
-// commit. Where the engine shares no snapshot (and for the demonstration set) every value is read
-// and checked first, with nothing changed, and the safety set is written before the load. Last, the
-// older safety sets beyond SafetyBackupsKept are removed. Where the safety set cannot hold every value of
-// the database, goOnWithout decides before anything is committed (no question: the restore is
-// refused); the answer No changes nothing and answers an empty path. Any failure rolls everything
-// back and removes this restore's safety set. Answers the safety backup's path. Throws AppError
-// (FileError for the file's own faults).
+// commit. Where the engine shares no snapshot (and for the demonstration set, and a SQLite database
+// of less than a megabyte, whose safety set takes less time than a second connection costs) every
+// value is read and checked first, with nothing changed, and the safety set is written before the
+// load. Last, the older safety sets beyond SafetyBackupsKept are removed. Where the safety set
+// cannot hold every value of the database, goOnWithout decides before anything is committed (no
+// question: the restore is refused); the answer No changes nothing and answers an empty path. Any
+// failure rolls everything back and removes this restore's safety set. Answers the safety backup's
+// path. Throws AppError (FileError for the file's own faults).
 QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, const QString& localIp,
                    const Progress& progress = {}, const UnheldQuestion& goOnWithout = {});
 

@@ -116,6 +116,8 @@ public:
     virtual std::unique_ptr<Session> sameSnapshotReader() { return nullptr; }
     // Whether sameSnapshotReader() can answer a reader on this data source (asked before begin()).
     virtual bool sharesSnapshot() { return false; }
+    // The bytes the database's rows take where the engine tells it cheaply, else -1.
+    virtual qint64 storedBytes() { return -1; }
 
     // A reading statement whose result columns come in the order of types; binds are "?" values.
     virtual std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,

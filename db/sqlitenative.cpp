@@ -538,6 +538,12 @@ public:
         return mode.step() &&
                qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)), "wal") == 0;
     }
+    qint64 storedBytes() override
+    {
+        Statement pages(m_db, QStringLiteral("Select (page_count - freelist_count) * page_size From "
+                                             "pragma_page_count, pragma_freelist_count, pragma_page_size"));
+        return pages.step() ? sqlite3_column_int64(pages.get(), 0) : -1;
+    }
     std::unique_ptr<Session> sameSnapshotReader() override
     {
         // This transaction holds the write lock from its start and has written nothing yet: the

@@ -4,10 +4,9 @@
 //
 // What it covers: the console's way for a SQLite data source. The shared connection is the SQLite
 // ODBC driver's (it checks that the file is still the database and settles its log); the restore's
-// load, checked as it reads the set, and its commit, and the backup written after it, run on a
-// connection of the engine's own library (libsqlite3) to the same file, as bulk::openSession()
-// chooses it, and the safety backup beside the load on a second such connection that reads the
-// load's starting snapshot (the file keeps a write-ahead log, as the data sources do). With
+// check, safety backup, load and commit, and the backup written after it, run on a connection of
+// the engine's own library (libsqlite3) to the same file, as bulk::openSession() chooses it (the
+// database stays under the size from which a restore reads its safety backup beside the load). With
 // KR_BULK_PATH=odbc in the environment they run on the ODBC connection instead
 // (fuzz/run-fuzz.sh --odbc), the way of every other data source. PostgreSQL is not covered.
 //

@@ -486,8 +486,18 @@ private Q_SLOTS:
         writeBackup(path, true, true);
         const QString indexes = indexDefinitions();
         const QMap<QString, QStringList> before = snapshot();
-        TestEnvironment::exec(QStringLiteral("Delete from t_seat"));
-        runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        // Bytes in a seat number: the safety backup beside the load (the database is large enough
+        // for it) leaves them to the shared connection, which lists them as a value it cannot hold.
+        QVERIFY(TestEnvironment::onServer() || bulk::openSession()->storedBytes() >= 1 << 20);
+        if (!TestEnvironment::onServer())
+            TestEnvironment::exec(QStringLiteral("Update t_seat set nomor = x'00ff' where idx = 29000"));
+        QStringList asked;
+        runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip, {},
+                   [&asked](const QStringList& unheld) {
+                       asked = unheld;
+                       return true;
+                   });
+        QCOMPARE(asked.size(), TestEnvironment::onServer() ? 0 : 1);
         QCOMPARE(snapshot(), before);
         QCOMPARE(indexDefinitions(), indexes);
         // The transactions' rows are refused after the seats are in.
