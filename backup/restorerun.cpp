@@ -222,16 +222,15 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
     // Where a second connection can read the snapshot of the restore's start (PostgreSQL, SQLite
     // with a write-ahead log), the safety backup is read there, beside the load, and the set is
     // checked as the load reads it: a value it refuses rolls the load back before any set is put in
-    // place. Elsewhere, and for the demonstration set (its load writes floor plans beside the
-    // database), every value is checked before anything changes, and the safety set is written
-    // before the load.
-    // A database of less than BesideFrom bytes has its safety backup written in a few hundredths of
-    // a second, less than a second connection and a thread cost.
+    // place. Elsewhere, for the demonstration set (its load writes floor plans beside the database),
+    // and for a database of less than BesideFrom bytes (its safety set takes a few hundredths of a
+    // second, less than a second connection and a thread cost), every value is checked before
+    // anything changes, and the safety set is written before the load.
     const bool demonstration = isDemonstrationFile(set.path);
     const qint64 stored = session->sharesSnapshot() ? session->storedBytes() : 0;
-    const bool beside = !demonstration && (stored < 0 || stored >= BesideFrom);
+    const bool alongside = !demonstration && (stored < 0 || stored >= BesideFrom);
     bool checked = false;
-    if (!beside) {
+    if (!alongside) {
         checkWholeSet(set, konfigurasi, transaksi);
         checked = true;
     }
