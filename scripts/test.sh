@@ -4,9 +4,9 @@
 #   scripts/test.sh                 every stage
 #   scripts/test.sh --stage NAME    one stage: format, build, test, sanitize-build, sanitize-test,
 #                                   fuzz (a stage that tests needs its build stage run before)
-# Every stage together takes under 12 minutes on a 2-core machine whose packages are in place (11:44
-# from a clean clone): the sanitized build runs while the tests of the first build wait on their
-# databases and windows.
+# Every stage together takes about 12 to 15 minutes on a 2-core machine whose packages are in place,
+# from a clean clone (the README gives the last measure): the sanitized build runs while the tests of
+# the first build wait on their databases and windows.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 stage=all
