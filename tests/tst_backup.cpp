@@ -500,21 +500,47 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), TestEnvironment::onServer() ? 0 : 1);
         QCOMPARE(snapshot(), before);
         QCOMPARE(indexDefinitions(), indexes);
-        // The transactions' rows are refused after the seats are in.
-        const auto allow = qScopeGuard([] {
-            TestEnvironment::exec(TestEnvironment::onServer()
-                                      ? QStringLiteral("Alter table t_transaksi drop constraint ditolak")
-                                      : QStringLiteral("Drop trigger ditolak"));
-        });
-        TestEnvironment::exec(
-            TestEnvironment::onServer()
-                ? QStringLiteral("Alter table t_transaksi add constraint ditolak check (false) not valid")
-                : QStringLiteral("Create trigger ditolak before insert on t_transaksi "
-                                 "begin select raise(abort, 'ditolak'); end"));
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip));
+        const int safetySets = safetySetCount();
+        {
+            // The transactions' rows are refused after the seats are in.
+            const auto allow = qScopeGuard([] {
+                TestEnvironment::exec(TestEnvironment::onServer()
+                                          ? QStringLiteral("Alter table t_transaksi drop constraint ditolak")
+                                          : QStringLiteral("Drop trigger ditolak"));
+            });
+            TestEnvironment::exec(
+                TestEnvironment::onServer()
+                    ? QStringLiteral("Alter table t_transaksi add constraint ditolak check (false) not valid")
+                    : QStringLiteral("Create trigger ditolak before insert on t_transaksi "
+                                     "begin select raise(abort, 'ditolak'); end"));
+            QVERIFY_THROWS_EXCEPTION(AppError,
+                                     runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip));
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(indexDefinitions(), indexes);
+            QCOMPARE(safetySetCount(), safetySets);
+        }
+
+        // A value the set's check refuses in its last line, read after the seats are in and while
+        // the safety backup runs beside: nothing changes and no safety set is put in place.
+        QByteArray bytes = fileBytes(path);
+        const qsizetype last = bytes.lastIndexOf("\r\n", bytes.lastIndexOf("$$$") - 3) + 2;
+        const qsizetype field = bytes.indexOf('|', last);
+        QVERIFY(last > 2 && field > last);
+        bytes.replace(last, field - last, "x");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        try {
+            runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+            QFAIL("a set with a value its column cannot hold was restored");
+        } catch (const AppError& e) {
+            QVERIFY2(e.description().contains(QLatin1String("t_jurtrn")), qPrintable(e.description()));
+        }
         QCOMPARE(snapshot(), before);
         QCOMPARE(indexDefinitions(), indexes);
+        QCOMPARE(safetySetCount(), safetySets);
     }
 
     // The engine's own library and the ODBC connection write the same sets byte for byte, stop at
