@@ -1413,11 +1413,13 @@ private Q_SLOTS:
         if (TestEnvironment::onServer())
             QSKIP("the server refuses such a value when it is stored");
         fillSentinels();
-        TestEnvironment::exec(QStringLiteral(
-            "Insert into t_transaksi (notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,"
-            "nofilm) With recursive n(i) as (Select 1 union all Select i + 1 From n where i < 8000) "
-            "Select printf('N%05d', i), 4, 'A' || (i % 30), i % 300, '13:00', 'ani', 'pc', 1, '1', "
-            "'2026-01-02 10:11:12', 4 From n"));
+        TestEnvironment::exec(
+            QStringLiteral(
+                "Insert into t_transaksi (notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,chg_dt,"
+                "nofilm) With recursive n(i) as (Select 1 union all Select i + 1 From n where i < 8000) "
+                "Select printf('N%05d', i), 4, 'A' || (i % 30), i % 300, ?, ?, ?, 1, '1', ?, 4 From n"),
+            {QStringLiteral("13:00"), QStringLiteral("ani"), QStringLiteral("pc"),
+             QStringLiteral("2026-01-02 10:11:12")});
         TestEnvironment::exec(
             QStringLiteral("Update t_transaksi set urutan = 70000 where notiket = 'N07990'"));
         TestEnvironment::exec(QStringLiteral("Update t_transaksi set noprt = '2x' where notiket = 'N07999'"));
