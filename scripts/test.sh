@@ -4,9 +4,9 @@
 #   scripts/test.sh                 every stage
 #   scripts/test.sh --stage NAME    one stage: format, build, test, sanitize-build, sanitize-test,
 #                                   fuzz (a stage that tests needs its build stage run before)
-# Every stage together takes about 12 to 15 minutes on a 2-core machine whose packages are in place,
-# from a clean clone (the README gives the last measure): the sanitized build runs while the tests of
-# the first build wait on their databases and windows.
+# Every stage together takes about 10 minutes on a 2-core machine whose packages are in place, from a
+# clean clone (the README gives the last measure): the sanitized build runs beside the first build
+# and its tests.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 stage=all
@@ -96,12 +96,13 @@ sanitize-test) stage_sanitize_test ;;
 fuzz) stage_fuzz ;;
 all)
     stage_format
-    stage_build
-    # The tests of build/ spend most of their time waiting, so the sanitized build runs beside them
-    # (at a lower priority); its output is shown when it fails.
+    # The sanitized build runs beside the build of build/ and its tests, at a lower priority: that
+    # build leaves a core idle while it generates, links and waits for its last files, and the tests
+    # spend most of their time waiting on databases and windows. Its output is shown when it fails.
     sanitize_log="$scratch/sanitize-build.log"
     nice -n 10 "$0" --stage sanitize-build >"$sanitize_log" 2>&1 &
     sanitize_pid=$!
+    stage_build
     test_status=0
     stage_test || test_status=$?
     sanitize_status=0
