@@ -1,5 +1,6 @@
 #include "db/db.h"
 
+#include "db/sqlitenative.h"
 #include "db/sqltext.h"
 #include "platform/apperror.h"
 #include "platform/odbcsetup.h"
@@ -22,6 +23,23 @@
 namespace kr
 {
 
+FileIdentity fileIdentityOf(const QString& path)
+{
+    FileIdentity identity;
+#ifdef Q_OS_UNIX
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return identity;
+    identity = {true, static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+#else
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return identity;
+    identity = {true, 0, static_cast<quint64>(info.birthTime().toMSecsSinceEpoch())};
+#endif
+    return identity;
+}
+
 namespace
 {
 
@@ -40,38 +58,11 @@ QSqlQuery prepared(const QString& sql, const QVariantList& binds)
     return q;
 }
 
-// Which file a path names now: device and inode where the system has them. Nothing is opened.
-struct FileIdentity {
-    bool present = false;
-    quint64 device = 0;
-    quint64 inode = 0;
-    bool operator==(const FileIdentity& other) const
-    {
-        return present == other.present && device == other.device && inode == other.inode;
-    }
-};
-
-FileIdentity identityOf(const QString& path)
-{
-    FileIdentity identity;
-#ifdef Q_OS_UNIX
-    struct stat info = {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return identity;
-    identity = {true, static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
-#else
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return identity;
-    identity = {true, 0, static_cast<quint64>(info.birthTime().toMSecsSinceEpoch())};
-#endif
-    return identity;
-}
-
 // The database file of the open connection, as it was right after connecting; empty for a server.
 QString g_openedFile;
 QString g_openedSource;
 FileIdentity g_openedIdentity;
+quint64 g_connectionNumber = 0;
 // Once the file was found deleted or replaced, nothing more is written until the next connection.
 bool g_fileChanged = false;
 // The engine of the open connection.
@@ -232,8 +223,9 @@ void Db::open(const QString& dataSourceName)
     // The file as it is now: every write first checks that the data source still names it.
     g_openedFile = file;
     g_openedSource = dataSourceName;
-    g_openedIdentity = file.isEmpty() ? FileIdentity() : identityOf(file);
+    g_openedIdentity = file.isEmpty() ? FileIdentity() : fileIdentityOf(file);
     g_sqliteFile = !file.isEmpty() && g_engine == Engine::Sqlite;
+    ++g_connectionNumber;
     settleLogNow();
 }
 
@@ -284,7 +276,7 @@ void Db::checkDatabaseFile()
         throw fileChangedError();
     if (g_openedFile.isEmpty() || !isOpen())
         return;
-    if (!(identityOf(g_openedFile) == g_openedIdentity)) {
+    if (!(fileIdentityOf(g_openedFile) == g_openedIdentity)) {
         g_fileChanged = true;
         throw fileChangedError();
     }
@@ -339,8 +331,17 @@ QString Db::databaseFile()
     return g_openedFile;
 }
 
+quint64 Db::connectionNumber()
+{
+    return g_connectionNumber;
+}
+
 void Db::close()
 {
+    ++g_connectionNumber;
+    // The library's connections that sessions left open go with the connection that checked their
+    // file.
+    bulk::closeIdleSqliteConnections();
     g_engine = Engine::Other;
     g_sqliteFile = false;
     g_writeDepth = 0;

@@ -17,6 +17,19 @@ namespace kr
 // Column name and value pairs, in the order they are written.
 using Fields = QList<QPair<QString, QVariant>>;
 
+// Which file a path names: device and inode where the system has them (not present for a path that
+// names no regular file). Nothing is opened.
+struct FileIdentity {
+    bool present = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity& other) const
+    {
+        return present == other.present && device == other.device && inode == other.inode;
+    }
+};
+FileIdentity fileIdentityOf(const QString& path);
+
 // The one connection shared by every window, and the three ways of running statements on it.
 // Every value reaches the database as a bound parameter ("?" in the statement text).
 // Failures throw AppError (the database layer's general failure with the driver's description).
@@ -70,6 +83,9 @@ public:
     // (empty for a connection string, and the file empty for a server data source).
     static QString dataSourceName();
     static QString databaseFile();
+    // Moves whenever the shared connection is opened or closed: what was checked against one
+    // connection (its database file) holds while the number stays.
+    static quint64 connectionNumber();
 
     // The catalogue: every table-like object the connection reports, whatever its type.
     static QStringList tables();

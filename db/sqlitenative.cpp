@@ -470,11 +470,115 @@ bool isDateType(const char* declared)
     return type.contains("DATE") || type.contains("TIME");
 }
 
+bool sameOptions(const SqliteOptions& a, const SqliteOptions& b)
+{
+    return a.path == b.path && a.journalMode == b.journalMode && a.syncPragma == b.syncPragma &&
+           a.busyTimeoutMs == b.busyTimeoutMs;
+}
+
+// Connections of ended sessions, kept for the next session on the same file and settings: opening
+// a connection and reading the schema again cost more than the work of a small restore or backup.
+// A connection is kept only with no transaction and no statement open, and only while the shared
+// connection that checked the database file is the same one and the path still names the file it
+// opened. It holds no page of the file meanwhile: a file written in place by something other than
+// SQLite is read afresh.
+class IdleConnections
+{
+public:
+    static IdleConnections& instance()
+    {
+        static IdleConnections connections;
+        return connections;
+    }
+    ~IdleConnections() { closeAll(); }
+    IdleConnections(const IdleConnections&) = delete;
+    IdleConnections& operator=(const IdleConnections&) = delete;
+
+    // A kept connection on the file and settings, or null.
+    sqlite3* take(const SqliteOptions& options, const FileIdentity& file)
+    {
+        const quint64 number = Db::connectionNumber();
+        std::vector<sqlite3*> stale;
+        sqlite3* found = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto it = m_idle.begin(); it != m_idle.end();) {
+                if (it->connectionNumber != number ||
+                    (it->options.path == options.path && !(it->file == file))) {
+                    stale.push_back(it->db);
+                    it = m_idle.erase(it);
+                } else if (!found && sameOptions(it->options, options)) {
+                    found = it->db;
+                    it = m_idle.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (sqlite3* db : stale)
+            sqlite3_close_v2(db);
+        return found;
+    }
+    // Keeps the connection, or closes it when it is not at rest or two are kept already.
+    void put(sqlite3* db, const SqliteOptions& options, const FileIdentity& file, quint64 connectionNumber)
+    {
+        if (sqlite3_get_autocommit(db) == 0 || sqlite3_next_stmt(db, nullptr) ||
+            connectionNumber != Db::connectionNumber()) {
+            sqlite3_close_v2(db);
+            return;
+        }
+        sqlite3_db_release_memory(db);
+        sqlite3* dropped = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_idle.size() >= Kept) {
+                dropped = m_idle.front().db;
+                m_idle.erase(m_idle.begin());
+            }
+            m_idle.push_back({db, options, file, connectionNumber});
+        }
+        if (dropped)
+            sqlite3_close_v2(dropped);
+    }
+    void closeAll()
+    {
+        std::vector<Idle> idle;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            idle.swap(m_idle);
+        }
+        for (const Idle& connection : idle)
+            sqlite3_close_v2(connection.db);
+    }
+
+private:
+    IdleConnections() = default;
+    struct Idle {
+        sqlite3* db;
+        SqliteOptions options;
+        FileIdentity file; // the file it opened
+        quint64 connectionNumber;
+    };
+    // A restore and the reader of its safety backup.
+    static constexpr size_t Kept = 2;
+    std::mutex m_mutex;
+    std::vector<Idle> m_idle;
+};
+
 class SqliteSession : public Session
 {
 public:
-    explicit SqliteSession(const SqliteOptions& options) : m_options(options)
+    explicit SqliteSession(const SqliteOptions& options)
+        : m_options(options), m_connectionNumber(Db::connectionNumber())
     {
+        // The file first: a file put in its place after this look makes the connection one not kept.
+        m_file = fileIdentityOf(options.path);
+        m_db = IdleConnections::instance().take(options, m_file);
+        if (m_db) {
+            // Nothing of the file from before: its pages are read again.
+            sqlite3_db_release_memory(m_db);
+            return;
+        }
         // The database file as the data source names it; never made anew.
         const QByteArray path = options.path.toUtf8();
         // One thread at a time uses a session (a reader beside a restore is a session of its own): the
@@ -504,7 +608,10 @@ public:
             Db::transactionEnded(false);
         if (m_open)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(m_db);
+        if (m_file.present)
+            IdleConnections::instance().put(m_db, m_options, m_file, m_connectionNumber);
+        else
+            sqlite3_close_v2(m_db);
     }
     void begin(Mode mode) override
     {
@@ -696,6 +803,8 @@ private:
     }
 
     SqliteOptions m_options;
+    quint64 m_connectionNumber; // of the shared connection when this session began
+    FileIdentity m_file;        // the file the path named when this session began
     sqlite3* m_db = nullptr;
     bool m_open = false;
     bool m_writing = false;
@@ -707,6 +816,11 @@ private:
 std::unique_ptr<Session> openSqliteSession(const SqliteOptions& options)
 {
     return std::make_unique<SqliteSession>(options);
+}
+
+void closeIdleSqliteConnections()
+{
+    IdleConnections::instance().closeAll();
 }
 
 } // namespace kr::bulk

@@ -2062,6 +2062,86 @@ private Q_SLOTS:
         }
     }
 
+    // A session of the engine's library leaves its connection for the next session on the same
+    // file. The next one sees what another program committed meanwhile and nothing the ended one
+    // left uncommitted; a kept connection holds no lock; and once another file has taken the
+    // path, a session works on that file, never on the one the kept connection opened.
+    void keptConnectionFollowsTheFile()
+    {
+        if (TestEnvironment::onServer())
+            QSKIP("a database file");
+        QTemporaryDir work;
+        const QString path = QDir(work.path()).filePath(QStringLiteral("karcisa.db"));
+        schema::createSqliteDatabase(path);
+        const bulk::SqliteOptions options{path, QStringLiteral("WAL"), QString(), 1000};
+        const auto users = [&options]() {
+            QStringList uids;
+            for (const QVariantList& row : bulk::openSqliteSession(options)->queryAll(
+                     QStringLiteral("Select uid From t_user Order By uid"), {}))
+                uids << row.value(0).toString();
+            return uids;
+        };
+        const auto addUser = [](bulk::Session& session, const QString& uid) {
+            session.execute(QStringLiteral("Insert Into t_user (uid, name, passwd, prive, status, logon) "
+                                           "Values (?, 'x', 'x', 0, 1, 0)"),
+                            {uid});
+        };
+        {
+            const std::unique_ptr<bulk::Session> session = bulk::openSqliteSession(options);
+            session->begin(bulk::Session::Mode::Writing);
+            addUser(*session, QStringLiteral("a"));
+            session->commit();
+        }
+        {
+            // Ended in the middle of its transaction.
+            const std::unique_ptr<bulk::Session> session = bulk::openSqliteSession(options);
+            session->begin(bulk::Session::Mode::Writing);
+            addUser(*session, QStringLiteral("lost"));
+        }
+        const QString other = QStringLiteral("keptConnectionOther");
+        const auto closeOther = qScopeGuard([&other]() { QSqlDatabase::removeDatabase(other); });
+        {
+            QSqlDatabase station = Db::openSeparate(other, QStringLiteral("DRIVER=SQLite3;Database=") + path +
+                                                               QStringLiteral(";Timeout=0"));
+            QSqlQuery query(station);
+            const auto finish = qScopeGuard([&query]() { query.finish(); });
+            QVERIFY2(query.exec(QStringLiteral("Insert Into t_user (uid, name, passwd, prive, status, logon) "
+                                               "Values ('b', 'x', 'x', 0, 1, 0)")),
+                     qPrintable(query.lastError().text()));
+            QCOMPARE(users(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+            // Nobody holds a lock or a snapshot: the other program writes at once and moves every
+            // page of the log into the file.
+            QVERIFY2(query.exec(QStringLiteral("Begin Immediate")), qPrintable(query.lastError().text()));
+            QVERIFY(query.exec(QStringLiteral("Rollback")));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && query.next());
+            QCOMPARE(query.value(0).toInt(), 0);
+        }
+        QSqlDatabase::removeDatabase(other);
+
+        // Another database, made by another program, moved over the path.
+        const QString replacement = QDir(work.path()).filePath(QStringLiteral("other.db"));
+        schema::createSqliteDatabase(replacement);
+        {
+            QSqlDatabase maker =
+                Db::openSeparate(other, QStringLiteral("DRIVER=SQLite3;Database=") + replacement);
+            QSqlQuery query(maker);
+            QVERIFY2(query.exec(QStringLiteral("Insert Into t_user (uid, name, passwd, prive, status, logon) "
+                                               "Values ('q', 'x', 'x', 0, 1, 0)")),
+                     qPrintable(query.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(other);
+        QVERIFY(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()) ==
+                0);
+        QCOMPARE(users(), QStringList({QStringLiteral("q")}));
+        {
+            const std::unique_ptr<bulk::Session> session = bulk::openSqliteSession(options);
+            session->begin(bulk::Session::Mode::Writing);
+            addUser(*session, QStringLiteral("c"));
+            session->commit();
+        }
+        QCOMPARE(users(), QStringList({QStringLiteral("c"), QStringLiteral("q")}));
+    }
+
     // Rows the restore's connection to a server adds (in the binary form of COPY) keep the values
     // handed over: the characters the text form escapes, characters beyond Latin, an empty text
     // apart from a null, the ends of a small number, decimals rounded to the column's places as
