@@ -266,7 +266,7 @@ private:
     ownfiles::NewFile m_main;
     std::vector<Picture> m_pictures;
     qint64 m_flushed = 0; // bytes of the main file written
-    Out m_buffer{FlushSize + 65536};
+    Out m_buffer;
 };
 
 // Reads the stop flag of a safety backup written beside its restore (none for any other set).

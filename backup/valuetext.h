@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 // The text of the values of a backup set's row lines, made from what the database hands over: each
 // value checked against its column's description first, then written in the set's own forms. The
@@ -18,33 +18,45 @@ namespace kr::backup
 {
 
 // The text of the file being built: a plain growing buffer, cheaper per character than QByteArray.
+// Its memory is taken as the text grows (a small set takes a small buffer) and never filled before
+// it is written.
 class Out
 {
 public:
-    explicit Out(size_t reserved) { m_data.resize(reserved); }
+    Out() = default;
     void append(char c)
     {
-        if (m_size == m_data.size())
+        if (m_size == m_capacity)
             grow(1);
         m_data[m_size++] = c;
     }
     void append(const char* text, qsizetype length)
     {
-        if (m_size + static_cast<size_t>(length) > m_data.size())
+        if (m_size + static_cast<size_t>(length) > m_capacity)
             grow(static_cast<size_t>(length));
-        std::memcpy(m_data.data() + m_size, text, static_cast<size_t>(length));
+        if (length > 0)
+            std::memcpy(m_data.get() + m_size, text, static_cast<size_t>(length));
         m_size += static_cast<size_t>(length);
     }
     void append(QByteArrayView text) { append(text.data(), text.size()); }
     qsizetype size() const { return static_cast<qsizetype>(m_size); }
     void truncate(qsizetype size) { m_size = static_cast<size_t>(size); }
-    const char* data() const { return m_data.data(); }
+    const char* data() const { return m_data.get(); }
     bool isEmpty() const { return m_size == 0; }
     void clear() { m_size = 0; }
 
 private:
-    void grow(size_t extra) { m_data.resize(std::max(m_data.size() * 2, m_size + extra)); }
-    std::vector<char> m_data;
+    void grow(size_t extra)
+    {
+        const size_t capacity = std::max({m_capacity * 2, m_size + extra, size_t(16384)});
+        std::unique_ptr<char[]> data(new char[capacity]);
+        if (m_size > 0)
+            std::memcpy(data.get(), m_data.get(), m_size);
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+    std::unique_ptr<char[]> m_data;
+    size_t m_capacity = 0;
     size_t m_size = 0;
 };
 
