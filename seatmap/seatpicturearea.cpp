@@ -37,6 +37,12 @@ QRectF scaled(const QRectF& pixels, double factor)
 // One notch of a wheel.
 constexpr int WheelNotch = 120;
 
+// A floor plan read compact, as a pixmap of its own format and pixels (no copy).
+QPixmap planPixmap(QImage picture)
+{
+    return QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
+}
+
 } // namespace
 
 // Seats reach from -32768 to 32767 twips, about 2185 pixels either side of the area's corner:
@@ -130,31 +136,25 @@ bool SeatPictureArea::loadFloorPlan(const QString& path, const std::function<voi
         return false;
     const QString previous = m_planPath;
     m_floorPlan = QPixmap();
-    // The picture is decoded on a second thread while this one does the caller's work.
-    std::future<QImage> decoding = std::async(std::launch::async, [path]() {
-        // The pixels go straight into memory of their own (large pages, given back whole when the
-        // plan goes), where the reader can say beforehand what it will make.
-        QImageReader reader(path);
-        QImage picture = largeImage(reader.size(), reader.imageFormat());
-        if (!reader.read(&picture))
-            return QImage();
-        return picture;
-    });
+    // The picture is decoded on a second thread while this one does the caller's work, into as
+    // little memory as keeps its pixels.
+    std::future<QImage> decoding =
+        std::async(std::launch::async, [path]() { return readCompactPicture(path); });
     if (meanwhile)
         meanwhile();
     QImage picture = decoding.get();
     if (picture.isNull()) {
         // Not a picture after all: the plan shown before comes back from its file.
-        QPixmap before;
-        if (!previous.isEmpty() && before.load(previous))
-            m_floorPlan = before;
+        QImage before = previous.isEmpty() ? QImage() : readCompactPicture(previous);
+        if (!before.isNull())
+            m_floorPlan = planPixmap(std::move(before));
         else
             m_planPath.clear();
         updateScrollExtent();
         viewport()->update();
         return false;
     }
-    m_floorPlan = QPixmap::fromImage(std::move(picture));
+    m_floorPlan = planPixmap(std::move(picture));
     m_planPath = path;
     m_bannerShown = false;
     updateScrollExtent();
