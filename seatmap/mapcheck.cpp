@@ -137,7 +137,21 @@ StoredNumbers storedNumbersNow(StoredNumbers byIdx, const StoredLayout& last)
     };
     if (!same(byIdx, last.byIdx) || last.slotOfIdx.size() < byIdx.size())
         return byIdx;
+    // Rows last read, or written from a map without holes, lie in the slots of their idx: the numbers
+    // are already in place.
+    bool inPlace = byIdx.size() > 1;
+    for (size_t i = 1; inPlace && i < byIdx.size(); ++i)
+        inPlace = last.slotOfIdx[i] == static_cast<int>(i);
+    if (inPlace) {
+        byIdx[0] = QString();
+        return byIdx;
+    }
     StoredNumbers bySlot;
+    if (byIdx.size() <= 1)
+        return bySlot;
+    const auto lastIdx = last.slotOfIdx.begin() + static_cast<std::ptrdiff_t>(byIdx.size());
+    bySlot.reserve(static_cast<size_t>(std::max(0, *std::max_element(last.slotOfIdx.begin() + 1, lastIdx))) +
+                   1);
     for (size_t i = 1; i < byIdx.size(); ++i) {
         const int slot = last.slotOfIdx[i];
         if (slot < 1)
@@ -360,17 +374,21 @@ std::vector<Finding> emptyNumbers(const SlotModel& model)
 
 QHash<QString, int> goneNumbers(const SlotModel& model, const StoredNumbers& stored)
 {
-    QSet<QString> present;
-    present.reserve(model.seatCount());
-    for (int i = 1; i <= model.LastHotspotIndex; ++i) {
-        if (model.hasSeat(i))
-            present.insert(model.seat(i).nomor.trimmed());
-    }
+    // A number its slot still carries is present. The others may be carried by another seat: they are
+    // looked for among all the seats, which holds in memory only the numbers that moved (none after a
+    // mere move of seats), not every number of a large theater.
+    const auto carried = [&model](int slot) {
+        return model.hasSeat(slot) ? model.seat(slot).nomor.trimmed() : QString();
+    };
     QHash<QString, int> goneFrom;
     for (size_t slot = 1; slot < stored.size(); ++slot) {
         const QString number = stored[slot].trimmed();
-        if (!number.isEmpty() && !present.contains(number) && !goneFrom.contains(number))
+        if (!number.isEmpty() && carried(static_cast<int>(slot)) != number && !goneFrom.contains(number))
             goneFrom.insert(number, static_cast<int>(slot));
+    }
+    for (int i = 1; i <= model.LastHotspotIndex && !goneFrom.isEmpty(); ++i) {
+        if (model.hasSeat(i))
+            goneFrom.remove(carried(i));
     }
     return goneFrom;
 }

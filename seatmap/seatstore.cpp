@@ -7,7 +7,12 @@
 #include "db/odbcbulk.h"
 #include "platform/apperror.h"
 
+#include <QAnyStringView>
 #include <QSqlQuery>
+#include <QStringView>
+#include <QUtf8StringView>
+#include <algorithm>
+#include <memory>
 
 namespace kr
 {
@@ -115,15 +120,47 @@ void takeSeatRows(bulk::Rows& reader, std::vector<SeatRow>* rows)
     }
 }
 
+// Whether a text value of a block read is the given text.
+bool textIs(const bulk::Rows& reader, int column, int row, const QString& text)
+{
+    if (reader.isNull(column, row))
+        return text.isNull();
+    int length = 0;
+    if (reader.utf8()) {
+        const char* bytes = reader.utf8Text(column, row, &length);
+        return QAnyStringView::equal(text, QUtf8StringView(bytes, length));
+    }
+    const char16_t* units = reader.text(column, row, &length);
+    return QAnyStringView::equal(text, QStringView(units, length));
+}
+
 // The numbers of a reading statement of idx and nomor, by idx as storedNumbersOf gives them from rows.
-StoredNumbers takeStoredNumbers(bulk::Rows& reader)
+// A number that is the one expected in its idx is shared with it rather than made again: a theater
+// of 32767 seats holds its numbers once.
+StoredNumbers takeStoredNumbers(bulk::Rows& reader, const StoredNumbers& expected)
 {
     StoredNumbers stored;
+    stored.reserve(expected.size());
     for (int count = reader.fetch(); count > 0; count = reader.fetch()) {
-        for (int i = 0; i < count; ++i)
-            putStoredNumber(&stored, reader.isNull(0, i) ? 0 : reader.intValue(0, i), textOf(reader, 1, i));
+        for (int i = 0; i < count; ++i) {
+            const int idx = reader.isNull(0, i) ? 0 : reader.intValue(0, i);
+            const bool known = idx > 0 && static_cast<size_t>(idx) < expected.size() &&
+                               textIs(reader, 1, i, expected[static_cast<size_t>(idx)]);
+            putStoredNumber(&stored, idx, known ? expected[static_cast<size_t>(idx)] : textOf(reader, 1, i));
+        }
     }
     return stored;
+}
+
+// How many rows a theater holds, to make room for them at once.
+int seatRowCount(bulk::Session& session, const QStringList& binds)
+{
+    const std::unique_ptr<bulk::Rows> counted =
+        session.read(QStringLiteral("Select count(*) from t_seat where std = CAST(? AS INTEGER)"),
+                     {bulk::Type::Int}, binds);
+    if (counted->fetch() < 1 || counted->isNull(0, 0))
+        return 0;
+    return std::clamp(counted->intValue(0, 0), 0, MaxSlot + 1);
 }
 
 } // namespace
@@ -140,12 +177,16 @@ void readSeatRows(int theater, std::vector<SeatRow>* rows)
         []() { return Db::engine() == Engine::Sqlite ? bulk::openSession() : bulk::odbcSession(); },
         [&](bulk::Session& session) {
             rows->clear();
+            // Room for every row at once: a vector grown a doubling at a time leaves its smaller
+            // blocks behind, about as much again as the rows.
+            rows->reserve(rows->size() + static_cast<size_t>(seatRowCount(session, binds)));
             takeSeatRows(*session.read(SeatRowsSql, SeatRowTypes, binds), rows);
         },
         bulk::Retry::AnyFailure);
 }
 
-bool writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp, const StoredRowsCheck& check)
+bool writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp, const StoredRowsCheck& check,
+                   const StoredNumbers& expected)
 {
     checkSeatRows(theater, model, stamp);
     Transaction transaction;
@@ -154,11 +195,13 @@ bool writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp, 
         // The theater's number is a whole number written into the statement: the SQLite driver hands
         // a statement with parameters over only as a whole result held at once (about 350 bytes a
         // row beside the rows themselves), one without them a block at a time. Only the numbers are
-        // read: the check needs no more, and the map's seats are held meanwhile.
+        // read: the check needs no more, and the map's seats are held meanwhile. Blocks of a few hundred
+        // rows: a block holds room for a number of the column's full width in each row.
+        constexpr int RowsPerBlock = 256;
         bulk::Reader reader(
             QStringLiteral("Select idx,nomor from t_seat where std = %1 order by idx").arg(theater),
-            {bulk::Type::Int, bulk::Type::Text});
-        if (!check(takeStoredNumbers(reader)))
+            {bulk::Type::Int, bulk::Type::Text}, {}, RowsPerBlock);
+        if (!check(takeStoredNumbers(reader, expected)))
             return false;
     }
     Db::statement(QStringLiteral("Delete from t_seat where std = ?"), {theater});

@@ -27,8 +27,9 @@ using StoredRowsCheck = std::function<bool(StoredNumbers storedByIdx)>;
 // anything is written. Runs as one transaction: when any statement fails, the stored rows stay as
 // they were and AppError is thrown. With a check, the numbers of the rows stored are read first in the
 // transaction (which holds the write lock where the engine has one) and handed to it: false leaves
-// the rows as they were and answers false.
+// the rows as they were and answers false. expected: the numbers the rows are thought to hold, by idx
+// (as last read or written); a number read that is the same is shared with it, not held twice.
 bool writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp,
-                   const StoredRowsCheck& check = {});
+                   const StoredRowsCheck& check = {}, const StoredNumbers& expected = {});
 
 } // namespace kr

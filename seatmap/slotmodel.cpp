@@ -118,7 +118,7 @@ SlotSnapshot SlotModel::snapshotOfRows(const std::vector<SeatRow>& rows)
     return seats;
 }
 
-void SlotModel::load(const std::vector<SeatRow>& rows)
+void SlotModel::load(std::vector<SeatRow> rows)
 {
     // The seats are built quietly and told once at the end: a view rebuilds them in one pass.
     for (const SeatRow& row : rows) {
@@ -133,7 +133,10 @@ void SlotModel::load(const std::vector<SeatRow>& rows)
         m_template.visible = true;
         m_template.nomor = row.nomor.trimmed();
     }
+    // The seats held go before the new ones are built, and the rows before views are told.
+    clearSlots();
     takeSeats(snapshotOfRows(rows));
+    std::vector<SeatRow>().swap(rows);
     Q_EMIT seatsReset();
 }
 

@@ -1,0 +1,20 @@
+#include "platform/freedmemory.h"
+
+// Any header of the C library tells whether it is glibc.
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace kr
+{
+
+void giveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace kr
