@@ -17,4 +17,11 @@ void giveBackFreedMemory()
 #endif
 }
 
+void useOneHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 } // namespace kr
