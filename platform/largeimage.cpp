@@ -3,6 +3,7 @@
 #include <QColorSpace>
 #include <QImageReader>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -313,20 +314,26 @@ QImage compact(QImage picture, OwnPixels* own)
     }
 }
 
-// A colour picture read in two parts, each into the memory of the 24-bit picture where its lines go,
-// as 32-bit lines made 24-bit where they lie. The first part is the first 4/5 of the lines: its
-// 32-bit lines take as much memory as the 24-bit ones of the whole less the last fifth, and the
-// second part's 32-bit lines after the first part's 24-bit ones take as much. A null picture when
-// the reader did not read a part into the memory given it.
+// A colour picture read in parts, each into the memory of the 24-bit picture where its lines go,
+// as 32-bit lines made 24-bit where they lie. A part's 32-bit lines follow the 24-bit lines of the
+// parts before it, so the memory the read takes at most is that of the whole 24-bit picture and of
+// the last part's extra byte a pixel, at most. Each part is read from the top of the file (the
+// reader passes over the lines before it), so a part is the most lines that fit that memory: in
+// three parts the whole read takes 1/63 more than the 24-bit picture, and the reader goes through
+// the file 2.7 times. A null picture when the reader did not read a part into the memory given it.
 QImage readInParts(const QString& path, const QSize& size)
 {
+    constexpr int Parts = 3;
     const qsizetype wide = lineBytes(size.width(), QImage::Format_RGB32);
     const qsizetype rgbLine = lineBytes(size.width(), QImage::Format_RGB888);
     const int height = size.height();
-    const int split =
-        std::clamp(static_cast<int>((qint64(height) * wide + 2 * wide - rgbLine - 1) / (2 * wide - rgbLine)),
-                   1, height - 1);
-    OwnPixels own(std::max(split * wide, split * rgbLine + (height - split) * wide));
+    // The memory that n parts need: the 24-bit picture over 1 - q^n, q the share of a 32-bit line
+    // its 24-bit form leaves free.
+    const double q = static_cast<double>(wide - rgbLine) / static_cast<double>(wide);
+    const auto most =
+        static_cast<qsizetype>(std::ceil(static_cast<double>(rgbLine * height) / (1 - std::pow(q, Parts)))) +
+        wide;
+    OwnPixels own(most);
     if (own.isNull())
         return {};
     QImage details;
@@ -342,8 +349,13 @@ QImage readInParts(const QString& path, const QSize& size)
         details = part;
         return true;
     };
-    if (!readPart(0, split) || !readPart(split, height - split))
-        return {};
+    for (int top = 0; top < height;) {
+        const auto fit = static_cast<int>((most - top * rgbLine) / wide);
+        const int lines = std::clamp(fit, 1, height - top);
+        if (!readPart(top, lines))
+            return {};
+        top += lines;
+    }
     return takeRgb(own, size, details);
 }
 
@@ -356,7 +368,7 @@ QImage readCompactPicture(const QString& path)
     const QImage::Format format = reader.imageFormat();
     if (size.isEmpty() || format == QImage::Format_Invalid)
         return {};
-    // A reader that reads a part of the picture (JPEG) reads an opaque colour one in two parts.
+    // A reader that reads a part of the picture (JPEG) reads an opaque colour one in parts.
     if (format == QImage::Format_RGB32 && size.height() > 1 &&
         reader.supportsOption(QImageIOHandler::ClipRect) &&
         lineBytes(size.width(), QImage::Format_RGB888) * size.height() >= Smallest) {
