@@ -122,30 +122,42 @@ StoredNumbers storedNumbersNow(const std::vector<SeatRow>& rows, const StoredLay
     return storedNumbersNow(storedNumbersOf(rows), last);
 }
 
+namespace
+{
+// Whether two sets of stored numbers by idx are the same; a null and an empty text are one: no
+// number stored in that idx.
+bool sameNumbers(const StoredNumbers& a, const StoredNumbers& b)
+{
+    const size_t n = std::max(a.size(), b.size());
+    for (size_t i = 1; i < n; ++i) {
+        const QString x = i < a.size() ? a[i] : QString();
+        const QString y = i < b.size() ? b[i] : QString();
+        if (x.isEmpty() != y.isEmpty() || x != y)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool storedInPlace(const StoredNumbers& byIdx, const StoredLayout& last)
+{
+    if (byIdx.size() <= 1 || last.slotOfIdx.size() < byIdx.size() || !sameNumbers(byIdx, last.byIdx))
+        return false;
+    for (size_t i = 1; i < byIdx.size(); ++i) {
+        if (last.slotOfIdx[i] != static_cast<int>(i))
+            return false;
+    }
+    return true;
+}
+
 StoredNumbers storedNumbersNow(StoredNumbers byIdx, const StoredLayout& last)
 {
-    // A null and an empty text are one: no number stored in that idx.
-    const auto same = [](const StoredNumbers& a, const StoredNumbers& b) {
-        const size_t n = std::max(a.size(), b.size());
-        for (size_t i = 1; i < n; ++i) {
-            const QString x = i < a.size() ? a[i] : QString();
-            const QString y = i < b.size() ? b[i] : QString();
-            if (x.isEmpty() != y.isEmpty() || x != y)
-                return false;
-        }
-        return true;
-    };
-    if (!same(byIdx, last.byIdx) || last.slotOfIdx.size() < byIdx.size())
-        return byIdx;
-    // Rows last read, or written from a map without holes, lie in the slots of their idx: the numbers
-    // are already in place.
-    bool inPlace = byIdx.size() > 1;
-    for (size_t i = 1; inPlace && i < byIdx.size(); ++i)
-        inPlace = last.slotOfIdx[i] == static_cast<int>(i);
-    if (inPlace) {
+    if (storedInPlace(byIdx, last)) {
         byIdx[0] = QString();
         return byIdx;
     }
+    if (!sameNumbers(byIdx, last.byIdx) || last.slotOfIdx.size() < byIdx.size())
+        return byIdx;
     StoredNumbers bySlot;
     if (byIdx.size() <= 1)
         return bySlot;

@@ -135,6 +135,9 @@ bool SeatMapDocument::save(SaveQuestions& questions)
         m_history.clear();
         return true;
     }
+    // The save reads and writes every row of the theater: it starts from a heap without free memory
+    // held, so that what it takes beside the map is all it adds.
+    giveBackFreedMemory();
     std::vector<StrandedTicket> accepted;
     for (;;) {
         std::vector<StrandedTicket> stranded;
@@ -143,8 +146,8 @@ bool SeatMapDocument::save(SaveQuestions& questions)
             const Working busy(questions);
             written = writeSeatRows(
                 m_currentTheater, m_model, changeStamp(),
-                [this, &stranded, &accepted](StoredNumbers stored) {
-                    stranded = strandedBy(std::move(stored));
+                [this, &stranded, &accepted](const StoredNumbers& stored) {
+                    stranded = strandedBy(stored);
                     return strandingCovered(stranded, accepted);
                 },
                 m_storedLayout.byIdx);
@@ -167,9 +170,12 @@ bool SeatMapDocument::save(SaveQuestions& questions)
     return true;
 }
 
-std::vector<StrandedTicket> SeatMapDocument::strandedBy(StoredNumbers stored) const
+std::vector<StrandedTicket> SeatMapDocument::strandedBy(const StoredNumbers& stored) const
 {
-    const StoredNumbers numbers = storedNumbersNow(std::move(stored), m_storedLayout);
+    // Numbers as last read or written, in the slots of their idx, serve as they are.
+    const bool inPlace = storedInPlace(stored, m_storedLayout);
+    const StoredNumbers moved = inPlace ? StoredNumbers() : storedNumbersNow(stored, m_storedLayout);
+    const StoredNumbers& numbers = inPlace ? stored : moved;
     // Tickets matter only for numbers missing from the map.
     if (goneNumbers(m_model, numbers).isEmpty())
         return {};

@@ -137,7 +137,7 @@ private:
     void afterHistoryStep();
     // Tickets sold for shows of today or later whose seat number, stored in the rows whose numbers
     // are given by idx, is missing from the map. Throws AppError when they cannot be read.
-    std::vector<StrandedTicket> strandedBy(StoredNumbers stored) const;
+    std::vector<StrandedTicket> strandedBy(const StoredNumbers& stored) const;
 };
 
 } // namespace kr

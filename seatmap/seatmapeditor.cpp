@@ -288,6 +288,9 @@ void SeatMapEditor::im_studio_click(int index)
             return;
         }
     }
+    // What reading the rows took beside them (the reader's blocks) goes back before the seats are
+    // built from them.
+    giveBackFreedMemory();
     m_document.showRows(theater, std::move(rows));
     // The rows read go back too.
     giveBackFreedMemory();
