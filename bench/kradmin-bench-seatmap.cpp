@@ -141,6 +141,13 @@ struct Figures {
     double zoomShownWorst = 0;
     double zoomDesignMean = 0;
     double zoomDesignWorst = 0;
+    // The peak resident memory (VmHWM) since the editor was shown, as it stood after the switch and
+    // after the save: where the figure below comes from.
+    double peakAfterSwitch = 0;
+    double peakAfterSave = 0;
+    // The floor plan as the area holds it.
+    int planDepth = 0;
+    double planMiB = 0;
 };
 
 // Every zoom step from 100% up to 400%, down to 25% and back to 100% with Ctrl+0, each with the
@@ -196,6 +203,13 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
     f.switchMs = ms(t);
     if (main->model().seatCount() != seats)
         qFatal("theater %d shows %d seats, not %d", theater, main->model().seatCount(), seats);
+    f.peakAfterSwitch = krtest::peakMemoryMiB();
+    {
+        // The pixmap's own picture, not a copy.
+        const QImage plan = c.pc_main->floorPlan().toImage();
+        f.planDepth = plan.depth();
+        f.planMiB = static_cast<double>(plan.sizeInBytes()) / (1024.0 * 1024.0);
+    }
 
     t.start();
     c.m_show->trigger();
@@ -250,6 +264,7 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
                    .toInt();
     if (f.stored != seats || main->isDirty())
         qFatal("the save stored %d rows of %d", f.stored, seats);
+    f.peakAfterSave = krtest::peakMemoryMiB();
 
     t.start();
     c.m_design->trigger();
@@ -487,6 +502,13 @@ int main(int argc, char** argv)
               << QString::number(peak, 'f', 1) << " MiB   " << withTarget(peak, 64) << "\n";
         out() << "  of which taken after the editor was shown (peak - VmRSS then): "
               << QString::number(peak - shownRss, 'f', 1) << " MiB\n";
+        // Where it was reached, and the floor plan's share (held as the area keeps it).
+        for (const Figures& f : all) {
+            out() << "  " << f.seats << " seats: peak so far after the switch "
+                  << QString::number(f.peakAfterSwitch, 'f', 1) << " MiB, after the save "
+                  << QString::number(f.peakAfterSave, 'f', 1) << " MiB; floor plan held in " << f.planDepth
+                  << " bits a pixel, " << QString::number(f.planMiB, 'f', 1) << " MiB\n";
+        }
     } else {
         out() << "peak memory from the editor shown on: not told by this system\n";
     }
