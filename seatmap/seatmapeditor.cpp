@@ -292,8 +292,6 @@ void SeatMapEditor::im_studio_click(int index)
     // built from them.
     giveBackFreedMemory();
     m_document.showRows(theater, std::move(rows));
-    // The rows read go back too.
-    giveBackFreedMemory();
     seatsShown();
     // A new theater starts with nothing shown as chosen.
     busy.done();

@@ -2,6 +2,7 @@
 
 #include "core/seatedges.h"
 #include "platform/apperror.h"
+#include "platform/freedmemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,10 +134,13 @@ void SlotModel::load(std::vector<SeatRow> rows)
         m_template.visible = true;
         m_template.nomor = row.nomor.trimmed();
     }
-    // The seats held go before the new ones are built, and the rows before views are told.
+    // The seats held go before the new ones are built, and the rows before views are told: their
+    // memory goes back to the system then, rather than lying in the heap beside what views build
+    // (a large theater's rows are a few megabytes).
     clearSlots();
     takeSeats(snapshotOfRows(rows));
     std::vector<SeatRow>().swap(rows);
+    giveBackFreedMemory();
     Q_EMIT seatsReset();
 }
 

@@ -27,8 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QWheelEvent>
@@ -607,6 +609,60 @@ private Q_SLOTS:
         pc()->setZoom(100);
         QCOMPARE(pc()->horizontalScrollBar()->maximum(),
                  before + (PlanWidth * 15 + 2700 + 600) / 15 - PlanWidth);
+    }
+
+    // A seat the model moves or removes is repainted where it was (the area keeps of it only the grid
+    // cells it touched there) and where it goes, at any zoom.
+    void movedOrRemovedSeatIsRepaintedWhereItWas_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("removed");
+        for (const int zoom : {25, 100, 400}) {
+            QTest::addRow("moved at %d%%", zoom) << zoom << false;
+            QTest::addRow("removed at %d%%", zoom) << zoom << true;
+        }
+    }
+    void movedOrRemovedSeatIsRepaintedWhereItWas()
+    {
+        QFETCH(int, zoom);
+        QFETCH(bool, removed);
+        openEditor();
+        zoomTo(zoom);
+        ctl().m_show->trigger();
+        QApplication::processEvents();
+        // The regions the viewport is painted in from here on.
+        class Painted : public QObject
+        {
+        public:
+            QRegion region;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    region += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } painted;
+        area()->installEventFilter(&painted);
+        const QRect was(pc()->toViewport(QPointF(SeatA1.topLeft())),
+                        pc()->toViewport(QPointF(SeatA1.bottomRight())));
+        const QPointF to(SeatA1.left() + 600, SeatA1.top() + 600);
+        if (removed)
+            model().remove(1);
+        else
+            model().moveSeat(1, static_cast<float>(to.x()), static_cast<float>(to.y()));
+        QApplication::processEvents();
+        area()->removeEventFilter(&painted);
+        QCOMPARE(pc()->hasSeatItem(1), !removed);
+        // Both places lie in the area at every zoom here.
+        QVERIFY(!was.intersected(area()->rect()).isEmpty());
+        QVERIFY2(painted.region.contains(was.intersected(area()->rect())), "the old place is repainted");
+        if (!removed) {
+            const QRect goes(pc()->toViewport(to),
+                             pc()->toViewport(to + QPointF(SeatA1.width(), SeatA1.height())));
+            QVERIFY(!goes.intersected(area()->rect()).isEmpty());
+            QVERIFY2(painted.region.contains(goes.intersected(area()->rect())), "the new place is repainted");
+            QCOMPARE(pc()->seatRect(1), QRectF(to, QSizeF(SeatA1.size())));
+        }
     }
 
     void planReadsAsThePictureIs_data()
