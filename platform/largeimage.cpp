@@ -366,8 +366,18 @@ QImage readCompactPicture(const QString& path)
     QImageReader reader(path);
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
-    if (size.isEmpty() || format == QImage::Format_Invalid)
-        return {};
+    // Memory of its own, and a read in parts, only where the reader tells beforehand what it makes,
+    // and within the reader's own limit on a picture's memory: a file may claim a size its data never
+    // fills, and a picture the reader would refuse is not read into memory given it either.
+    const qint64 limit = qint64(reader.allocationLimit()) * 1024 * 1024;
+    const bool told = !size.isEmpty() && format != QImage::Format_Invalid &&
+                      (limit <= 0 || lineBytes(size.width(), format) * size.height() <= limit);
+    if (!told) {
+        QImage picture;
+        if (!reader.read(&picture))
+            return {};
+        return compact(std::move(picture), nullptr);
+    }
     // A reader that reads a part of the picture (JPEG) reads an opaque colour one in parts.
     if (format == QImage::Format_RGB32 && size.height() > 1 &&
         reader.supportsOption(QImageIOHandler::ClipRect) &&

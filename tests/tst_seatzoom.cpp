@@ -765,6 +765,35 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path));
     }
 
+    // The image reader's limit on a picture's memory holds for a floor plan too, whichever way it is
+    // read (a file may claim a size its data never fills): a plan beyond it is not a picture.
+    void planBeyondTheReadersLimitIsNotRead_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("JPEG, read in parts") << QStringLiteral("JPG");
+        QTest::newRow("PNG, read whole") << QStringLiteral("PNG");
+    }
+    void planBeyondTheReadersLimitIsNotRead()
+    {
+        QFETCH(QString, format);
+        QImage picture(QSize(2184, 1600), QImage::Format_RGB32);
+        picture.fill(QColor(200, 120, 40));
+        const QString path = TestEnvironment::instance().root() + QStringLiteral("/big.") + format;
+        QVERIFY(picture.save(path, format.toLatin1().constData()));
+        const int limit = QImageReader::allocationLimit();
+        // 8 MiB: the picture's 32-bit pixels take 13.3.
+        QImageReader::setAllocationLimit(8);
+        SeatPictureArea area;
+        const bool read = area.loadFloorPlan(path);
+        QImageReader::setAllocationLimit(limit);
+        QVERIFY(!read);
+        QVERIFY(area.floorPlan().isNull());
+        // Within the limit it is read.
+        QVERIFY(area.loadFloorPlan(path));
+        QCOMPARE(area.floorPlan().size(), picture.size());
+        QVERIFY(QFile::remove(path));
+    }
+
     void seatRowsReadAlikeBothWays_data()
     {
         QTest::addColumn<QString>("insert");
