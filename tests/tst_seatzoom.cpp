@@ -674,7 +674,7 @@ private Q_SLOTS:
         // Large pictures go into memory of their own; small ones and those of a palette are read into
         // the image reader's own. Each is kept in the fewest bits a pixel that hold it: 24-bit colour,
         // 8-bit grey or palette, 32 bits where pixels are translucent. A large colour JPEG is read in
-        // two parts.
+        // parts.
         QTest::newRow("large PNG") << QStringLiteral("PNG") << QSize(1800, 1400) << QStringLiteral("colour")
                                    << 24;
         QTest::newRow("large JPEG") << QStringLiteral("JPG") << QSize(2184, 1600) << QStringLiteral("colour")
