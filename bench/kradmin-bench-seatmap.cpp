@@ -497,7 +497,12 @@ int main(int argc, char** argv)
     // held at that moment count, and so does all the editor took after it (two theaters shown, Show
     // All, zoom, design mode, a drag and a save each), whether it was let go by the end or not.
     if (reset) {
-        const double peak = krtest::peakMemoryMiB();
+        // The system adds up the resident pages it counts for each thread (or processor) in batches,
+        // so that a reading of VmHWM can fall a little short of one taken before it: the highest
+        // reading is the figure.
+        double peak = krtest::peakMemoryMiB();
+        for (const Figures& f : all)
+            peak = std::max({peak, f.peakAfterSwitch, f.peakAfterSave});
         out() << "peak memory from the editor shown on (VmHWM, in use then included): "
               << QString::number(peak, 'f', 1) << " MiB   " << withTarget(peak, 64) << "\n";
         out() << "  of which taken after the editor was shown (peak - VmRSS then): "
