@@ -121,20 +121,6 @@ void takeSeatRows(bulk::Rows& reader, std::vector<SeatRow>* rows)
     }
 }
 
-// Whether a text value of a block read is the given text.
-bool textIs(const bulk::Rows& reader, int column, int row, const QString& text)
-{
-    if (reader.isNull(column, row))
-        return text.isNull();
-    int length = 0;
-    if (reader.utf8()) {
-        const char* bytes = reader.utf8Text(column, row, &length);
-        return QAnyStringView::equal(text, QUtf8StringView(bytes, length));
-    }
-    const char16_t* units = reader.text(column, row, &length);
-    return QAnyStringView::equal(text, QStringView(units, length));
-}
-
 // Whether a text value of a block read, without its outer blanks, is the given stored number (which
 // has none); a null and an empty text are one.
 bool numberIs(const bulk::Rows& reader, int column, int row, const QString& number)
@@ -188,7 +174,7 @@ bool takeStoredNumbers(bulk::Rows& reader, const StoredNumbers& expected, Stored
                 leaveExpected();
             }
             const bool known = idx > 0 && static_cast<size_t>(idx) < expected.size() &&
-                               textIs(reader, 1, i, expected[static_cast<size_t>(idx)]);
+                               numberIs(reader, 1, i, expected[static_cast<size_t>(idx)]);
             putStoredNumber(stored, idx, known ? expected[static_cast<size_t>(idx)] : textOf(reader, 1, i));
         }
     }
