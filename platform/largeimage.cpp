@@ -318,12 +318,14 @@ QImage compact(QImage picture, OwnPixels* own)
 // as 32-bit lines made 24-bit where they lie. A part's 32-bit lines follow the 24-bit lines of the
 // parts before it, so the memory the read takes at most is that of the whole 24-bit picture and of
 // the last part's extra byte a pixel, at most. Each part is read from the top of the file (the
-// reader passes over the lines before it), so a part is the most lines that fit that memory: in
-// three parts the whole read takes 1/63 more than the 24-bit picture, and the reader goes through
-// the file 2.7 times. A null picture when the reader did not read a part into the memory given it.
+// reader passes over the lines before it), so a part is the most lines that fit that memory. Two
+// parts: the read takes 1/15 more than the 24-bit picture and goes through the file 1.8 times;
+// three would take 1/63 more but go through it 2.7 times, and beside the reading of a large
+// theater's rows on two cores that made a theater switch about 15 ms slower for 0.2 MiB.
+// A null picture when the reader did not read a part into the memory given it.
 QImage readInParts(const QString& path, const QSize& size)
 {
-    constexpr int Parts = 3;
+    constexpr int Parts = 2;
     const qsizetype wide = lineBytes(size.width(), QImage::Format_RGB32);
     const qsizetype rgbLine = lineBytes(size.width(), QImage::Format_RGB888);
     const int height = size.height();
