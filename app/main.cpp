@@ -1,10 +1,13 @@
 #include "app/startup.h"
+#include "platform/freedmemory.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts.
+    kr::useOneHeap();
     // Asked from a terminal: answered before a window, the configuration or a database is touched.
     if (kr::answerCommandLine(argc, argv))
         return 0;

@@ -3,6 +3,7 @@
 #include "app/f_admlogin.h"
 #include "app/f_stdadmin.h"
 #include "platform/accessibility.h"
+#include "platform/freedmemory.h"
 #include "platform/program.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ namespace kr
 
 void setUpApplication()
 {
+    // Also where the application object came first (the tests and benchmarks start no thread before).
+    useOneHeap();
     setUpProgram();
     installWindowRoles();
 }

@@ -5,8 +5,8 @@ class QApplication;
 namespace kr
 {
 
-// The console's start-up (setUpProgram and the accessible window roles); runs the login window's
-// load sequence and then the event loop.
+// The console's start-up (one heap for every thread, setUpProgram and the accessible window roles);
+// runs the login window's load sequence and then the event loop.
 void setUpApplication();
 int runConsole(QApplication& app);
 // The console's answer to "--help" or "--version" (also "-h", "-v") among its arguments, printed

@@ -141,6 +141,13 @@ struct Figures {
     double zoomShownWorst = 0;
     double zoomDesignMean = 0;
     double zoomDesignWorst = 0;
+    // The peak resident memory (VmHWM) since the editor was shown, as it stood after the switch and
+    // after the save: where the figure below comes from.
+    double peakAfterSwitch = 0;
+    double peakAfterSave = 0;
+    // The floor plan as the area holds it.
+    int planDepth = 0;
+    double planMiB = 0;
 };
 
 // Every zoom step from 100% up to 400%, down to 25% and back to 100% with Ctrl+0, each with the
@@ -196,6 +203,13 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
     f.switchMs = ms(t);
     if (main->model().seatCount() != seats)
         qFatal("theater %d shows %d seats, not %d", theater, main->model().seatCount(), seats);
+    f.peakAfterSwitch = krtest::peakMemoryMiB();
+    {
+        // The pixmap's own picture, not a copy.
+        const QImage plan = c.pc_main->floorPlan().toImage();
+        f.planDepth = plan.depth();
+        f.planMiB = static_cast<double>(plan.sizeInBytes()) / (1024.0 * 1024.0);
+    }
 
     t.start();
     c.m_show->trigger();
@@ -250,6 +264,7 @@ Figures measure(SeatMapEditor* main, int theater, int seats)
                    .toInt();
     if (f.stored != seats || main->isDirty())
         qFatal("the save stored %d rows of %d", f.stored, seats);
+    f.peakAfterSave = krtest::peakMemoryMiB();
 
     t.start();
     c.m_design->trigger();
@@ -482,11 +497,23 @@ int main(int argc, char** argv)
     // held at that moment count, and so does all the editor took after it (two theaters shown, Show
     // All, zoom, design mode, a drag and a save each), whether it was let go by the end or not.
     if (reset) {
-        const double peak = krtest::peakMemoryMiB();
+        // The system adds up the resident pages it counts for each thread (or processor) in batches,
+        // so that a reading of VmHWM can fall a little short of one taken before it: the highest
+        // reading is the figure.
+        double peak = krtest::peakMemoryMiB();
+        for (const Figures& f : all)
+            peak = std::max({peak, f.peakAfterSwitch, f.peakAfterSave});
         out() << "peak memory from the editor shown on (VmHWM, in use then included): "
               << QString::number(peak, 'f', 1) << " MiB   " << withTarget(peak, 64) << "\n";
         out() << "  of which taken after the editor was shown (peak - VmRSS then): "
               << QString::number(peak - shownRss, 'f', 1) << " MiB\n";
+        // Where it was reached, and the floor plan's share (held as the area keeps it).
+        for (const Figures& f : all) {
+            out() << "  " << f.seats << " seats: peak so far after the switch "
+                  << QString::number(f.peakAfterSwitch, 'f', 1) << " MiB, after the save "
+                  << QString::number(f.peakAfterSave, 'f', 1) << " MiB; floor plan held in " << f.planDepth
+                  << " bits a pixel, " << QString::number(f.planMiB, 'f', 1) << " MiB\n";
+        }
     } else {
         out() << "peak memory from the editor shown on: not told by this system\n";
     }

@@ -122,22 +122,48 @@ StoredNumbers storedNumbersNow(const std::vector<SeatRow>& rows, const StoredLay
     return storedNumbersNow(storedNumbersOf(rows), last);
 }
 
+namespace
+{
+// Whether two sets of stored numbers by idx are the same; a null and an empty text are one: no
+// number stored in that idx.
+bool sameNumbers(const StoredNumbers& a, const StoredNumbers& b)
+{
+    const size_t n = std::max(a.size(), b.size());
+    for (size_t i = 1; i < n; ++i) {
+        const QString x = i < a.size() ? a[i] : QString();
+        const QString y = i < b.size() ? b[i] : QString();
+        if (x.isEmpty() != y.isEmpty() || x != y)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool storedInPlace(const StoredNumbers& byIdx, const StoredLayout& last)
+{
+    if (byIdx.size() <= 1 || last.slotOfIdx.size() < byIdx.size() || !sameNumbers(byIdx, last.byIdx))
+        return false;
+    for (size_t i = 1; i < byIdx.size(); ++i) {
+        if (last.slotOfIdx[i] != static_cast<int>(i))
+            return false;
+    }
+    return true;
+}
+
 StoredNumbers storedNumbersNow(StoredNumbers byIdx, const StoredLayout& last)
 {
-    // A null and an empty text are one: no number stored in that idx.
-    const auto same = [](const StoredNumbers& a, const StoredNumbers& b) {
-        const size_t n = std::max(a.size(), b.size());
-        for (size_t i = 1; i < n; ++i) {
-            const QString x = i < a.size() ? a[i] : QString();
-            const QString y = i < b.size() ? b[i] : QString();
-            if (x.isEmpty() != y.isEmpty() || x != y)
-                return false;
-        }
-        return true;
-    };
-    if (!same(byIdx, last.byIdx) || last.slotOfIdx.size() < byIdx.size())
+    if (storedInPlace(byIdx, last)) {
+        byIdx[0] = QString();
+        return byIdx;
+    }
+    if (!sameNumbers(byIdx, last.byIdx) || last.slotOfIdx.size() < byIdx.size())
         return byIdx;
     StoredNumbers bySlot;
+    if (byIdx.size() <= 1)
+        return bySlot;
+    const auto lastIdx = last.slotOfIdx.begin() + static_cast<std::ptrdiff_t>(byIdx.size());
+    bySlot.reserve(static_cast<size_t>(std::max(0, *std::max_element(last.slotOfIdx.begin() + 1, lastIdx))) +
+                   1);
     for (size_t i = 1; i < byIdx.size(); ++i) {
         const int slot = last.slotOfIdx[i];
         if (slot < 1)
@@ -360,17 +386,21 @@ std::vector<Finding> emptyNumbers(const SlotModel& model)
 
 QHash<QString, int> goneNumbers(const SlotModel& model, const StoredNumbers& stored)
 {
-    QSet<QString> present;
-    present.reserve(model.seatCount());
-    for (int i = 1; i <= model.LastHotspotIndex; ++i) {
-        if (model.hasSeat(i))
-            present.insert(model.seat(i).nomor.trimmed());
-    }
+    // A number its slot still carries is present. The others may be carried by another seat: they are
+    // looked for among all the seats, which holds in memory only the numbers that moved (none after a
+    // mere move of seats), not every number of a large theater.
+    const auto carried = [&model](int slot) {
+        return model.hasSeat(slot) ? model.seat(slot).nomor.trimmed() : QString();
+    };
     QHash<QString, int> goneFrom;
     for (size_t slot = 1; slot < stored.size(); ++slot) {
         const QString number = stored[slot].trimmed();
-        if (!number.isEmpty() && !present.contains(number) && !goneFrom.contains(number))
+        if (!number.isEmpty() && carried(static_cast<int>(slot)) != number && !goneFrom.contains(number))
             goneFrom.insert(number, static_cast<int>(slot));
+    }
+    for (int i = 1; i <= model.LastHotspotIndex && !goneFrom.isEmpty(); ++i) {
+        if (model.hasSeat(i))
+            goneFrom.remove(carried(i));
     }
     return goneFrom;
 }

@@ -75,6 +75,10 @@ StoredLayout storedLayoutOf(const SlotModel& model);
 StoredNumbers storedNumbersNow(const std::vector<SeatRow>& rows, const StoredLayout& last);
 // The same from the numbers of the rows stored now, by idx (storedNumbersOf of the rows).
 StoredNumbers storedNumbersNow(StoredNumbers byIdx, const StoredLayout& last);
+// Whether the numbers of the rows stored now (by idx) are those last read or written and lie in the
+// slots of their idx (rows read, or written from a map without holes): then they are the numbers by
+// slot as they are, and storedNumbersNow answers them unchanged.
+bool storedInPlace(const StoredNumbers& byIdx, const StoredLayout& last);
 // Stored rows the map makes no seat of (an edge of 0 or none, or an idx beyond the slots): one
 // finding each, in idx order. A save deletes them.
 std::vector<Finding> storedSeatsNotShown(const std::vector<SeatRow>& rows);

@@ -3,9 +3,12 @@
 #include "core/schema.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
+#include "platform/freedmemory.h"
 #include "seatmap/seatcommands.h"
 #include "seatmap/seatstore.h"
 #include "seatmap/ticketstore.h"
+
+#include <algorithm>
 
 namespace kr
 {
@@ -47,6 +50,21 @@ Seat SeatMapDocument::seatFromBand() const
 
 // ---- Reading and saving ----
 
+namespace
+{
+// The slots the stored numbers of rows reach (storedNumbersOf): the highest idx from 1 to 32767 and
+// one, 0 without such a row.
+int storedSlotsOf(const std::vector<SeatRow>& rows)
+{
+    int highest = 0;
+    for (const SeatRow& row : rows) {
+        if (row.idx >= 1 && row.idx <= MaxSlot)
+            highest = std::max(highest, row.idx);
+    }
+    return highest == 0 ? 0 : highest + 1;
+}
+} // namespace
+
 std::vector<SeatRow> SeatMapDocument::quietlyReadRows(int theater)
 {
     std::vector<SeatRow> rows;
@@ -58,15 +76,22 @@ std::vector<SeatRow> SeatMapDocument::quietlyReadRows(int theater)
     return rows;
 }
 
-void SeatMapDocument::showRows(int theater, const std::vector<SeatRow>& rows)
+void SeatMapDocument::showRows(int theater, std::vector<SeatRow> rows)
 {
-    // Views rebuild their seats from the model's signal.
-    m_model.load(rows);
-    m_seatsOf = theater;
     // The history belonged to the seats read before.
     m_history.clear();
-    m_storedNumbers = storedNumbersOf(rows);
+    m_seatsOf = theater;
     m_storedLayout = storedLayoutOf(rows);
+    m_storedSlots = storedSlotsOf(rows);
+    // Views rebuild their seats from the model's signal, once the rows are let go.
+    m_model.load(std::move(rows));
+}
+
+StoredNumbers SeatMapDocument::storedNumbers() const
+{
+    StoredNumbers bySlot = storedNumbersNow(m_storedLayout.byIdx, m_storedLayout);
+    bySlot.resize(static_cast<size_t>(m_storedSlots));
+    return bySlot;
 }
 
 void SeatMapDocument::Get_xy(int theater)
@@ -78,11 +103,11 @@ void SeatMapDocument::forgetSeats()
 {
     // Nothing of them may be removed, changed or saved under the number of the theater that
     // failed to show.
+    m_history.clear();
+    m_storedLayout = {};
+    m_storedSlots = 0;
     m_model.load({});
     m_seatsOf = 0;
-    m_history.clear();
-    m_storedNumbers.clear();
-    m_storedLayout = {};
 }
 
 namespace
@@ -110,17 +135,22 @@ bool SeatMapDocument::save(SaveQuestions& questions)
         m_history.clear();
         return true;
     }
+    // The save reads and writes every row of the theater: it starts from a heap without free memory
+    // held, so that what it takes beside the map is all it adds.
+    giveBackFreedMemory();
     std::vector<StrandedTicket> accepted;
     for (;;) {
         std::vector<StrandedTicket> stranded;
         bool written = false;
         {
             const Working busy(questions);
-            written = writeSeatRows(m_currentTheater, m_model, changeStamp(),
-                                    [this, &stranded, &accepted](StoredNumbers stored) {
-                                        stranded = strandedBy(std::move(stored));
-                                        return strandingCovered(stranded, accepted);
-                                    });
+            written = writeSeatRows(
+                m_currentTheater, m_model, changeStamp(),
+                [this, &stranded, &accepted](const StoredNumbers& stored) {
+                    stranded = strandedBy(stored);
+                    return strandingCovered(stranded, accepted);
+                },
+                m_storedLayout.byIdx);
         }
         if (written)
             break;
@@ -128,17 +158,24 @@ bool SeatMapDocument::save(SaveQuestions& questions)
             return false;
         accepted = std::move(stranded);
     }
+    // The old layout goes before the new one is made.
+    m_storedLayout = {};
     m_storedLayout = storedLayoutOf(m_model);
-    m_storedNumbers = storedNumbersOf(m_model);
+    m_storedSlots = m_model.LastHotspotIndex + 1;
     m_model.setDirty(false);
     // The history ends with the save.
     m_history.clear();
+    // What the save read and wrote goes back to the system.
+    giveBackFreedMemory();
     return true;
 }
 
-std::vector<StrandedTicket> SeatMapDocument::strandedBy(StoredNumbers stored) const
+std::vector<StrandedTicket> SeatMapDocument::strandedBy(const StoredNumbers& stored) const
 {
-    const StoredNumbers numbers = storedNumbersNow(std::move(stored), m_storedLayout);
+    // Numbers as last read or written, in the slots of their idx, serve as they are.
+    const bool inPlace = storedInPlace(stored, m_storedLayout);
+    const StoredNumbers moved = inPlace ? StoredNumbers() : storedNumbersNow(stored, m_storedLayout);
+    const StoredNumbers& numbers = inPlace ? stored : moved;
     // Tickets matter only for numbers missing from the map.
     if (goneNumbers(m_model, numbers).isEmpty())
         return {};

@@ -72,7 +72,8 @@ public:
     // A theater's rows of t_seat; none when the database fails (loading is quiet).
     static std::vector<SeatRow> quietlyReadRows(int theater);
     // The rows read for a theater become the seats; nothing is selected and the history starts anew.
-    void showRows(int theater, const std::vector<SeatRow>& rows);
+    // The rows are let go before views rebuild their seats.
+    void showRows(int theater, std::vector<SeatRow> rows);
     // Reads a theater's seats from t_seat; database errors end the loading quietly.
     void Get_xy(int theater);
     // A switch that failed: the seats held are another theater's and go.
@@ -82,8 +83,10 @@ public:
     // stores nothing (false). A ticket sold while the question was open is not covered by its answer:
     // the question is asked again, naming it. Throws AppError (the map stays unsaved) on failure.
     bool save(SaveQuestions& questions);
-    // The seat numbers as stored, by slot: read with the theater's seats, renewed by each save.
-    const StoredNumbers& storedNumbers() const { return m_storedNumbers; }
+    // The seat numbers as stored (without outer blanks), by slot: read with the theater's seats,
+    // renewed by each save; one element for each slot the map had then. Worked out from the stored
+    // layout, which holds them once.
+    StoredNumbers storedNumbers() const;
 
     // ---- Checks
     // Every finding of the map, against the theater's rows as stored now (also those the map does
@@ -126,14 +129,15 @@ private:
     int m_seatsOf = 0;
     int m_selected = 0;
     SeatBand m_band;
-    StoredNumbers m_storedNumbers;
     // The stored rows as this console last read or wrote them, by the slots it keeps.
     StoredLayout m_storedLayout;
+    // The slots the map had when its rows were last read or written (the highest slot and one).
+    int m_storedSlots = 0;
 
     void afterHistoryStep();
     // Tickets sold for shows of today or later whose seat number, stored in the rows whose numbers
     // are given by idx, is missing from the map. Throws AppError when they cannot be read.
-    std::vector<StrandedTicket> strandedBy(StoredNumbers stored) const;
+    std::vector<StrandedTicket> strandedBy(const StoredNumbers& stored) const;
 };
 
 } // namespace kr

@@ -4,6 +4,7 @@
 #include "core/seatcolours.h"
 #include "platform/apperror.h"
 #include "platform/busypointer.h"
+#include "platform/freedmemory.h"
 #include "platform/messagebox.h"
 #include "seatmap/palettebutton.h"
 #include "seatmap/seatmapmodes.h"
@@ -254,6 +255,9 @@ void SeatMapEditor::im_studio_click(int index)
     // decoded: a large theater's and the new floor plan are never held at once. Every way on from
     // here shows the new theater's seats or none.
     m_document.forgetSeats();
+    // What they took goes back to the system before the new plan and seats are read, rather than
+    // lying in the heap beside them.
+    giveBackFreedMemory();
     // The theater's seats are read while its floor plan is decoded; they are shown only with
     // their floor plan.
     const QString path = m_layoutFiles.value(index);
@@ -284,7 +288,10 @@ void SeatMapEditor::im_studio_click(int index)
             return;
         }
     }
-    m_document.showRows(theater, rows);
+    // What reading the rows took beside them (the reader's blocks) goes back before the seats are
+    // built from them.
+    giveBackFreedMemory();
+    m_document.showRows(theater, std::move(rows));
     seatsShown();
     // A new theater starts with nothing shown as chosen.
     busy.done();

@@ -115,7 +115,7 @@ public:
     // Every finding of the shown map against its floor plan (see SeatMapDocument::checkFindings).
     // Throws AppError when the database fails.
     std::vector<Finding> checkFindings() const;
-    const StoredNumbers& storedNumbers() const { return m_document.storedNumbers(); }
+    StoredNumbers storedNumbers() const { return m_document.storedNumbers(); }
     // Shows a seat of the map. Design mode selects it as a band drawn round it does (the band blinks
     // round it, Cut is offered, the number box waits for a Duplicate's number); test mode outlines it
     // until the next press on the map, mode switch or theater switch, leaving the chosen seats alone.

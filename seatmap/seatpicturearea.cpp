@@ -37,6 +37,12 @@ QRectF scaled(const QRectF& pixels, double factor)
 // One notch of a wheel.
 constexpr int WheelNotch = 120;
 
+// A floor plan read compact, as a pixmap of its own format and pixels (no copy).
+QPixmap planPixmap(QImage picture)
+{
+    return QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
+}
+
 } // namespace
 
 // Seats reach from -32768 to 32767 twips, about 2185 pixels either side of the area's corner:
@@ -130,31 +136,25 @@ bool SeatPictureArea::loadFloorPlan(const QString& path, const std::function<voi
         return false;
     const QString previous = m_planPath;
     m_floorPlan = QPixmap();
-    // The picture is decoded on a second thread while this one does the caller's work.
-    std::future<QImage> decoding = std::async(std::launch::async, [path]() {
-        // The pixels go straight into memory of their own (large pages, given back whole when the
-        // plan goes), where the reader can say beforehand what it will make.
-        QImageReader reader(path);
-        QImage picture = largeImage(reader.size(), reader.imageFormat());
-        if (!reader.read(&picture))
-            return QImage();
-        return picture;
-    });
+    // The picture is decoded on a second thread while this one does the caller's work, into as
+    // little memory as keeps its pixels.
+    std::future<QImage> decoding =
+        std::async(std::launch::async, [path]() { return readCompactPicture(path); });
     if (meanwhile)
         meanwhile();
     QImage picture = decoding.get();
     if (picture.isNull()) {
         // Not a picture after all: the plan shown before comes back from its file.
-        QPixmap before;
-        if (!previous.isEmpty() && before.load(previous))
-            m_floorPlan = before;
+        QImage before = previous.isEmpty() ? QImage() : readCompactPicture(previous);
+        if (!before.isNull())
+            m_floorPlan = planPixmap(std::move(before));
         else
             m_planPath.clear();
         updateScrollExtent();
         viewport()->update();
         return false;
     }
-    m_floorPlan = QPixmap::fromImage(std::move(picture));
+    m_floorPlan = planPixmap(std::move(picture));
     m_planPath = path;
     m_bannerShown = false;
     updateScrollExtent();
@@ -169,20 +169,20 @@ void SeatPictureArea::setModel(const SlotModel* model)
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
-    if (!model)
+    // The records are of the model's seats: another model's, or none, start anew.
+    if (!model) {
+        removeAllSeats();
         return;
-    connect(model, &SlotModel::seatAdded, this, &SeatPictureArea::followSeat);
-    connect(model, &SlotModel::seatMoved, this, &SeatPictureArea::followSeat);
+    }
+    connect(model, &SlotModel::seatAdded, this, &SeatPictureArea::placeSeat);
+    connect(model, &SlotModel::seatMoved, this, &SeatPictureArea::placeSeat);
     connect(model, &SlotModel::seatRemoved, this, &SeatPictureArea::removeSeat);
     connect(model, &SlotModel::seatsReset, this, &SeatPictureArea::followAllSeats);
-    connect(model, &QObject::destroyed, this, [this]() { m_model = nullptr; });
+    connect(model, &QObject::destroyed, this, [this]() {
+        m_model = nullptr;
+        removeAllSeats();
+    });
     followAllSeats();
-}
-
-void SeatPictureArea::followSeat(int slot)
-{
-    const Seat& s = m_model->seat(slot);
-    placeSeat(slot, QRectF(s.Left, s.Top, s.Width, s.Height), s.visible);
 }
 
 void SeatPictureArea::followAllSeats()
@@ -194,10 +194,10 @@ void SeatPictureArea::followAllSeats()
     m_stack.reserve(static_cast<size_t>(m_model->seatCount()) + 1);
     // The template is shown only once a theater's rows have placed it.
     if (m_model->templateSeat().visible)
-        followSeat(0);
+        placeSeat(0);
     for (int i = 1; i <= m_model->LastHotspotIndex; ++i) {
         if (m_model->hasSeat(i))
-            followSeat(i);
+            placeSeat(i);
     }
     m_placingAll = false;
     updateScrollExtent();
@@ -211,9 +211,14 @@ const SeatPictureArea::Placed* SeatPictureArea::placed(int slot) const
     return seat.placed ? &seat : nullptr;
 }
 
-QRectF SeatPictureArea::pixelsOf(const Placed& seat)
+const Seat& SeatPictureArea::seatOf(int slot) const
 {
-    return toPixels(QRectF(seat.left, seat.top, seat.width, seat.height));
+    return m_model->seat(slot);
+}
+
+QRectF SeatPictureArea::pixelsOf(const Seat& seat)
+{
+    return toPixels(QRectF(seat.Left, seat.Top, seat.Width, seat.Height));
 }
 
 QRect SeatPictureArea::cellsOf(const QRectF& pixels)
@@ -226,18 +231,27 @@ QRect SeatPictureArea::cellsOf(const QRectF& pixels)
     return QRect(QPoint(cell(r.left()), cell(r.top())), QPoint(cell(r.right()), cell(r.bottom())));
 }
 
-void SeatPictureArea::enterCells(int slot, const Placed& seat)
+QRect SeatPictureArea::cellsOf(const Placed& record)
+{
+    return QRect(QPoint(record.cellLeft, record.cellTop), QPoint(record.cellRight, record.cellBottom));
+}
+
+void SeatPictureArea::enterCells(int slot, Placed* record, const Seat& seat)
 {
     const QRect cells = cellsOf(pixelsOf(seat));
+    record->cellLeft = static_cast<quint8>(cells.left());
+    record->cellTop = static_cast<quint8>(cells.top());
+    record->cellRight = static_cast<quint8>(cells.right());
+    record->cellBottom = static_cast<quint8>(cells.bottom());
     for (int row = cells.top(); row <= cells.bottom(); ++row) {
         for (int column = cells.left(); column <= cells.right(); ++column)
             m_cells[static_cast<size_t>(row * GridCells + column)].push_back(slot);
     }
 }
 
-void SeatPictureArea::leaveCells(int slot, const Placed& seat)
+void SeatPictureArea::leaveCells(int slot, const Placed& record)
 {
-    const QRect cells = cellsOf(pixelsOf(seat));
+    const QRect cells = cellsOf(record);
     for (int row = cells.top(); row <= cells.bottom(); ++row) {
         for (int column = cells.left(); column <= cells.right(); ++column) {
             std::vector<int>& cell = m_cells[static_cast<size_t>(row * GridCells + column)];
@@ -246,9 +260,26 @@ void SeatPictureArea::leaveCells(int slot, const Placed& seat)
     }
 }
 
-void SeatPictureArea::updateSeat(const Placed& seat)
+void SeatPictureArea::updateSeat(const Seat& seat)
 {
-    updateTwips(QRectF(seat.left, seat.top, seat.width, seat.height));
+    updateTwips(QRectF(seat.Left, seat.Top, seat.Width, seat.Height));
+}
+
+void SeatPictureArea::updateCells(const Placed& record)
+{
+    // A seat beyond the grid counts in its border cells: on that side the cells reach as far as the
+    // area does.
+    constexpr double Far = 1e6;
+    const QRect cells = cellsOf(record);
+    const double left = cells.left() == 0 ? -Far : GridOrigin + cells.left() * CellPixels;
+    const double top = cells.top() == 0 ? -Far : GridOrigin + cells.top() * CellPixels;
+    const double right = cells.right() == GridCells - 1 ? Far : GridOrigin + (cells.right() + 1) * CellPixels;
+    const double bottom =
+        cells.bottom() == GridCells - 1 ? Far : GridOrigin + (cells.bottom() + 1) * CellPixels;
+    const QRect pixels = scaled(QRectF(QPointF(left, top), QPointF(right, bottom)), scale())
+                             .translated(sceneOrigin())
+                             .toAlignedRect();
+    viewport()->update(pixels.intersected(viewport()->rect().adjusted(-2, -2, 2, 2)));
 }
 
 void SeatPictureArea::removeAllSeats()
@@ -265,30 +296,26 @@ void SeatPictureArea::removeAllSeats()
     viewport()->update();
 }
 
-void SeatPictureArea::placeSeat(int slot, const QRectF& twips, bool visible)
+void SeatPictureArea::placeSeat(int slot)
 {
-    if (slot < 0)
+    if (slot < 0 || !m_model || !m_model->hasSeat(slot))
         return;
     if (slot >= static_cast<int>(m_seats.size()))
         m_seats.resize(static_cast<size_t>(slot) + 1);
-    Placed& seat = m_seats[static_cast<size_t>(slot)];
-    if (seat.placed) {
-        if (seat.visible)
-            updateSeat(seat);
-        leaveCells(slot, seat);
+    Placed& record = m_seats[static_cast<size_t>(slot)];
+    if (record.placed) {
+        // The model has moved the seat already: its old place is the cells it touched there.
+        updateCells(record);
+        leaveCells(slot, record);
     } else {
-        seat = Placed();
-        seat.placed = true;
-        seat.stacking = m_nextStacking++;
+        record = Placed();
+        record.placed = true;
+        record.stacking = m_nextStacking++;
         m_stack.push_back(slot);
     }
-    seat.left = static_cast<float>(twips.x());
-    seat.top = static_cast<float>(twips.y());
-    seat.width = static_cast<float>(twips.width());
-    seat.height = static_cast<float>(twips.height());
-    seat.visible = visible;
-    enterCells(slot, seat);
-    if (visible) {
+    const Seat& seat = seatOf(slot);
+    enterCells(slot, &record, seat);
+    if (seat.visible) {
         updateSeat(seat);
         // The scrolling reaches every seat shown.
         const QRectF pixels = pixelsOf(seat).normalized();
@@ -302,12 +329,12 @@ void SeatPictureArea::placeSeat(int slot, const QRectF& twips, bool visible)
 
 void SeatPictureArea::removeSeat(int slot)
 {
-    const Placed* seat = placed(slot);
-    if (!seat)
+    const Placed* record = placed(slot);
+    if (!record)
         return;
-    if (seat->visible)
-        updateSeat(*seat);
-    leaveCells(slot, *seat);
+    // The model has removed the seat already: its place is the cells it touched.
+    updateCells(*record);
+    leaveCells(slot, *record);
     m_stack.erase(std::find(m_stack.begin(), m_stack.end(), slot));
     m_seats[static_cast<size_t>(slot)] = Placed();
 }
@@ -319,27 +346,28 @@ bool SeatPictureArea::hasSeatItem(int slot) const
 
 QRectF SeatPictureArea::seatRect(int slot) const
 {
-    const Placed* seat = placed(slot);
-    return seat ? QRectF(seat->left, seat->top, seat->width, seat->height) : QRectF();
+    if (!placed(slot))
+        return {};
+    const Seat& seat = seatOf(slot);
+    return QRectF(seat.Left, seat.Top, seat.Width, seat.Height);
 }
 
 bool SeatPictureArea::seatVisible(int slot) const
 {
-    const Placed* seat = placed(slot);
-    return seat && seat->visible;
+    return placed(slot) && seatOf(slot).visible;
 }
 
 void SeatPictureArea::setSeatColour(int slot, const QColor& colour)
 {
     if (!placed(slot))
         return;
-    Placed& seat = m_seats[static_cast<size_t>(slot)];
+    Placed& record = m_seats[static_cast<size_t>(slot)];
     if (seatColour(slot) == colour)
         return;
-    seat.coloured = colour.isValid();
-    seat.colour = colour.isValid() ? colour.rgba() : 0;
-    if (seat.visible)
-        updateSeat(seat);
+    record.coloured = colour.isValid();
+    record.colour = colour.isValid() ? colour.rgba() : 0;
+    if (seatOf(slot).visible)
+        updateSeat(seatOf(slot));
 }
 
 QColor SeatPictureArea::seatColour(int slot) const
@@ -369,6 +397,8 @@ void SeatPictureArea::setSeatBorders(bool on)
 
 int SeatPictureArea::seatAt(const QPoint& viewportPos) const
 {
+    if (!m_model)
+        return -1;
     // The viewport's pixel under the point, as a square of the floor plan's pixels at 100%: a seat
     // it touches is under the point.
     const double factor = scale();
@@ -380,12 +410,13 @@ int SeatPictureArea::seatAt(const QPoint& viewportPos) const
     for (int row = cells.top(); row <= cells.bottom(); ++row) {
         for (int column = cells.left(); column <= cells.right(); ++column) {
             for (int slot : m_cells[static_cast<size_t>(row * GridCells + column)]) {
-                const Placed& seat = m_seats[static_cast<size_t>(slot)];
-                if (!seat.visible || (found >= 0 && seat.stacking <= highest))
+                const Placed& record = m_seats[static_cast<size_t>(slot)];
+                if (found >= 0 && record.stacking <= highest)
                     continue;
-                if (pixelsOf(seat).intersects(point)) {
+                const Seat& seat = seatOf(slot);
+                if (seat.visible && pixelsOf(seat).intersects(point)) {
                     found = slot;
-                    highest = seat.stacking;
+                    highest = record.stacking;
                 }
             }
         }
@@ -412,16 +443,16 @@ QRect fillPixels(const QRectF& pixels)
 
 } // namespace
 
-bool SeatPictureArea::plainlyOutside(const Placed& seat, const QRect& part, int zoom)
+bool SeatPictureArea::plainlyOutside(const Seat& seat, const QRect& part, int zoom)
 {
     // In twips, a pixel either side for the rounding: no pixels need working out.
     const float twipsPerPixel = static_cast<float>(TwipsPerPixel * 100) / static_cast<float>(zoom);
-    const float right = seat.left + seat.width;
-    const float bottom = seat.top + seat.height;
-    return std::max(seat.left, right) < static_cast<float>(part.left() - 1) * twipsPerPixel ||
-           std::min(seat.left, right) > static_cast<float>(part.right() + 2) * twipsPerPixel ||
-           std::max(seat.top, bottom) < static_cast<float>(part.top() - 1) * twipsPerPixel ||
-           std::min(seat.top, bottom) > static_cast<float>(part.bottom() + 2) * twipsPerPixel;
+    const float right = seat.Left + seat.Width;
+    const float bottom = seat.Top + seat.Height;
+    return std::max(seat.Left, right) < static_cast<float>(part.left() - 1) * twipsPerPixel ||
+           std::min(seat.Left, right) > static_cast<float>(part.right() + 2) * twipsPerPixel ||
+           std::max(seat.Top, bottom) < static_cast<float>(part.top() - 1) * twipsPerPixel ||
+           std::min(seat.Top, bottom) > static_cast<float>(part.bottom() + 2) * twipsPerPixel;
 }
 
 void SeatPictureArea::paintColouredSeats(QPainter* painter, const std::vector<int>& order,
@@ -441,17 +472,18 @@ void SeatPictureArea::paintColouredSeats(QPainter* painter, const std::vector<in
     painter->setPen(Qt::NoPen);
     const double factor = scale();
     for (int slot : order) {
-        const Placed& seat = m_seats[static_cast<size_t>(slot)];
-        if (!seat.visible || !seat.coloured)
+        const Placed& record = m_seats[static_cast<size_t>(slot)];
+        if (!record.coloured)
             continue;
-        if (plainlyOutside(seat, part, m_zoom))
+        const Seat& seat = seatOf(slot);
+        if (!seat.visible || plainlyOutside(seat, part, m_zoom))
             continue;
         const QRect fill = fillPixels(scaled(pixelsOf(seat), factor));
         if (!fill.intersects(part))
             continue;
-        if (seat.colour != runColour || run.size() == run.capacity())
+        if (record.colour != runColour || run.size() == run.capacity())
             flush();
-        runColour = seat.colour;
+        runColour = record.colour;
         run.append(fill);
     }
     flush();
@@ -461,6 +493,8 @@ void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
 {
     // The seats are drawn in the viewport's whole pixels at the zoom, so that their edges and
     // borders are as sharp at any zoom as at 100%: the painter keeps the scrolling alone.
+    if (!m_model)
+        return;
     const QTransform view = painter->worldTransform();
     painter->setWorldTransform(QTransform::fromTranslate(view.dx(), view.dy()));
     const double factor = scale();
@@ -492,17 +526,16 @@ void SeatPictureArea::paintSeats(QPainter* painter, const QRectF& exposed) const
     painter->setPen(border);
     painter->setBrush(Qt::NoBrush);
     for (int slot : order) {
-        const Placed& seat = m_seats[static_cast<size_t>(slot)];
-        if (!seat.visible)
-            continue;
-        if (plainlyOutside(seat, part, m_zoom))
+        const Seat& seat = seatOf(slot);
+        if (!seat.visible || plainlyOutside(seat, part, m_zoom))
             continue;
         const QRectF pixels = scaled(pixelsOf(seat), factor);
         const QRect whole = pixels.toAlignedRect();
         if (!whole.intersects(part))
             continue;
-        if (seat.coloured)
-            painter->fillRect(pixels, QColor::fromRgba(seat.colour));
+        const Placed& record = m_seats[static_cast<size_t>(slot)];
+        if (record.coloured)
+            painter->fillRect(pixels, QColor::fromRgba(record.colour));
         painter->drawRect(whole.adjusted(0, 0, -1, -1));
     }
     painter->setWorldTransform(view);

@@ -13,6 +13,7 @@ namespace kr
 {
 
 class SeatLayer;
+struct Seat;
 class SlotModel;
 
 // The picture area: the theater's floor plan with the seats over it, drawn at a zoom of 25% to 400%
@@ -20,9 +21,11 @@ class SlotModel;
 // While no floor plan is shown it shows the banner, centred in whatever size it has.
 // Positions handed in and out are twips of the floor plan (15 per pixel at 100%), whatever the
 // zoom and the scrolling; the mouse signals give viewport pixels, which toTwips() turns into twips. The
-// seats, which follow the signals of the slot model the area shows, are a small record per slot painted by
-// one scene item, with a grid of cells that lists the seats over each cell for finding the seat under the
-// mouse: a theater of 32767 seats costs about a megabyte, where a scene item per seat cost sixty.
+// seats, which follow the signals of the slot model the area shows, are painted by one scene item where
+// the model has them, with a small record per slot of what the model does not hold (its colour, its
+// stacking, the grid cells it touched) and a grid of cells that lists the seats over each cell for
+// finding the seat under the mouse: a theater of 32767 seats costs under a megabyte beside the model,
+// where a scene item per seat cost sixty.
 class SeatPictureArea : public QGraphicsView
 {
     Q_OBJECT
@@ -51,9 +54,9 @@ public:
     // the model tells. A colour given to a seat stays with its slot until the seats are read anew.
     void setModel(const SlotModel* model);
 
-    // Seats by slot (slot 0 is the template).
+    // Seats by slot (slot 0 is the template), placed where the model has them.
     void removeAllSeats();
-    void placeSeat(int slot, const QRectF& twips, bool visible);
+    void placeSeat(int slot);
     void removeSeat(int slot);
     bool hasSeatItem(int slot) const;
     QRectF seatRect(int slot) const; // twips
@@ -135,17 +138,19 @@ protected:
 
 private:
     friend class SeatLayer;
-    // What the area keeps of one slot.
+    // What the area keeps of one slot beside the model's seat (its place, size and visibility are
+    // the model's): 16 bytes a slot.
     struct Placed {
-        float left = 0;
-        float top = 0;
-        float width = 0;
-        float height = 0;
         QRgb colour = 0;
         // Later seats lie over earlier ones.
         quint32 stacking = 0;
+        // The grid cells the seat touched when it was placed, first and last column and row: it
+        // leaves them, and they are repainted, when the model has moved or removed it.
+        quint8 cellLeft = 0;
+        quint8 cellTop = 0;
+        quint8 cellRight = 0;
+        quint8 cellBottom = 0;
         bool placed = false;
-        bool visible = false;
         bool coloured = false;
     };
 
@@ -188,22 +193,27 @@ private:
     bool m_placingAll = false;
 
     const Placed* placed(int slot) const;
-    // The model's seat of a slot placed where the model has it.
-    void followSeat(int slot);
+    // The model's seat of a placed slot.
+    const Seat& seatOf(int slot) const;
     // Every seat of the model placed anew, the template among them while it is shown.
     void followAllSeats();
-    static QRectF pixelsOf(const Placed& seat);
+    static QRectF pixelsOf(const Seat& seat);
     // The grid cells a rectangle of pixels touches: first and last column and row.
     static QRect cellsOf(const QRectF& pixels);
-    void enterCells(int slot, const Placed& seat);
-    void leaveCells(int slot, const Placed& seat);
-    void updateSeat(const Placed& seat);
+    static QRect cellsOf(const Placed& record);
+    // The slot enters the cells its seat touches, which its record keeps.
+    void enterCells(int slot, Placed* record, const Seat& seat);
+    void leaveCells(int slot, const Placed& record);
+    void updateSeat(const Seat& seat);
+    // Repaints the cells a record keeps (the seat's place when it was placed); a border cell reaches
+    // as far as the area.
+    void updateCells(const Placed& record);
     void paintSeats(QPainter* painter, const QRectF& exposed) const;
     // Seats without borders: only the coloured ones show.
     void paintColouredSeats(QPainter* painter, const std::vector<int>& order, const QRect& part) const;
     // Whether a seat lies plainly outside a part of the area (pixels), worked out in twips.
     // The part is in viewport pixels at a zoom (percent).
-    static bool plainlyOutside(const Placed& seat, const QRect& part, int zoom);
+    static bool plainlyOutside(const Seat& seat, const QRect& part, int zoom);
     void updateTwips(const QRectF& twips);
     void updatePointer(const QPoint& viewportPos);
     // The zoom as a factor.

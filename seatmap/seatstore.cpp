@@ -7,7 +7,13 @@
 #include "db/odbcbulk.h"
 #include "platform/apperror.h"
 
+#include <QAnyStringView>
+#include <QByteArrayView>
 #include <QSqlQuery>
+#include <QStringView>
+#include <QUtf8StringView>
+#include <algorithm>
+#include <memory>
 
 namespace kr
 {
@@ -115,16 +121,124 @@ void takeSeatRows(bulk::Rows& reader, std::vector<SeatRow>* rows)
     }
 }
 
-// The numbers of a reading statement of idx and nomor, by idx as storedNumbersOf gives them from rows.
-StoredNumbers takeStoredNumbers(bulk::Rows& reader)
+// Whether a text value of a block read, without its outer blanks, is the given stored number (which
+// has none); a null and an empty text are one.
+bool numberIs(const bulk::Rows& reader, int column, int row, const QString& number)
 {
-    StoredNumbers stored;
-    for (int count = reader.fetch(); count > 0; count = reader.fetch()) {
-        for (int i = 0; i < count; ++i)
-            putStoredNumber(&stored, reader.isNull(0, i) ? 0 : reader.intValue(0, i), textOf(reader, 1, i));
+    if (reader.isNull(column, row))
+        return number.isEmpty();
+    int length = 0;
+    if (reader.utf8()) {
+        // Outer blanks of ASCII alone: a text with others is no match here, and is made as it is.
+        const char* text = reader.utf8Text(column, row, &length);
+        const QByteArrayView bytes = QByteArrayView(text, length).trimmed();
+        return QAnyStringView::equal(number, QUtf8StringView(bytes.data(), bytes.size()));
     }
-    return stored;
+    const char16_t* units = reader.text(column, row, &length);
+    return QAnyStringView::equal(number, QStringView(units, length).trimmed());
 }
+
+// The numbers of a reading statement of idx and nomor, by idx as storedNumbersOf gives them from rows.
+// While they are the expected ones (a null and an empty text being one) nothing is made: answers
+// true when all were, stored then left empty; else false with the numbers in stored, those that are
+// the expected ones shared with them.
+bool takeStoredNumbers(bulk::Rows& reader, const StoredNumbers& expected, StoredNumbers* stored)
+{
+    const auto expectedAt = [&expected](size_t idx) {
+        return idx < expected.size() ? expected[idx] : QString();
+    };
+    bool asExpected = true;
+    // The highest idx read while the numbers were the expected ones: every number up to it is.
+    size_t confirmed = 0;
+    // The numbers from here on are made: the expected ones up to the confirmed idx first.
+    const auto leaveExpected = [&]() {
+        asExpected = false;
+        stored->assign(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(
+                                                                std::min(expected.size(), confirmed + 1)));
+    };
+    for (int count = reader.fetch(); count > 0; count = reader.fetch()) {
+        for (int i = 0; i < count; ++i) {
+            const int idx = reader.isNull(0, i) ? 0 : reader.intValue(0, i);
+            if (asExpected) {
+                if (idx < 1 || idx > MaxSlot)
+                    continue;
+                const auto at = static_cast<size_t>(idx);
+                // The idx between the last one read and this one hold no row: no number expected there.
+                bool same = numberIs(reader, 1, i, expectedAt(at).trimmed());
+                for (size_t gap = confirmed + 1; same && gap < at; ++gap)
+                    same = expectedAt(gap).isEmpty();
+                if (same) {
+                    confirmed = std::max(confirmed, at);
+                    continue;
+                }
+                leaveExpected();
+            }
+            const bool known = idx > 0 && static_cast<size_t>(idx) < expected.size() &&
+                               numberIs(reader, 1, i, expected[static_cast<size_t>(idx)]);
+            putStoredNumber(stored, idx, known ? expected[static_cast<size_t>(idx)] : textOf(reader, 1, i));
+        }
+    }
+    // Numbers expected beyond the last idx read are not stored any more.
+    for (size_t rest = confirmed + 1; asExpected && rest < expected.size(); ++rest) {
+        if (!expected[rest].isEmpty())
+            leaveExpected();
+    }
+    return asExpected;
+}
+
+// How many rows a theater holds, to make room for them at once.
+int seatRowCount(bulk::Session& session, const QStringList& binds)
+{
+    const std::unique_ptr<bulk::Rows> counted =
+        session.read(QStringLiteral("Select count(*) from t_seat where std = CAST(? AS INTEGER)"),
+                     {bulk::Type::Int}, binds);
+    if (counted->fetch() < 1 || counted->isNull(0, 0))
+        return 0;
+    return std::clamp(counted->intValue(0, 0), 0, MaxSlot + 1);
+}
+
+// While a save rewrites a theater's rows, SQLite keeps every page it reads or changes in the
+// connection's cache, 2000 KiB unless told otherwise: the rows of a large theater fill it, beside
+// the map they are written from. For the save the cache is kept small (the pages beyond it go to
+// the write-ahead log before the commit instead of waiting in memory), and the connection's own
+// size comes back afterwards.
+class SmallPageCache
+{
+public:
+    SmallPageCache()
+    {
+        if (Db::engine() != Engine::Sqlite)
+            return;
+        try {
+            QSqlQuery size = Db::query(QStringLiteral("PRAGMA cache_size"));
+            if (!size.next())
+                return;
+            m_before = size.value(0).toLongLong();
+            size.finish();
+            Db::query(QStringLiteral("PRAGMA cache_size = %1").arg(-SaveCacheKiB));
+            m_set = true;
+        } catch (const AppError&) {
+            // The save goes on with the cache as it is.
+        }
+    }
+    ~SmallPageCache()
+    {
+        if (!m_set)
+            return;
+        try {
+            Db::query(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
+        } catch (const AppError&) {
+            // The cache keeps the save's size; nothing of the data depends on it.
+        }
+    }
+    SmallPageCache(const SmallPageCache&) = delete;
+    SmallPageCache& operator=(const SmallPageCache&) = delete;
+
+private:
+    static constexpr int SaveCacheKiB = 256;
+    qint64 m_before = 0;
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -140,37 +254,49 @@ void readSeatRows(int theater, std::vector<SeatRow>* rows)
         []() { return Db::engine() == Engine::Sqlite ? bulk::openSession() : bulk::odbcSession(); },
         [&](bulk::Session& session) {
             rows->clear();
+            // Room for every row at once: a vector grown a doubling at a time leaves its smaller
+            // blocks behind, about as much again as the rows.
+            rows->reserve(rows->size() + static_cast<size_t>(seatRowCount(session, binds)));
             takeSeatRows(*session.read(SeatRowsSql, SeatRowTypes, binds), rows);
         },
         bulk::Retry::AnyFailure);
 }
 
-bool writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp, const StoredRowsCheck& check)
+bool writeSeatRows(int theater, const SlotModel& model, const QDateTime& stamp, const StoredRowsCheck& check,
+                   const StoredNumbers& expected)
 {
     checkSeatRows(theater, model, stamp);
+    const SmallPageCache cache;
     Transaction transaction;
     if (check) {
         // Through the connection that holds the transaction, so that the rows are those it replaces.
         // The theater's number is a whole number written into the statement: the SQLite driver hands
         // a statement with parameters over only as a whole result held at once (about 350 bytes a
         // row beside the rows themselves), one without them a block at a time. Only the numbers are
-        // read: the check needs no more, and the map's seats are held meanwhile.
+        // read: the check needs no more, and the map's seats are held meanwhile. Blocks of a few hundred
+        // rows: a block holds room for a number of the column's full width in each row.
+        constexpr int RowsPerBlock = 256;
         bulk::Reader reader(
             QStringLiteral("Select idx,nomor from t_seat where std = %1 order by idx").arg(theater),
-            {bulk::Type::Int, bulk::Type::Text});
-        if (!check(takeStoredNumbers(reader)))
+            {bulk::Type::Int, bulk::Type::Text}, {}, RowsPerBlock);
+        StoredNumbers stored;
+        const bool asExpected = takeStoredNumbers(reader, expected, &stored);
+        if (!check(asExpected ? expected : stored))
             return false;
     }
     Db::statement(QStringLiteral("Delete from t_seat where std = ?"), {theater});
     // A theater may hold 32767 seats: the rows go in arrays of parameters, on the same connection
-    // and inside the same transaction.
+    // and inside the same transaction. Fifty rows a statement: the driver and SQLite hold a
+    // statement's values all at once (about a megabyte more at two hundred rows), and fewer rows a
+    // statement cost the save no time measured.
     using bulk::Type;
     bulk::Inserter insert(QStringLiteral("t_seat"),
                           {QStringLiteral("std"), QStringLiteral("idx"), QStringLiteral("x1"),
                            QStringLiteral("y1"), QStringLiteral("x2"), QStringLiteral("y2"),
                            QStringLiteral("nomor"), QStringLiteral("status"), QStringLiteral("chg_dt")},
                           {Type::Int, Type::Int, Type::Int, Type::Int, Type::Int, Type::Int, Type::Text,
-                           Type::Text, Type::Timestamp});
+                           Type::Text, Type::Timestamp},
+                          50);
     const QDate day = stamp.date();
     const QTime time = stamp.time();
     const bulk::DateTime written{static_cast<int16_t>(day.year()),     static_cast<uint16_t>(day.month()),

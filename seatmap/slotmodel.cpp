@@ -2,6 +2,7 @@
 
 #include "core/seatedges.h"
 #include "platform/apperror.h"
+#include "platform/freedmemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,7 +119,7 @@ SlotSnapshot SlotModel::snapshotOfRows(const std::vector<SeatRow>& rows)
     return seats;
 }
 
-void SlotModel::load(const std::vector<SeatRow>& rows)
+void SlotModel::load(std::vector<SeatRow> rows)
 {
     // The seats are built quietly and told once at the end: a view rebuilds them in one pass.
     for (const SeatRow& row : rows) {
@@ -133,7 +134,13 @@ void SlotModel::load(const std::vector<SeatRow>& rows)
         m_template.visible = true;
         m_template.nomor = row.nomor.trimmed();
     }
+    // The seats held go before the new ones are built, and the rows before views are told: their
+    // memory goes back to the system then, rather than lying in the heap beside what views build
+    // (a large theater's rows are a few megabytes).
+    clearSlots();
     takeSeats(snapshotOfRows(rows));
+    std::vector<SeatRow>().swap(rows);
+    giveBackFreedMemory();
     Q_EMIT seatsReset();
 }
 

@@ -105,8 +105,9 @@ public:
     // Builds the seats from the theater's rows, read in idx order. A row with a zero or missing
     // coordinate makes no seat; a row with idx 0 moves the template; a second row of one idx
     // changes the seat the first made (the later row wins). LastHotspotIndex becomes the idx of
-    // the last row, seat or not.
-    void load(const std::vector<SeatRow>& rows);
+    // the last row, seat or not. The rows are let go before views are told, so that what views build
+    // from the seats can take their memory.
+    void load(std::vector<SeatRow> rows);
 
     // The lowest empty slot; without a hole the slot after LastHotspotIndex, which then grows.
     // Throws AppError (overflow) when all 32767 slots are taken.

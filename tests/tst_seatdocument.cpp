@@ -163,6 +163,65 @@ private Q_SLOTS:
         }
     }
 
+    // The save's question follows the stored rows as they are at the save, whoever wrote them since
+    // the map was read: rows as read (also a number stored with blanks around it) are the map's
+    // slots; rows another console renumbered, removed or added are taken as they are.
+    void saveSeesTheStoredRowsAsTheyAreNow_data()
+    {
+        QTest::addColumn<QStringList>("elsewhere");
+        QTest::addColumn<QString>("sold");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("as read") << QStringList() << QStringLiteral("A2") << QString();
+        QTest::newRow("a number stored with blanks")
+            << QStringList{QStringLiteral("Update t_seat set nomor = '  A3 ' where std = 1 and idx = 4")}
+            << QStringLiteral("A3") << QString();
+        QTest::newRow("renumbered elsewhere")
+            << QStringList{QStringLiteral("Update t_seat set nomor = 'B7' where std = 1 and idx = 3")}
+            << QStringLiteral("B7") << QStringLiteral("Kursi B7");
+        QTest::newRow("removed elsewhere")
+            << QStringList{QStringLiteral("Delete from t_seat where std = 1 and idx = 3")}
+            << QStringLiteral("A3") << QString();
+        QTest::newRow("added after the last elsewhere")
+            << QStringList{QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor,status) values "
+                                          "(1,9,1500,150,1800,450,'C1','1')")}
+            << QStringLiteral("C1") << QStringLiteral("Kursi C1");
+        QTest::newRow("added in the gap elsewhere")
+            << QStringList{QStringLiteral("Insert into t_seat (std,idx,x1,y1,x2,y2,nomor,status) values "
+                                          "(1,2,1500,150,1800,450,'C2','1')")}
+            << QStringLiteral("C2") << QStringLiteral("Kursi C2");
+    }
+    void saveSeesTheStoredRowsAsTheyAreNow()
+    {
+        QFETCH(QStringList, elsewhere);
+        QFETCH(QString, sold);
+        QFETCH(QString, asked);
+        SeatMapDocument document;
+        openTheaterOne(document);
+        for (const QString& sql : elsewhere)
+            Db::statement(sql);
+        krtest::sellTicket(1, sold, Now.addSecs(-3600));
+        document.moveSeat(1, 160, 150);
+        const QStringList before = stored(1);
+        // The save keeps SQLite's page cache small while it works; the connection's own size comes back.
+        const auto cacheSize = []() {
+            return Db::engine() == Engine::Sqlite
+                       ? TestEnvironment::scalar(QStringLiteral("PRAGMA cache_size"))
+                       : QVariant();
+        };
+        const QVariant cacheBefore = cacheSize();
+        Answers answers(false);
+        QCOMPARE(document.save(answers), asked.isEmpty());
+        QCOMPARE(cacheSize(), cacheBefore);
+        if (asked.isEmpty()) {
+            QVERIFY2(answers.asked.isEmpty(), qPrintable(answers.asked.value(0)));
+            QCOMPARE(stored(1), (QStringList{"1:A1@160,150", "2:A2@600,150", "3:A3@1050,150"}));
+        } else {
+            QCOMPARE(answers.asked.size(), 1);
+            QVERIFY2(answers.asked.first().contains(asked), qPrintable(answers.asked.first()));
+            QCOMPARE(stored(1), before);
+        }
+    }
+
     void saveWithoutTheShownTheatersSeatsWritesNothing()
     {
         SeatMapDocument document;

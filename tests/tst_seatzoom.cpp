@@ -27,6 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QWheelEvent>
@@ -607,47 +611,186 @@ private Q_SLOTS:
                  before + (PlanWidth * 15 + 2700 + 600) / 15 - PlanWidth);
     }
 
+    // A seat the model moves or removes is repainted where it was (the area keeps of it only the grid
+    // cells it touched there) and where it goes, at any zoom.
+    void movedOrRemovedSeatIsRepaintedWhereItWas_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("removed");
+        for (const int zoom : {25, 100, 400}) {
+            QTest::addRow("moved at %d%%", zoom) << zoom << false;
+            QTest::addRow("removed at %d%%", zoom) << zoom << true;
+        }
+    }
+    void movedOrRemovedSeatIsRepaintedWhereItWas()
+    {
+        QFETCH(int, zoom);
+        QFETCH(bool, removed);
+        openEditor();
+        zoomTo(zoom);
+        ctl().m_show->trigger();
+        QApplication::processEvents();
+        // The regions the viewport is painted in from here on.
+        class Painted : public QObject
+        {
+        public:
+            QRegion region;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    region += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } painted;
+        area()->installEventFilter(&painted);
+        const QRect was(pc()->toViewport(QPointF(SeatA1.topLeft())),
+                        pc()->toViewport(QPointF(SeatA1.bottomRight())));
+        const QPointF to(SeatA1.left() + 600, SeatA1.top() + 600);
+        if (removed)
+            model().remove(1);
+        else
+            model().moveSeat(1, static_cast<float>(to.x()), static_cast<float>(to.y()));
+        QApplication::processEvents();
+        area()->removeEventFilter(&painted);
+        QCOMPARE(pc()->hasSeatItem(1), !removed);
+        // Both places lie in the area at every zoom here.
+        QVERIFY(!was.intersected(area()->rect()).isEmpty());
+        QVERIFY2(painted.region.contains(was.intersected(area()->rect())), "the old place is repainted");
+        if (!removed) {
+            const QRect goes(pc()->toViewport(to),
+                             pc()->toViewport(to + QPointF(SeatA1.width(), SeatA1.height())));
+            QVERIFY(!goes.intersected(area()->rect()).isEmpty());
+            QVERIFY2(painted.region.contains(goes.intersected(area()->rect())), "the new place is repainted");
+            QCOMPARE(pc()->seatRect(1), QRectF(to, QSizeF(SeatA1.size())));
+        }
+    }
+
     void planReadsAsThePictureIs_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("grey");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("depth");
         // Large pictures go into memory of their own; small ones and those of a palette are read into
-        // the image reader's own.
-        QTest::newRow("large PNG") << QStringLiteral("PNG") << QSize(1800, 1400) << false;
-        QTest::newRow("large JPEG") << QStringLiteral("JPG") << QSize(2184, 1600) << false;
-        QTest::newRow("large grey JPEG") << QStringLiteral("JPG") << QSize(2600, 2000) << true;
-        QTest::newRow("large BMP") << QStringLiteral("BMP") << QSize(1500, 1200) << false;
-        QTest::newRow("large 8-bit BMP") << QStringLiteral("BMP") << QSize(2400, 2000) << true;
-        QTest::newRow("small PNG") << QStringLiteral("PNG") << QSize(700, 450) << false;
+        // the image reader's own. Each is kept in the fewest bits a pixel that hold it: 24-bit colour,
+        // 8-bit grey or palette, 32 bits where pixels are translucent. A large colour JPEG is read in
+        // parts.
+        QTest::newRow("large PNG") << QStringLiteral("PNG") << QSize(1800, 1400) << QStringLiteral("colour")
+                                   << 24;
+        QTest::newRow("large JPEG") << QStringLiteral("JPG") << QSize(2184, 1600) << QStringLiteral("colour")
+                                    << 24;
+        QTest::newRow("large JPEG, grey pixels in colour")
+            << QStringLiteral("JPG") << QSize(2184, 1700) << QStringLiteral("grey in colour") << 8;
+        QTest::newRow("large grey JPEG")
+            << QStringLiteral("JPG") << QSize(2600, 2000) << QStringLiteral("grey") << 8;
+        QTest::newRow("small JPEG") << QStringLiteral("JPG") << QSize(500, 300) << QStringLiteral("colour")
+                                    << 24;
+        QTest::newRow("large BMP") << QStringLiteral("BMP") << QSize(1500, 1200) << QStringLiteral("colour")
+                                   << 24;
+        QTest::newRow("large 8-bit BMP")
+            << QStringLiteral("BMP") << QSize(2400, 2000) << QStringLiteral("palette") << 8;
+        QTest::newRow("small PNG") << QStringLiteral("PNG") << QSize(700, 450) << QStringLiteral("colour")
+                                   << 24;
+        QTest::newRow("large PNG with translucent pixels")
+            << QStringLiteral("PNG") << QSize(1800, 1400) << QStringLiteral("translucent") << 32;
+        QTest::newRow("large PNG with an alpha channel, every pixel opaque")
+            << QStringLiteral("PNG") << QSize(1800, 1400) << QStringLiteral("opaque alpha") << 24;
+        QTest::newRow("small PNG with translucent pixels")
+            << QStringLiteral("PNG") << QSize(300, 200) << QStringLiteral("translucent") << 32;
+        QTest::newRow("palette PNG") << QStringLiteral("PNG") << QSize(2000, 1500)
+                                     << QStringLiteral("palette") << 8;
+        QTest::newRow("palette PNG with a translucent colour")
+            << QStringLiteral("PNG") << QSize(900, 600) << QStringLiteral("translucent palette") << 32;
     }
     void planReadsAsThePictureIs()
     {
         QFETCH(QString, format);
         QFETCH(QSize, size);
-        QFETCH(bool, grey);
-        QImage picture(size, QImage::Format_RGB32);
+        QFETCH(QString, kind);
+        QFETCH(int, depth);
+        QImage picture(size, QImage::Format_ARGB32);
         for (int y = 0; y < size.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < size.width(); ++x)
-                line[x] = qRgb(x * 7 % 256, y * 3 % 256, (x + y) % 256);
+            for (int x = 0; x < size.width(); ++x) {
+                const int grey = (x * 7 + y * 3) % 256;
+                line[x] = kind == QStringLiteral("grey in colour")
+                              ? qRgb(grey, grey, grey)
+                              : qRgba(x * 7 % 256, y * 3 % 256, (x + y) % 256,
+                                      kind == QStringLiteral("translucent") ? (x + 2 * y) % 256 : 255);
+            }
         }
-        if (grey)
-            picture = picture.convertToFormat(format == QStringLiteral("BMP") ? QImage::Format_Indexed8
-                                                                              : QImage::Format_Grayscale8);
+        if (kind == QStringLiteral("grey"))
+            picture = picture.convertToFormat(QImage::Format_Grayscale8);
+        else if (kind == QStringLiteral("palette") || kind == QStringLiteral("translucent palette")) {
+            QList<QRgb> colours;
+            for (int i = 0; i < 256; ++i)
+                colours.append(
+                    qRgba(i, 255 - i, (i * 5) % 256,
+                          kind == QStringLiteral("translucent palette") && i % 3 == 0 ? 128 : 255));
+            picture = picture.convertToFormat(QImage::Format_Indexed8, colours);
+        } else if (kind != QStringLiteral("translucent") && kind != QStringLiteral("opaque alpha"))
+            picture = picture.convertToFormat(QImage::Format_RGB32);
         const QString path = TestEnvironment::instance().root() + QStringLiteral("/plan.") + format;
         QVERIFY(picture.save(path, format.toLatin1().constData()));
         SeatPictureArea area;
         QVERIFY(area.loadFloorPlan(path));
         const QImage expected = QImageReader(path).read();
         QVERIFY(!expected.isNull());
+        // As a pixmap of the file shows it.
+        const QPixmap shown = QPixmap::fromImage(expected);
+        const auto pixels = [](const QImage& image) {
+            return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
         QCOMPARE(area.floorPlan().size(), size);
-        QCOMPARE(area.floorPlan().toImage().convertToFormat(QImage::Format_RGB32),
-                 expected.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(area.floorPlan().depth(), depth);
+        QCOMPARE(pixels(area.floorPlan().toImage()), pixels(shown.toImage()));
+        // Painted over the area's background at zooms below, at and above the natural size, the plan
+        // shows the same pixels as that pixmap.
+        for (const double zoom : {0.33, 1.0, 3.0}) {
+            const auto painted = [zoom](const QPixmap& plan) {
+                QImage canvas(QSize(640, 480), QImage::Format_RGB32);
+                canvas.fill(Qt::white);
+                QPainter painter(&canvas);
+                painter.setTransform(QTransform::fromScale(zoom, zoom).translate(-37, -21));
+                const QRectF part = QRectF(37, 21, 640 / zoom, 480 / zoom).intersected(QRectF(plan.rect()));
+                painter.drawPixmap(part, plan, part);
+                painter.end();
+                return canvas;
+            };
+            QCOMPARE(painted(area.floorPlan()), painted(shown));
+        }
         // Another plan of the same size in its place reads alike.
         QVERIFY(area.loadFloorPlan(path));
-        QCOMPARE(area.floorPlan().toImage().convertToFormat(QImage::Format_RGB32),
-                 expected.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(pixels(area.floorPlan().toImage()), pixels(shown.toImage()));
+        QVERIFY(QFile::remove(path));
+    }
+
+    // The image reader's limit on a picture's memory holds for a floor plan too, whichever way it is
+    // read (a file may claim a size its data never fills): a plan beyond it is not a picture.
+    void planBeyondTheReadersLimitIsNotRead_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("JPEG, read in parts") << QStringLiteral("JPG");
+        QTest::newRow("PNG, read whole") << QStringLiteral("PNG");
+    }
+    void planBeyondTheReadersLimitIsNotRead()
+    {
+        QFETCH(QString, format);
+        QImage picture(QSize(2184, 1600), QImage::Format_RGB32);
+        picture.fill(QColor(200, 120, 40));
+        const QString path = TestEnvironment::instance().root() + QStringLiteral("/big.") + format;
+        QVERIFY(picture.save(path, format.toLatin1().constData()));
+        const int limit = QImageReader::allocationLimit();
+        // 8 MiB: the picture's 32-bit pixels take 13.3.
+        QImageReader::setAllocationLimit(8);
+        SeatPictureArea area;
+        const bool read = area.loadFloorPlan(path);
+        QImageReader::setAllocationLimit(limit);
+        QVERIFY(!read);
+        QVERIFY(area.floorPlan().isNull());
+        // Within the limit it is read.
+        QVERIFY(area.loadFloorPlan(path));
+        QCOMPARE(area.floorPlan().size(), picture.size());
         QVERIFY(QFile::remove(path));
     }
 
