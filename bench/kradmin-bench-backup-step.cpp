@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "db/db.h"
 #include "platform/apperror.h"
+#include "platform/freedmemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,6 +57,8 @@ MemoryNow memoryNow()
 
 int main(int argc, char** argv)
 {
+    // The console's heap: one for every thread.
+    kr::useOneHeap();
     QCoreApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: kradmin-bench-backup-step backup|check|restore <data source> <set>\n");
