@@ -125,7 +125,6 @@ TestEnvironment::TestEnvironment()
         system.setValue(QStringLiteral("PgPort"), qEnvironmentVariable("KR_PG_PORT", QStringLiteral("5432")));
         system.setValue(QStringLiteral("PgUser"), qEnvironmentVariable("KR_PG_USER"));
         system.sync();
-        qAddPostRoutine(dropDatabasesAtExit);
     }
 }
 
@@ -178,6 +177,9 @@ QString TestEnvironment::newServerDatabase(const QString& stem)
     const QString templateName = QStringLiteral("kr_template_%1").arg(QCoreApplication::applicationPid());
     if (m_serverDatabases.isEmpty()) {
         runOnServer(QStringLiteral("CREATE DATABASE %1").arg(templateName));
+        // Registered once the server connection exists: the routines run in the reverse order of
+        // their registration, so this one runs before Qt's database module lets its connections go.
+        qAddPostRoutine(dropDatabasesAtExit);
         m_serverDatabases << templateName;
         const QString connection = QStringLiteral("krtest-template");
         {
