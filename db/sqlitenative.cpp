@@ -519,7 +519,8 @@ public:
             sqlite3_close_v2(db);
         return found;
     }
-    // Keeps the connection, or closes it when it is not at rest or two are kept already.
+    // Keeps the connection without the pages it read (the oldest kept one goes when two are kept
+    // already), or closes it when it is not at rest or the shared connection has changed.
     void put(sqlite3* db, const SqliteOptions& options, const FileIdentity& file, quint64 connectionNumber)
     {
         if (sqlite3_get_autocommit(db) == 0 || sqlite3_next_stmt(db, nullptr) ||
@@ -574,11 +575,8 @@ public:
         // The file first: a file put in its place after this look makes the connection one not kept.
         m_file = fileIdentityOf(options.path);
         m_db = IdleConnections::instance().take(options, m_file);
-        if (m_db) {
-            // Nothing of the file from before: its pages are read again.
-            sqlite3_db_release_memory(m_db);
+        if (m_db)
             return;
-        }
         // The database file as the data source names it; never made anew.
         const QByteArray path = options.path.toUtf8();
         // One thread at a time uses a session (a reader beside a restore is a session of its own): the
