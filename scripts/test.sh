@@ -36,11 +36,13 @@ chmod 711 "$scratch"
 pg_dir=
 sanitize_pid=
 cleanup() {
-    [ -z "$sanitize_pid" ] || kill -- "$sanitize_pid" 2>/dev/null || true
+    # The sanitized build's whole group: its compilers too.
+    [ -z "$sanitize_pid" ] || kill -- -"$sanitize_pid" 2>/dev/null || kill -- "$sanitize_pid" 2>/dev/null || true
     [ -z "$pg_dir" ] || "$top/tests/pg-server.sh" stop "$pg_dir"
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 export TMPDIR="$scratch"
 
 # Leaks are not reported: the libraries the programs load (fontconfig, the ODBC drivers) keep memory
@@ -99,8 +101,10 @@ all)
     # The sanitized build runs beside the build of build/ and its tests, at a lower priority: that
     # build leaves a core idle while it generates, links and waits for its last files, and the tests
     # spend most of their time waiting on databases and windows. Its output is shown when it fails.
+    # It runs in a process group of its own, which goes whole when this script ends early (a failed
+    # build).
     sanitize_log="$scratch/sanitize-build.log"
-    nice -n 10 "$0" --stage sanitize-build >"$sanitize_log" 2>&1 &
+    setsid -w nice -n 10 "$0" --stage sanitize-build >"$sanitize_log" 2>&1 &
     sanitize_pid=$!
     stage_build
     test_status=0
