@@ -4,7 +4,7 @@
 #   scripts/test.sh                 every stage
 #   scripts/test.sh --stage NAME    one stage: format, build, test, sanitize-build, sanitize-test,
 #                                   fuzz (a stage that tests needs its build stage run before)
-# Every stage together takes about 11 minutes on a 2-core machine whose packages are in place, from a
+# Every stage together takes 10 to 12 minutes on a 2-core machine whose packages are in place, from a
 # clean clone (the README gives the last measure): the sanitized build runs beside the first build
 # and its tests.
 set -euo pipefail
