@@ -428,7 +428,8 @@ const std::vector<Section>& sections()
              col("pc", Form::Text, 6), col("noprt", Form::Int16, 7), col("status", Form::Text, 8),
              col("chg_dt", Form::Stamp, 9), col("nofilm", Form::Int16, 10)},
             11,
-            20});
+            20,
+            true});
         s.push_back(Section{
             QStringLiteral("t_jurtrn"),
             false,
@@ -443,7 +444,8 @@ const std::vector<Section>& sections()
              col("chg_dt", Form::Stamp, 6), col("uid", Form::Text, 7), col("totseat", Form::Int16, 8),
              col("opr", Form::TextStored, 9)},
             10,
-            20});
+            20,
+            true});
         for (Section& section : s) {
             for (Column& column : section.columns) {
                 column.description = columns::find(section.table, column.name);

@@ -100,6 +100,9 @@ struct Section {
     std::vector<Column> columns; // in the order of the restore's column list
     int fieldCount;              // fields of a row line
     int restoreBar;              // progress bar value when the restore starts the section; -1 = unchanged
+    // The restore's delete takes every row, of a table that grows with the sales: the restore may
+    // empty it as new (bulk::Session::emptyWhole).
+    bool replacedWhole = false;
 };
 
 // The seven sections in the order of the file.

@@ -28,14 +28,17 @@ QStringList columnNames(const Section& section)
 class DatabaseSink : public RowSink
 {
 public:
-    DatabaseSink(bulk::Session& session, bool demonstration, const QString& localIp)
-        : m_session(session), m_demonstration(demonstration), m_localIp(localIp.toStdU16String())
+    DatabaseSink(bulk::Session& session, bool demonstration, const QString& localIp,
+                 const std::function<void()>& ownReadersDone)
+        : m_session(session), m_demonstration(demonstration), m_localIp(localIp.toStdU16String()),
+          m_ownReadersDone(ownReadersDone)
     {
     }
 
     void beginSection(const Section& section, int) override
     {
-        m_session.execute(section.deleteSql, section.deleteBinds);
+        if (!section.replacedWhole || !m_session.emptyWhole(section.table, m_ownReadersDone))
+            m_session.execute(section.deleteSql, section.deleteBinds);
         if (section.table == QLatin1String("t_studio"))
             return;
         std::vector<bulk::Type> types;
@@ -154,6 +157,7 @@ private:
     bulk::Session& m_session;
     bool m_demonstration;
     std::u16string m_localIp;
+    std::function<void()> m_ownReadersDone;
     bool m_isRef = false;
     std::unique_ptr<bulk::RowInserter> m_inserter;
     std::u16string m_scratch;
@@ -161,9 +165,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowSink> databaseSink(bulk::Session& session, bool demonstration, const QString& localIp)
+std::unique_ptr<RowSink> databaseSink(bulk::Session& session, bool demonstration, const QString& localIp,
+                                      const std::function<void()>& ownReadersDone)
 {
-    return std::make_unique<DatabaseSink>(session, demonstration, localIp);
+    return std::make_unique<DatabaseSink>(session, demonstration, localIp, ownReadersDone);
 }
 
 } // namespace kr::backup

@@ -96,10 +96,10 @@ void openAfterHeader(QFile& file, std::unique_ptr<LineReader>& in, bool konfigur
 }
 
 // The safety backup of a restore written on a thread of its own through a reader of the restore's
-// snapshot, while the restore's own session deletes and loads. Its files are on disk before it waits
-// for finish(), which puts the set in place (nothing is put in place before the load has read and
-// checked the whole set) and ends the reader's transaction; a failure of its own reaches the caller
-// there; given up, nothing of it stays on disk.
+// snapshot, while the restore's own session deletes and loads. Once its files are on disk it ends the
+// reader's transaction (waitUntilRead() returns from then on) and waits for finish(), which puts the
+// set in place (nothing is put in place before the load has read and checked the whole set); a failure
+// of its own reaches the caller there; given up, nothing of it stays on disk.
 //
 // On SQLite a value the engine's library cannot hand over leaves the safety set to the caller
 // (finish() answers no path): the shared connection reads the last commit, which is still the
@@ -111,8 +111,12 @@ public:
     SafetyBeside(std::unique_ptr<bulk::Session> reader, bool konfigurasi, bool transaksi)
         : m_reader(std::move(reader)), m_thread([this, konfigurasi, transaksi] {
               try {
-                  m_set = writeSafetyBackup(*m_reader, konfigurasi, transaksi, &m_stop, true,
-                                            [this] { waitForLoad(); });
+                  m_set = writeSafetyBackup(*m_reader, konfigurasi, transaksi, &m_stop, true, [this] {
+                      // Everything is read: the reader's locks go, for a load that empties a table as new.
+                      m_reader->commit();
+                      markRead();
+                      waitForLoad();
+                  });
               } catch (const Abandoned&) {
                   // Its partial set is already removed.
               } catch (const bulk::NotNative&) {
@@ -126,6 +130,7 @@ public:
                   m_error = std::current_exception();
               }
               m_reader.reset();
+              markRead();
           })
     {
     }
@@ -150,6 +155,12 @@ public:
             std::rethrow_exception(m_error);
         return m_set;
     }
+    // Returns once the reader has read all it reads and its transaction has ended (or it failed).
+    void waitUntilRead()
+    {
+        std::unique_lock<std::mutex> lock(m_gateLock);
+        m_gateChanged.wait(lock, [this] { return m_read; });
+    }
     // Gives the safety backup up; throws its own error if it failed on its own.
     void abandon()
     {
@@ -160,6 +171,14 @@ public:
 
 private:
     enum class Gate { Closed, Open, Shut };
+    void markRead()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_gateLock);
+            m_read = true;
+        }
+        m_gateChanged.notify_all();
+    }
     void waitForLoad()
     {
         std::unique_lock<std::mutex> lock(m_gateLock);
@@ -185,6 +204,7 @@ private:
     std::mutex m_gateLock;
     std::condition_variable m_gateChanged;
     Gate m_gate = Gate::Closed;
+    bool m_read = false;
     SafetySet m_set;
     std::exception_ptr m_error;
     std::thread m_thread; // last: starts when the rest is in place
@@ -238,6 +258,13 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
     std::unique_ptr<LineReader> in;
     openAfterHeader(file, in, konfigurasi);
     session->begin(bulk::Session::Mode::Writing);
+    // The tables of the chosen groups that the load may empty as new: their writers wait from here on,
+    // so that the safety set holds every row they had.
+    QStringList whole;
+    for (const Section& section : sections())
+        if (section.replacedWhole && (section.configuration ? konfigurasi : transaksi))
+            whole << section.table;
+    session->reserveWhole(whole);
     std::unique_ptr<bulk::Session> reader = checked ? nullptr : session->sameSnapshotReader();
     if (!reader && !checked)
         checkWholeSet(set, konfigurasi, transaksi);
@@ -246,7 +273,8 @@ QString runRestore(const RestoreSet& set, bool konfigurasi, bool transaksi, cons
     if (loadedBeside) {
         SafetyBeside beside(std::move(reader), konfigurasi, transaksi);
         try {
-            const std::unique_ptr<RowSink> sink = databaseSink(*session, demonstration, localIp);
+            const std::unique_ptr<RowSink> sink =
+                databaseSink(*session, demonstration, localIp, [&beside] { beside.waitUntilRead(); });
             readSections(*in, konfigurasi, transaksi, pictureFiles(set.pictures), *sink, progress);
         } catch (...) {
             // The load failed: the safety backup is given up, nothing of it on disk. Nothing changed

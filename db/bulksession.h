@@ -118,6 +118,22 @@ public:
     virtual bool sharesSnapshot() { return false; }
     // The bytes the database's rows take where the engine tells it cheaply, else -1.
     virtual qint64 storedBytes() { return -1; }
+    // Tables that this writing transaction will empty whole and fill anew (emptyWhole), named right
+    // after begin(), before sameSnapshotReader() and any other statement. Where the engine empties a
+    // table faster as new than row by row (PostgreSQL), other connections' writes to these tables
+    // wait from here to the commit, so that the transaction's snapshot holds every row they have; if
+    // they cannot be held back at once (a writer busy for seconds), nothing is reserved.
+    virtual void reserveWhole(const QStringList& /*tables*/) {}
+    // Empties a table reserved by reserveWhole() as new, for rows added through inserter(); false,
+    // with nothing changed, where the engine does not or cannot (other connections still reading it
+    // after a short wait): the caller deletes its rows then. It first calls ownReadersDone, which
+    // returns once this process's own readers of the table (a reader of the same snapshot) are done
+    // with it and have ended their transactions: on PostgreSQL the table is locked against every
+    // reader until the commit.
+    virtual bool emptyWhole(const QString& /*table*/, const std::function<void()>& /*ownReadersDone*/)
+    {
+        return false;
+    }
 
     // A reading statement whose result columns come in the order of types; binds are "?" values.
     virtual std::unique_ptr<Rows> read(const QString& sql, const std::vector<Type>& types,

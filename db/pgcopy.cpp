@@ -677,6 +677,135 @@ std::unique_ptr<RowInserter> copyInserter(PGconn* conn, const QString& table, co
     return std::make_unique<BinaryCopyInserter>(conn, table, columns, types, std::move(wires));
 }
 
+// A name as the server reads an identifier, quoted.
+QByteArray identifier(PGconn* conn, const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    char* quoted = PQescapeIdentifier(conn, utf8.constData(), static_cast<size_t>(utf8.size()));
+    if (!quoted)
+        fail(conn);
+    const QByteArray out(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
+// Runs sql in a savepoint of its own, waiting at most a second for the locks it takes; true when it
+// succeeded, false when it failed for any reason (a lock held elsewhere past the wait, a deadlock, a
+// right the login lacks), with the transaction as it was before. A lost connection throws.
+bool tryInSavepoint(PGconn* conn, const QByteArray& sql)
+{
+    run(conn, "SAVEPOINT kr_whole");
+    run(conn, "SET LOCAL lock_timeout = '1s'");
+    bool done = false;
+    {
+        Result r(PQexec(conn, sql.constData()));
+        done = r.get() && PQresultStatus(r.get()) == PGRES_COMMAND_OK;
+    }
+    if (!done)
+        run(conn, "ROLLBACK TO SAVEPOINT kr_whole");
+    run(conn, "RELEASE SAVEPOINT kr_whole");
+    // The wait applies to this statement alone; a released savepoint keeps the setting.
+    run(conn, "SET LOCAL lock_timeout TO DEFAULT");
+    return done;
+}
+
+// Rows for a table that this transaction emptied as new (TRUNCATE), which it holds under its
+// exclusive lock to the end. Past AsideFrom rows the COPY ends, the table's plain indexes (not
+// unique, made by CREATE INDEX and not for a constraint) are dropped, and the rows go on in a new
+// COPY; finish() makes the indexes again from their definitions: an index built once from all the
+// keys costs a fraction of one kept up row by row. No other connection sees the table without them;
+// a transaction given up has them again with its rollback. Fewer rows keep them.
+class RefillInserter : public RowInserter
+{
+public:
+    RefillInserter(PGconn* conn, const QString& table, const QStringList& columns,
+                   const std::vector<Type>& types)
+        : m_conn(conn), m_table(table), m_columns(columns), m_types(types),
+          m_copy(copyInserter(conn, table, columns, types))
+    {
+    }
+    ~RefillInserter() override
+    {
+        // Kept in step with finish() between the two COPYs; a COPY given up has ended the
+        // transaction, whose rollback brings the indexes back.
+        if (!m_copy)
+            for (const QByteArray& sql : m_indexes)
+                PQclear(PQexec(m_conn, sql.constData()));
+    }
+    RefillInserter(const RefillInserter&) = delete;
+    RefillInserter& operator=(const RefillInserter&) = delete;
+    void setNull(int column) override { m_copy->setNull(column); }
+    void setInt(int column, int32_t value) override { m_copy->setInt(column, value); }
+    void setDouble(int column, double value) override { m_copy->setDouble(column, value); }
+    void setText(int column, const char16_t* text, int length) override
+    {
+        m_copy->setText(column, text, length);
+    }
+    void setAscii(int column, const char* text, int length) override
+    {
+        m_copy->setAscii(column, text, length);
+    }
+    void setDateTime(int column, const DateTime& value) override { m_copy->setDateTime(column, value); }
+    void addRow() override
+    {
+        m_copy->addRow();
+        if (++m_rows == AsideFrom)
+            setIndexesAside();
+    }
+    void finish() override
+    {
+        m_copy->finish();
+        m_copy.reset();
+        const std::vector<QByteArray> indexes = std::move(m_indexes);
+        m_indexes.clear();
+        for (const QByteArray& sql : indexes)
+            run(m_conn, sql.constData());
+    }
+
+private:
+    void setIndexesAside()
+    {
+        m_copy->finish();
+        m_copy.reset();
+        const QByteArray table = m_table.toUtf8();
+        const char* values[] = {table.constData()};
+        Result list(
+            PQexecParams(m_conn,
+                         "SELECT i.indexrelid::regclass::text, pg_get_indexdef(i.indexrelid), t.spcname "
+                         "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                         "LEFT JOIN pg_tablespace t ON t.oid = c.reltablespace "
+                         "WHERE i.indrelid = $1::regclass AND NOT i.indisunique AND NOT i.indisprimary "
+                         "AND NOT i.indisexclusion AND i.indisvalid AND i.indisready "
+                         "AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = i.indexrelid) "
+                         "ORDER BY 1",
+                         1, nullptr, values, nullptr, nullptr, 0));
+        list.expect(m_conn, PGRES_TUPLES_OK);
+        QByteArray drop;
+        std::vector<QByteArray> made;
+        for (int row = 0; row < PQntuples(list.get()); ++row) {
+            drop += (drop.isEmpty() ? "DROP INDEX " : ", ") + QByteArray(PQgetvalue(list.get(), row, 0));
+            QByteArray sql = PQgetvalue(list.get(), row, 1);
+            if (!PQgetisnull(list.get(), row, 2))
+                sql += " TABLESPACE " + identifier(m_conn, QString::fromUtf8(PQgetvalue(list.get(), row, 2)));
+            made.push_back(sql);
+        }
+        // Indexes this login may not drop stay, and are kept up row by row.
+        if (!drop.isEmpty() && tryInSavepoint(m_conn, drop))
+            m_indexes = std::move(made);
+        m_copy = copyInserter(m_conn, m_table, m_columns, m_types);
+    }
+
+    static constexpr qint64 AsideFrom = 20000;
+    PGconn* m_conn;
+    QString m_table;
+    QStringList m_columns;
+    std::vector<Type> m_types;
+    std::unique_ptr<RowInserter> m_copy; // none between the two COPYs and after finish()
+    qint64 m_rows = 0;
+    // The statements that make again the indexes set aside.
+    std::vector<QByteArray> m_indexes;
+};
+
 void quiet(void*, const char*) {}
 
 // Values bound as the server's text, binary values as bytes.
@@ -818,6 +947,8 @@ public:
         run(m_conn, "BEGIN ISOLATION LEVEL REPEATABLE READ");
         m_open = true;
         m_fresh = true;
+        m_reserved.clear();
+        m_emptied.clear();
     }
     std::unique_ptr<Session> sameSnapshotReader() override
     {
@@ -879,10 +1010,38 @@ public:
         checkColumnCount(PQnfields(result), types.size(), sql, QStringLiteral("PostgreSQL"));
         return rows;
     }
+    void reserveWhole(const QStringList& tables) override
+    {
+        // LOCK takes no snapshot: the transaction's snapshot, taken by its first other statement,
+        // holds every row committed before the lock was granted, and no writer commits after.
+        if (!m_open || !m_fresh || tables.isEmpty())
+            return;
+        QByteArray sql = "LOCK TABLE ";
+        for (qsizetype i = 0; i < tables.size(); ++i)
+            sql += (i ? ", " : "") + identifier(m_conn, tables.at(i));
+        if (tryInSavepoint(m_conn, sql + " IN SHARE MODE"))
+            m_reserved = tables;
+    }
+    bool emptyWhole(const QString& table, const std::function<void()>& ownReadersDone) override
+    {
+        if (!m_open || !m_reserved.contains(table) || m_emptied.contains(table))
+            return false;
+        if (ownReadersDone)
+            ownReadersDone();
+        m_fresh = false;
+        // TRUNCATE gives the table new files and new empty indexes, where a DELETE marks every row
+        // and leaves the indexes full of them for the rows that follow.
+        if (!tryInSavepoint(m_conn, "TRUNCATE " + identifier(m_conn, table)))
+            return false;
+        m_emptied << table;
+        return true;
+    }
     std::unique_ptr<RowInserter> inserter(const QString& table, const QStringList& columns,
                                           const std::vector<Type>& types) override
     {
         m_fresh = false;
+        if (m_emptied.contains(table))
+            return std::make_unique<RefillInserter>(m_conn, table, columns, types);
         return copyInserter(m_conn, table, columns, types);
     }
 
@@ -921,6 +1080,8 @@ private:
     PgOptions m_options;
     PGconn* m_conn = nullptr;
     bool m_open = false;
+    QStringList m_reserved; // by reserveWhole(), in this transaction
+    QStringList m_emptied;  // by emptyWhole(), in this transaction
     // Nothing ran yet in the transaction begun (its snapshot is not taken yet).
     bool m_fresh = false;
 };

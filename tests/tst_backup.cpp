@@ -268,6 +268,17 @@ void addSeats(int count)
         {1000 + count});
 }
 
+// count tickets more, each a copy of the first one under a ticket number of its own.
+void addTickets(int count)
+{
+    TestEnvironment::exec(
+        QStringLiteral("Insert into t_transaksi (notiket,std,kursi,urutan,showtime,operator,pc,noprt,status,"
+                       "chg_dt,nofilm) With recursive n(i) as (select 1 union all select i + 1 from n "
+                       "where i < ?) select 'K' || i, std, kursi, urutan, showtime, operator, pc, noprt, "
+                       "status, chg_dt, nofilm from n, (select * from t_transaksi limit 1) t"),
+        {count});
+}
+
 QStringList configurationTables()
 {
     return {"t_studio", "t_film", "t_ref", "t_seat", "t_user"};
@@ -483,6 +494,8 @@ private Q_SLOTS:
         const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
         runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
         addSeats(30000);
+        // Enough tickets for the load to build the table's indexes once, after its rows.
+        addTickets(25000);
         writeBackup(path, true, true);
         const QString indexes = indexDefinitions();
         const QMap<QString, QStringList> before = snapshot();
@@ -2042,6 +2055,85 @@ private Q_SLOTS:
                      .value(0)
                      .toLongLong(),
                  0);
+    }
+
+    // On a server, a table that a restore empties as new: other connections' writes wait from the
+    // transaction's start (so that its snapshot, which the safety set is read from, holds every row
+    // they wrote), the table is emptied only once this process's own snapshot reader has ended its
+    // transaction, and another connection busy with the table past a short wait leaves the table to
+    // the delete, with the transaction going on.
+    void tableEmptiedAsNew_data()
+    {
+        QTest::addColumn<QString>("other"); // what another connection does before the restore begins
+        QTest::addColumn<bool>("reserved");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("nothing") << QString() << true << true;
+        QTest::newRow("writes, not committed") << QStringLiteral("write") << false << false;
+        QTest::newRow("reads in an open transaction") << QStringLiteral("read") << true << false;
+    }
+    void tableEmptiedAsNew()
+    {
+        QFETCH(QString, other);
+        QFETCH(bool, reserved);
+        QFETCH(bool, emptied);
+        if (!TestEnvironment::onServer())
+            QSKIP("SQLite deletes the rows; its writers wait for the restore's write lock");
+        QTemporaryDir work;
+        runRestore(inspectRestoreSet(copySet(dataFolder(), QStringLiteral("both"), work.path()), true, true),
+                   true, true, g_local_ip);
+        const QString tickets = QStringLiteral("Select count(*) From t_transaksi");
+        const qlonglong before = TestEnvironment::scalar(tickets).toLongLong();
+        QVERIFY(before > 0);
+        const auto sell = [](bulk::Session& station, const QString& number) {
+            station.execute(QStringLiteral("Insert into t_transaksi (notiket,std,kursi) values (?,1,'Z9')"),
+                            {number});
+        };
+
+        std::unique_ptr<bulk::Session> busy = bulk::openSession();
+        if (!other.isEmpty()) {
+            busy->begin(bulk::Session::Mode::Writing);
+            if (other == QLatin1String("write"))
+                sell(*busy, QStringLiteral("belum"));
+            else
+                QCOMPARE(busy->queryAll(tickets).at(0).value(0).toLongLong(), before);
+        }
+        const std::unique_ptr<bulk::Session> session = bulk::openSession();
+        session->begin(bulk::Session::Mode::Writing);
+        session->reserveWhole({QStringLiteral("t_transaksi")});
+        const std::unique_ptr<bulk::Session> reader = session->sameSnapshotReader();
+        QVERIFY(reader);
+        QCOMPARE(reader->queryAll(tickets).at(0).value(0).toLongLong(), before);
+
+        // A station selling now waits for the restore where the table is reserved.
+        const std::unique_ptr<bulk::Session> station = bulk::openSession();
+        station->execute(QStringLiteral("Set statement_timeout = 300"));
+        bool sold = true;
+        try {
+            sell(*station, QStringLiteral("sesudah"));
+        } catch (const AppError&) {
+            sold = false;
+        }
+        QCOMPARE(sold, !reserved);
+
+        bool readerDone = false;
+        QCOMPARE(session->emptyWhole(QStringLiteral("t_transaksi"),
+                                     [&] {
+                                         reader->commit();
+                                         readerDone = true;
+                                     }),
+                 emptied);
+        QCOMPARE(readerDone, reserved);
+        if (!emptied)
+            session->execute(QStringLiteral("Delete from t_transaksi"));
+        sell(*session, QStringLiteral("pulih"));
+        session->commit();
+        busy.reset();
+        // The restore's row, and a sale the restore did not hold back, which came after its snapshot.
+        QStringList numbers;
+        for (const QVariantList& row : bulk::openSession()->queryAll(
+                 QStringLiteral("Select notiket From t_transaksi order by notiket")))
+            numbers << row.value(0).toString();
+        QCOMPARE(numbers, sold ? QStringList({"pulih", "sesudah"}) : QStringList({"pulih"}));
     }
 
     // A SQLite file kept with a rollback journal has no reader beside a writer: its restore checks

@@ -207,7 +207,7 @@ QString TestEnvironment::newServerDatabase(const QString& stem)
 void TestEnvironment::dropServerDatabases()
 {
     kr::Db::close();
-    if (m_serverDatabases.isEmpty() || !QSqlDatabase::contains(ServerConnection))
+    if (m_keep || m_serverDatabases.isEmpty() || !QSqlDatabase::contains(ServerConnection))
         return;
     for (const QString& name : std::as_const(m_serverDatabases)) {
         QSqlQuery q(serverConnection());

@@ -33,8 +33,13 @@ public:
     static TestEnvironment& instance();
 
     QString root() const { return m_dir.path(); }
-    // Leaves the folder (data sources, databases, sets) in place at the end, for a look afterwards.
-    void keep() { m_dir.setAutoRemove(false); }
+    // Leaves the folder (data sources, databases, sets) and the server databases in place at the
+    // end, for a look afterwards.
+    void keep()
+    {
+        m_dir.setAutoRemove(false);
+        m_keep = true;
+    }
     // The engine the database-facing tests run against: "sqlite" (files), or "postgresql" when the
     // environment says KR_TEST_ENGINE=postgresql (the server named by KR_PG_HOST, KR_PG_PORT and
     // KR_PG_USER; without a server the test program ends with SkipExitCode).
@@ -66,6 +71,7 @@ private:
     QTemporaryDir m_dir;
     int m_counter = 0;
     QStringList m_serverDatabases;
+    bool m_keep = false;
 };
 
 struct ShownBox {
