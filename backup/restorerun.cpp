@@ -51,11 +51,18 @@ SafetySet writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool trans
     for (int attempt = 0;; ++attempt) {
         const QString path = newDatedSetPath(folder, SafetyPrefix, true);
         QStringList unheld;
+        // Beside the load, the reader's transaction ends once the set is read: a name taken after
+        // that cannot be written again from the snapshot, and the restore fails instead.
+        bool read = false;
         try {
             const auto write = [&](bulk::Session& through) {
                 unheld.clear();
                 writeSet(through, path, konfigurasi, transaksi, Progress(), true, false, true, stop, &unheld,
-                         beforePublish);
+                         [&] {
+                             read = true;
+                             if (beforePublish)
+                                 beforePublish();
+                         });
             };
             if (beside) {
                 write(session);
@@ -67,7 +74,7 @@ SafetySet writeSafetyBackup(bulk::Session& session, bool konfigurasi, bool trans
             }
             return {path, unheld};
         } catch (const NameTaken&) {
-            if (attempt >= 100)
+            if (attempt >= 100 || (beside && read))
                 fileFailure(path, QStringLiteral("nama file sudah dipakai"));
         }
     }

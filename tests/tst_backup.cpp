@@ -39,9 +39,12 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kr;
@@ -1672,6 +1675,49 @@ private Q_SLOTS:
     }
 
     // A name another run took first is never written over: the later run takes the next name.
+    // The safety set's name taken by another program once the set has been read beside the load: it
+    // cannot be read again from the restore's snapshot, whose reader has ended its transaction (on a
+    // server its tables may be emptied as new by then), so the restore fails and changes nothing.
+    void safetySetNameTakenAfterItsRead()
+    {
+        QTemporaryDir work;
+        const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
+        runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        addSeats(30000); // large enough for the safety backup beside the load
+        writeBackup(path, true, true);
+        const QMap<QString, QStringList> before = snapshot();
+        const QDir folder(safetyBackupFolder());
+        const QStringList existing = folder.entryList(QDir::Files | QDir::Hidden);
+        // The name the restore chooses at the clock's fixed moment.
+        const QString taken = newDatedSetPath(folder.path(), QStringLiteral("sebelum-restore-"), true);
+        std::atomic<bool> over{false};
+        std::thread other([&] {
+            // As soon as the restore writes its safety set, another program puts a file at its name.
+            while (!over) {
+                if (folder.entryList(QDir::Files | QDir::Hidden).size() > existing.size()) {
+                    QFile file(taken);
+                    if (file.open(QIODevice::NewOnly))
+                        file.write("x");
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        QString error;
+        try {
+            runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
+        } catch (const AppError& e) {
+            error = e.description();
+        }
+        over = true;
+        other.join();
+        QVERIFY2(error.contains(QLatin1String("nama file sudah dipakai")), qPrintable(error));
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
+                 existing + QStringList{QFileInfo(taken).fileName()});
+        QCOMPARE(fileBytes(taken), QByteArray("x"));
+    }
+
     void twoRunsOfOneMomentKeepBothSets()
     {
         QTemporaryDir work;
