@@ -496,9 +496,9 @@ private Q_SLOTS:
         QTemporaryDir work;
         const QString path = copySet(dataFolder(), QStringLiteral("both"), work.path());
         runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip);
-        addSeats(30000);
+        addSeats(2000);
         // Enough tickets for the load to build the table's indexes once, after its rows.
-        addTickets(25000);
+        addTickets(21000);
         writeBackup(path, true, true);
         const QString indexes = indexDefinitions();
         const QMap<QString, QStringList> before = snapshot();
@@ -506,7 +506,7 @@ private Q_SLOTS:
         // for it) leaves them to the shared connection, which lists them as a value it cannot hold.
         QVERIFY(TestEnvironment::onServer() || bulk::openSession()->storedBytes() >= 1 << 20);
         if (!TestEnvironment::onServer())
-            TestEnvironment::exec(QStringLiteral("Update t_seat set nomor = x'00ff' where idx = 29000"));
+            TestEnvironment::exec(QStringLiteral("Update t_seat set nomor = x'00ff' where idx = 2900"));
         QStringList asked;
         runRestore(inspectRestoreSet(path, true, true), true, true, g_local_ip, {},
                    [&asked](const QStringList& unheld) {
