@@ -49,18 +49,29 @@ QString newDatedSetPath(const QString& folder, const QString& prefix, bool milli
     return path;
 }
 
+namespace
+{
+// The names in dir that begin with prefix, as written. Filtered here rather than by a name filter of
+// the listing, which makes a pattern of its own at every call.
+QStringList filesNamedFrom(const QDir& dir, const QString& prefix, QDir::Filters filters)
+{
+    QStringList names = dir.entryList(filters, QDir::Unsorted);
+    names.removeIf([&prefix](const QString& name) { return !name.startsWith(prefix); });
+    return names;
+}
+} // namespace
+
 QStringList datedSets(const QString& folder, const QString& prefix)
 {
-    // The date and time, optionally with milliseconds (safety sets), then the number a further set
-    // of the same moment got: "_N" (safety sets) or "-N".
-    const QRegularExpression pattern(
-        QStringLiteral("^") + QRegularExpression::escape(prefix) +
-        QStringLiteral("(\\d{8}-\\d{6})(?:-(\\d{3}))?(?:_(\\d+)|-(\\d{1,2}))?\\.dat$"));
+    // After the prefix, the date and time, optionally with milliseconds (safety sets), then the
+    // number a further set of the same moment got: "_N" (safety sets) or "-N".
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{8}-\\d{6})(?:-(\\d{3}))?(?:_(\\d+)|-(\\d{1,2}))?\\.dat$"));
     const QDateTime present = Clock::nowWithMilliseconds();
     std::vector<DatedSet> sets;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({prefix + QStringLiteral("*.dat")}, QDir::Files)) {
-        const QRegularExpressionMatch match = pattern.match(name);
+    for (const QString& name : filesNamedFrom(dir, prefix, QDir::Files)) {
+        const QRegularExpressionMatch match = pattern.match(name.mid(prefix.size()));
         if (!match.hasMatch())
             continue;
         DatedSet set;
@@ -168,7 +179,7 @@ void removeStrays(const QString& folder, const QString& prefix)
     for (const QString& set : datedSets(folder, prefix))
         named << namedPictures(set);
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden)) {
+    for (const QString& name : filesNamedFrom(dir, prefix, QDir::Files | QDir::Hidden)) {
         if (picture.match(name).hasMatch() && !named.contains(name))
             ownfiles::removeUnused(dir.filePath(name), [&] { return !namedByASet(folder, prefix, name); });
         else if (beside.match(name).hasMatch())
