@@ -161,13 +161,13 @@ bool allGrey(const uchar* bits, const QSize& size, qsizetype line)
     return true;
 }
 
-// 24-bit grey lines made 8-bit lines in place, from the top: a pixel is written over only bytes
-// already read.
-void greyLines(uchar* bits, const QSize& size, qsizetype from, qsizetype to)
+// 24-bit grey lines made 8-bit lines, from the top; also in place (the same bits, shorter lines): a
+// pixel is written over only bytes already read.
+void greyLines(const uchar* from, qsizetype fromLine, uchar* to, qsizetype toLine, const QSize& size)
 {
     for (int y = 0; y < size.height(); ++y) {
-        const uchar* source = bits + y * from;
-        uchar* grey = bits + y * to;
+        const uchar* source = from + y * fromLine;
+        uchar* grey = to + y * toLine;
         for (int x = 0; x < size.width(); ++x)
             grey[x] = source[3 * x];
     }
@@ -206,12 +206,7 @@ QImage greyIfGrey(QImage picture)
     QImage grey(picture.size(), QImage::Format_Grayscale8);
     if (grey.isNull())
         return picture;
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar* source = picture.constScanLine(y);
-        uchar* line = grey.scanLine(y);
-        for (int x = 0; x < picture.width(); ++x)
-            line[x] = source[3 * x];
-    }
+    greyLines(picture.constBits(), picture.bytesPerLine(), grey.bits(), grey.bytesPerLine(), picture.size());
     return withDetailsOf(std::move(grey), picture);
 }
 
@@ -224,7 +219,7 @@ QImage takeRgb(OwnPixels& own, const QSize& size, const QImage& details)
     qsizetype line = rgbLine;
     if (allGrey(own.bits(), size, rgbLine)) {
         line = lineBytes(size.width(), QImage::Format_Grayscale8);
-        greyLines(own.bits(), size, rgbLine, line);
+        greyLines(own.bits(), rgbLine, own.bits(), line, size);
         format = QImage::Format_Grayscale8;
     }
     own.keep(line * size.height());
