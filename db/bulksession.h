@@ -59,6 +59,12 @@ public:
     virtual bool storedInteger(int /*column*/, int /*row*/, int64_t* /*value*/) const { return false; }
 };
 
+// Filling a table emptied in the same transaction, an engine's inserter may set the table's plain
+// indexes aside once this many rows are in and make them again when it finishes: an index built once
+// from all the keys costs a fraction of one kept up row by row. Fewer rows keep them: each change of
+// the schema makes every connection read it again.
+constexpr qint64 IndexesAsideFrom = 20000;
+
 // Adds rows to one table.
 class RowInserter
 {

@@ -710,11 +710,10 @@ bool tryInSavepoint(PGconn* conn, const QByteArray& sql)
 }
 
 // Rows for a table that this transaction emptied as new (TRUNCATE), which it holds under its
-// exclusive lock to the end. Past AsideFrom rows the COPY ends, the table's plain indexes (not
+// exclusive lock to the end. Past IndexesAsideFrom rows the COPY ends, the table's plain indexes (not
 // unique, made by CREATE INDEX and not for a constraint) are dropped, and the rows go on in a new
-// COPY; finish() makes the indexes again from their definitions: an index built once from all the
-// keys costs a fraction of one kept up row by row. No other connection sees the table without them;
-// a transaction given up has them again with its rollback. Fewer rows keep them.
+// COPY; finish() makes the indexes again from their definitions. No other connection sees the table
+// without them; a transaction given up has them again with its rollback.
 class RefillInserter : public RowInserter
 {
 public:
@@ -749,7 +748,7 @@ public:
     void addRow() override
     {
         m_copy->addRow();
-        if (++m_rows == AsideFrom)
+        if (++m_rows == IndexesAsideFrom)
             setIndexesAside();
     }
     void finish() override
@@ -795,7 +794,6 @@ private:
         m_copy = copyInserter(m_conn, m_table, m_columns, m_types);
     }
 
-    static constexpr qint64 AsideFrom = 20000;
     PGconn* m_conn;
     QString m_table;
     QStringList m_columns;

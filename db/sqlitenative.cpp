@@ -359,11 +359,9 @@ QByteArray quotedName(const QByteArray& name)
 // One prepared insert, its values bound straight from the caller's and stepped once per row.
 //
 // Filling an empty table with many rows inside a transaction, the table's own indexes (those made by
-// CREATE INDEX, not unique) are dropped once AsideFrom rows are in and made again by finish(), from
-// the very statement that made them: an index built once from sorted keys costs a fraction of keeping
-// it up to date row by row. Fewer rows keep them: each change of the schema makes every connection
-// read it again. The transaction covers both steps, so no other connection ever sees the table
-// without them; given up before finish(), the transaction's rollback restores them.
+// CREATE INDEX, not unique) are dropped once IndexesAsideFrom rows are in and made again by finish(),
+// from the very statement that made them. The transaction covers both steps, so no other connection ever sees
+// the table without them; given up before finish(), the transaction's rollback restores them.
 class SqliteInserter : public RowInserter
 {
 public:
@@ -420,7 +418,7 @@ public:
         sqlite3_reset(m_statement.get());
         // Columns not set in the next row are null.
         sqlite3_clear_bindings(m_statement.get());
-        if (!m_emptyTable.isEmpty() && ++m_rows == AsideFrom)
+        if (!m_emptyTable.isEmpty() && ++m_rows == IndexesAsideFrom)
             setIndexesAside(m_statement.db(), m_emptyTable);
     }
     void finish() override
@@ -455,7 +453,6 @@ private:
     }
     Statement m_statement;
     std::vector<Type> m_types;
-    static constexpr qint64 AsideFrom = 20000;
     QByteArray m_emptyTable; // the table, when it was empty at the start of this transaction's fill
     qint64 m_rows = 0;
     // The statements that make again the indexes set aside.
